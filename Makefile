@@ -1,0 +1,55 @@
+# The two set-up commands of the README: `make run` and `make test`.
+# Everything else here is a step they take.
+
+JOBS      ?= $(shell nproc)
+BUILD     ?= build
+ASAN      ?= build-asan
+FUZZ      ?= build-fuzz
+GENERATOR := -G Ninja
+CMAKE_ARGS ?=
+
+.PHONY: all run test deps configure build unit-test sanitize-test fuzz-test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+
+configure: $(BUILD)/build.ninja
+
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/orvell ]; then \
+	  exec $(BUILD)/orvell --disc $(BUILD)/disc; \
+	else \
+	  echo "The program is not built yet: only the object system exists. Run 'make test'."; \
+	fi
+
+# Every test: the whole suite, then the unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a short while.
+test: unit-test sanitize-test fuzz-test
+
+unit-test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE fuzz
+
+sanitize-test: deps
+	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DORVELL_SANITIZE=ON -DORVELL_UNIT_ONLY=ON $(CMAKE_ARGS)
+	cmake --build $(ASAN) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L unit
+
+fuzz-test: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELL_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build $(FUZZ) -j $(JOBS)
+	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS) -L fuzz
+
+bench: build
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

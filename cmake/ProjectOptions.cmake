@@ -68,10 +68,17 @@ find_package(GTest QUIET)
 include(GoogleTest)
 
 # Adds each named subdirectory that has a CMakeLists.txt, so a layer can grow a unit at a time.
+# ORVELL_UNITS, a regular expression, limits a build to the directories whose path below the
+# source tree matches it (for example "object|platform"), so one unit builds while others are
+# half-written.
+set(ORVELL_UNITS "" CACHE STRING "Regular expression of the directories to build (empty: all)")
 function(orvell_subdirectories)
   foreach(dir ${ARGN})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+      if(ORVELL_UNITS STREQUAL "" OR rel MATCHES "${ORVELL_UNITS}")
+        add_subdirectory(${dir})
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -47,8 +47,10 @@ void FontFace::computeMetrics() {
   // The system takes the cell from the Windows ascent and descent of the OS/2 table.
   const bool hasWin = os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0;
   if (hasWin) {
-    m.ascent = px(os2->usWinAscent);
+    // The cell is rounded as a whole and the descent on its own; the ascent is the rest, so
+    // a 16-pixel Arial gets the 18-pixel cell and 15-pixel ascent the system gives it.
     m.descent = px(os2->usWinDescent);
+    m.ascent = px(double(os2->usWinAscent) + os2->usWinDescent) - m.descent;
   } else {
     m.ascent = int(std::ceil(m_face->size->metrics.ascender / 64.0));
     m.descent = int(std::ceil(-m_face->size->metrics.descender / 64.0));

@@ -65,6 +65,8 @@ class AudioDevice {
   virtual bool playSound(const void* waveImage, std::size_t bytes, bool loop) = 0;
   virtual bool playSoundFile(const std::string& path, bool loop) = 0;
   virtual void stopSound() = 0;
+  // Whether the interface sound is still sounding (a looping one until stopped).
+  virtual bool isSoundPlaying() const { return false; }
 };
 
 }  // namespace platform

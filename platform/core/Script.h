@@ -1,0 +1,57 @@
+// Scripts for headless runs: one command a line, blank lines and lines starting with "#"
+// skipped, coordinates in media pixels.
+//
+//   wait MS                      let the program run for MS milliseconds of its clock
+//   move X Y, press X Y,         pointer events (the left button for press, drag and release)
+//   drag X Y, release X Y
+//   click X Y                    press and release at the point
+//   key NAME                     a key pressed and released: a character, or Return, Escape,
+//                                Tab, Backspace, Space, Insert, Delete, Home, End, PageUp,
+//                                PageDown, Left, Right, Up, Down, F1..F12, with optional
+//                                "ctrl+", "alt+", "shift+" prefixes ("alt+F4", "ctrl+s")
+//   type TEXT                    the characters of the rest of the line, one key each (UTF-8)
+//   shot FILE.png                the media area as it is shown, as a PNG file
+//   expect-form NAME             stop with a failure unless the current form is NAME
+//   quit                         request quit, as the window's close button does
+#pragma once
+
+#include "platform/core/Geometry.h"
+#include "platform/core/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A key with its modifiers, resolved when the script is read.
+struct KeyChord {
+  std::uint32_t modifiers = 0;  // kShiftHeld, kControlHeld, kAltHeld
+  std::uint32_t virtualKey = 0;
+  std::optional<std::uint8_t> character;  // what the key types, if anything (Windows-1252)
+};
+
+struct ScriptCommand {
+  enum class Kind { wait, move, press, drag, release, click, key, type, shot, expectForm, quit };
+
+  Kind kind = Kind::quit;
+  int line = 0;  // 1-based line in the script
+  int x = 0;
+  int y = 0;
+  std::uint32_t ms = 0;
+  KeyChord key;
+  std::string text;  // type: Windows-1252 characters; shot: file; expect-form: form name
+};
+
+// Errors read "line N: ...". `media` bounds the coordinates.
+Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media = {640, 480});
+
+// Errors read "FILE: line N: ...".
+Result<std::vector<ScriptCommand>> loadScript(const std::string& path, Size media = {640, 480});
+
+// "ctrl+s", "F5", "Return", "a": the chord, or why not.
+Result<KeyChord> parseKeyChord(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "platform/core/ScriptDriver.h"
+
+#include "platform/core/UsKeyboard.h"
+#include "platform/core/VirtualKey.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+namespace platform {
+namespace {
+
+struct ModifierKey {
+  std::uint32_t bit;
+  std::uint32_t virtualKey;
+};
+// Pressed in this order, released in the reverse.
+constexpr std::array<ModifierKey, 3> kModifierKeys = {{
+    {kControlHeld, vk::Control},
+    {kAltHeld, vk::Menu},
+    {kShiftHeld, vk::Shift},
+}};
+
+std::string lineText(const ScriptCommand& command) { return "line " + std::to_string(command.line) + ": "; }
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ManualClock& clock, ScriptHost& host)
+    : commands_(std::move(commands)), clock_(clock), host_(host) {}
+
+void ScriptDriver::fail(const std::string& message) {
+  failed_ = true;
+  failure_ = message;
+  host_.scriptFailed(message);
+}
+
+RawInput ScriptDriver::record(InputKind kind) const {
+  RawInput input;
+  input.kind = kind;
+  input.timeMs = clock_.nowMs();
+  input.x = pointerX_;
+  input.y = pointerY_;
+  input.state = buttons_ | modifiers_;
+  return input;
+}
+
+void ScriptDriver::moveTo(RawInputSink& sink, int x, int y) {
+  if (x == pointerX_ && y == pointerY_) return;
+  pointerX_ = x;
+  pointerY_ = y;
+  sink.push(record(InputKind::pointerMove));
+}
+
+void ScriptDriver::pressKey(RawInputSink& sink, const KeyChord& chord) {
+  const auto keyRecord = [&](InputKind kind, std::uint32_t virtualKey) {
+    RawInput input = record(kind);
+    input.virtualKey = virtualKey;
+    sink.push(input);
+  };
+  for (const auto& modifier : kModifierKeys) {
+    if (!(chord.modifiers & modifier.bit)) continue;
+    modifiers_ |= modifier.bit;
+    keyRecord(InputKind::keyDown, modifier.virtualKey);
+  }
+  keyRecord(InputKind::keyDown, chord.virtualKey);
+  if (chord.character) {
+    RawInput input = record(InputKind::character);
+    input.virtualKey = chord.virtualKey;
+    input.character = *chord.character;
+    sink.push(input);
+  }
+  keyRecord(InputKind::keyUp, chord.virtualKey);
+  for (auto modifier = kModifierKeys.rbegin(); modifier != kModifierKeys.rend(); ++modifier) {
+    if (!(chord.modifiers & modifier->bit)) continue;
+    modifiers_ &= ~modifier->bit;
+    keyRecord(InputKind::keyUp, modifier->virtualKey);
+  }
+}
+
+void ScriptDriver::runInput(RawInputSink& sink, const ScriptCommand& command) {
+  const auto button = [&](InputKind kind) {
+    RawInput input = record(kind);
+    input.button = PointerButton::left;
+    sink.push(input);
+  };
+  switch (command.kind) {
+    case ScriptCommand::Kind::move:
+      moveTo(sink, command.x, command.y);
+      break;
+    case ScriptCommand::Kind::drag:
+      buttons_ |= kLeftButtonHeld;
+      moveTo(sink, command.x, command.y);
+      break;
+    case ScriptCommand::Kind::press:
+      moveTo(sink, command.x, command.y);
+      buttons_ |= kLeftButtonHeld;
+      button(InputKind::pointerDown);
+      break;
+    case ScriptCommand::Kind::release:
+      moveTo(sink, command.x, command.y);
+      buttons_ &= ~kLeftButtonHeld;
+      button(InputKind::pointerUp);
+      break;
+    case ScriptCommand::Kind::click:
+      moveTo(sink, command.x, command.y);
+      buttons_ |= kLeftButtonHeld;
+      button(InputKind::pointerDown);
+      buttons_ &= ~kLeftButtonHeld;
+      button(InputKind::pointerUp);
+      break;
+    case ScriptCommand::Kind::key:
+      pressKey(sink, command.key);
+      break;
+    case ScriptCommand::Kind::type:
+      for (char c : command.text) {
+        const auto character = static_cast<std::uint8_t>(c);
+        const KeyStroke stroke = keyStrokeFor(character);
+        pressKey(sink, KeyChord{stroke.shift ? kShiftHeld : 0u, stroke.virtualKey, character});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
+  if (failed_) return Fed::nothing;
+  for (;;) {
+    if (waitLeft_ > 0) {
+      // A program that only polls still gets time, a millisecond per poll, so a busy loop
+      // cannot stall the run.
+      std::uint32_t step = std::min(waitLeft_, kStepMs);
+      if (maxMs == 0) step = 1;
+      if (maxMs > 0) step = std::min(step, static_cast<std::uint32_t>(maxMs));
+      waitLeft_ -= step;
+      clock_.advance(step);
+      std::this_thread::yield();
+      if (waitLeft_ == 0 && inGrace_) {
+        fail("line " + std::to_string(commands_.empty() ? 0 : commands_.back().line) +
+             ": the program was still running " + std::to_string(kGraceMs) + " ms after the script's last line");
+        return Fed::nothing;
+      }
+      return Fed::time;
+    }
+
+    if (next_ == commands_.size()) {
+      if (inGrace_) return Fed::nothing;  // the grace ran out without a failure: cannot happen
+      inGrace_ = true;
+      waitLeft_ = kGraceMs;
+      if (commands_.empty() || commands_.back().kind != ScriptCommand::Kind::quit) {
+        host_.requestQuit();
+        sink.push(record(InputKind::wake));
+        return Fed::input;
+      }
+      continue;
+    }
+
+    const ScriptCommand& command = commands_[next_++];
+    switch (command.kind) {
+      case ScriptCommand::Kind::wait:
+        waitLeft_ = command.ms;
+        continue;
+      case ScriptCommand::Kind::shot:
+        if (auto saved = host_.saveScreenshot(command.text); !saved) {
+          fail(lineText(command) + "cannot save the picture: " + saved.error());
+          return Fed::nothing;
+        }
+        continue;
+      case ScriptCommand::Kind::expectForm: {
+        const std::string current = host_.currentFormName();
+        if (current != command.text) {
+          fail(lineText(command) + "expected the form \"" + command.text + "\", but the current form is \"" +
+               current + "\"");
+          return Fed::nothing;
+        }
+        continue;
+      }
+      case ScriptCommand::Kind::quit:
+        host_.requestQuit();
+        sink.push(record(InputKind::wake));  // so the loop looks at the quit it was given
+        return Fed::input;
+      default:
+        runInput(sink, command);
+        return Fed::input;
+    }
+  }
+}
+
+int ScriptDriver::exitStatus(std::string* reason) const {
+  if (failed_) {
+    if (reason) *reason = failure_;
+    return 1;
+  }
+  if (!finished()) {
+    if (reason) *reason = lineText(commands_[next_]) + "the program ended before this line was reached";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace platform

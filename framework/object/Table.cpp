@@ -19,8 +19,8 @@ kivTableObject::kivTableObject(KIVINT capacity, KIVINT growth, KIVINT load)
     : capacity_(capacity > 0 ? capacity : 4),
       growth_(growth),
       load_(load),
-      keys_(new Value[capacity_]),
-      values_(new Value[capacity_]),
+      entries_(new Entry[capacity_]),
+      hashes_(new KIVINT[capacity_]()),
       tags_(new std::uint8_t[capacity_ + kMirror]) {
   deletedMarker();  // made when the first table is, so unique serial numbers stay as expected
   std::fill(tags_.get(), tags_.get() + capacity_ + kMirror, kEmpty);
@@ -29,7 +29,7 @@ kivTableObject::kivTableObject(KIVINT capacity, KIVINT growth, KIVINT load)
 std::uint8_t kivTableObject::tagOf(const Value& key, KIVINT hash) {
   // An int and a float can be equal keys with different hashes; they share one tag so that the
   // tag never hides a key that plain probing would find.
-  if (key.type() == KIV_INT_TYPE || key.type() == KIV_FLOAT_TYPE) return 0x7F;
+  if (key.type() == KIV_INT_TYPE || key.type() == KIV_FLOAT_TYPE) return kNumericTag;
   return static_cast<std::uint8_t>((static_cast<std::uint32_t>(hash) * 0x9E3779B1u) >> 25);
 }
 
@@ -49,6 +49,7 @@ KIVINT kivTableObject::probe(KIVINT hash, std::uint8_t tag, Matches matches, KIV
   KIVINT p = homeSlot(hash);
   KIVINT remaining = capacity_;
   const std::uint8_t* tags = tags_.get();
+  bool longRun = false;
   while (remaining > 0) {
     const int group = remaining < kMirror ? remaining : kMirror;
     const std::uint32_t live = (1u << group) - 1;
@@ -72,7 +73,10 @@ KIVINT kivTableObject::probe(KIVINT hash, std::uint8_t tag, Matches matches, KIV
     for (std::uint32_t m = match & before; m; m &= m - 1) {
       KIVINT slot = p + __builtin_ctz(m);
       if (slot >= capacity_) slot -= capacity_;
-      if (matches(keys_[slot])) return slot;
+      // One tag in 128 matches by chance; on a long run that is many keys not worth reading.
+      // Equal numeric keys may hash apart, so their shared tag is always followed to the key.
+      if (longRun && tag != kNumericTag && hashes_[slot] != hash) continue;
+      if (matches(entries_[slot].key)) return slot;
     }
     if (freeSlot && firstFree < 0) {
       if (std::uint32_t d = deleted & before) {
@@ -83,6 +87,7 @@ KIVINT kivTableObject::probe(KIVINT hash, std::uint8_t tag, Matches matches, KIV
       if (firstFree >= capacity_) firstFree -= capacity_;
     }
     if (empty) break;
+    longRun = true;
     remaining -= group;
     p += group;
     if (p >= capacity_) p -= capacity_;
@@ -102,12 +107,12 @@ bool kivTableObject::grow() {
   long long grown = capacity_ + step;
   if (grown > 0x3FFFFFFF) return false;
   const KIVINT oldCapacity = capacity_;
-  std::unique_ptr<Value[]> oldKeys = std::move(keys_);
-  std::unique_ptr<Value[]> oldValues = std::move(values_);
+  std::unique_ptr<Entry[]> oldEntries = std::move(entries_);
+  std::unique_ptr<KIVINT[]> oldHashes = std::move(hashes_);
   std::unique_ptr<std::uint8_t[]> oldTags = std::move(tags_);
   capacity_ = static_cast<KIVINT>(grown);
-  keys_.reset(new Value[capacity_]);
-  values_.reset(new Value[capacity_]);
+  entries_.reset(new Entry[capacity_]);
+  hashes_.reset(new KIVINT[capacity_]());
   tags_.reset(new std::uint8_t[capacity_ + kMirror]);
   std::fill(tags_.get(), tags_.get() + capacity_ + kMirror, kEmpty);
   load_ = static_cast<KIVINT>(static_cast<long long>(load_) * capacity_ / oldCapacity);
@@ -116,11 +121,11 @@ bool kivTableObject::grow() {
   // never-used slot from its home, as a put would.
   for (KIVINT i = 0; i < oldCapacity; ++i) {
     if (oldTags[i] >= kEmpty) continue;
-    KIVINT hash = valueHash(oldKeys[i]);
+    KIVINT hash = oldHashes[i];
     KIVINT freeSlot = -1;
     probe(hash, oldTags[i], [](const Value&) { return false; }, &freeSlot);
-    keys_[freeSlot] = std::move(oldKeys[i]);
-    values_[freeSlot] = std::move(oldValues[i]);
+    entries_[freeSlot] = std::move(oldEntries[i]);
+    hashes_[freeSlot] = hash;
     setTag(freeSlot, oldTags[i]);
     ++count_;
   }
@@ -137,10 +142,11 @@ void kivTableObject::put(const Value& key, const Value& v) {
       slot = freeSlot;
       ++count_;
       setTag(slot, tag);
+      hashes_[slot] = hash;
     }
     if (slot >= 0) {
-      keys_[slot] = key;
-      values_[slot] = v;
+      entries_[slot].key = key;
+      entries_[slot].value = v;
       return;
     }
     if (growth_ <= 0 || !grow()) {
@@ -154,7 +160,7 @@ void kivTableObject::put(std::string_view key, const Value& v) { put(makeString(
 
 const Value* kivTableObject::find(const Value& key) const {
   KIVINT slot = slotOf(key);
-  return slot >= 0 ? &values_[slot] : nullptr;
+  return slot >= 0 ? &entries_[slot].value : nullptr;
 }
 
 const Value* kivTableObject::find(std::string_view key) const {
@@ -162,7 +168,7 @@ const Value* kivTableObject::find(std::string_view key) const {
   KIVINT slot = probe(
       hash, tagOf(kivNil, hash),
       [&](const Value& k) { return k.type() == KIV_STRING_TYPE && k.as<kivString>()->view() == key; }, nullptr);
-  return slot >= 0 ? &values_[slot] : nullptr;
+  return slot >= 0 ? &entries_[slot].value : nullptr;
 }
 
 Value kivTableObject::get(const Value& key) const {
@@ -182,8 +188,8 @@ KIVINT kivTableObject::getInt(const Value& key) const { return kivIntValue(get(k
 void kivTableObject::remove(const Value& key) {
   KIVINT slot = slotOf(key);
   if (slot < 0) return;
-  keys_[slot] = deletedMarker();
-  values_[slot] = kivNil;
+  entries_[slot].key = deletedMarker();
+  entries_[slot].value = kivNil;
   setTag(slot, kDeleted);
   --count_;
 }
@@ -193,7 +199,7 @@ Value kivTableObject::keyAt(KIVINT i) const {
     kivError("Table index out of range: " + std::to_string(i));
     return kivNil;
   }
-  return slotIsLive(i) ? keys_[i] : kivNil;
+  return slotIsLive(i) ? entries_[i].key : kivNil;
 }
 
 Value kivTableObject::valueAt(KIVINT i) const {
@@ -201,7 +207,7 @@ Value kivTableObject::valueAt(KIVINT i) const {
     kivError("Table index out of range: " + std::to_string(i));
     return kivNil;
   }
-  return values_[i];
+  return entries_[i].value;
 }
 
 KIVINT kivTableObject::firstIndex() const { return nextIndex(-1); }
@@ -219,14 +225,14 @@ Value kivTableObject::print(KIVINT, bool quoted) const {
   indent += "       ";
   std::string text = "(table ";
   for (KIVINT s = firstIndex(); s >= 0;) {
-    Value key = valueToText(keys_[s], quoted);
+    Value key = valueToText(entries_[s].key, quoted);
     std::string_view k = stringView(key);
     text += '(';
     text += k;
     text += ' ';
     std::string entryIndent = indent;
     indent.append(k.size() + 2, ' ');
-    text += stringView(valueToText(values_[s], quoted));
+    text += stringView(valueToText(entries_[s].value, quoted));
     indent = entryIndent;
     text += ')';
     s = nextIndex(s);

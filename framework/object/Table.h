@@ -3,8 +3,10 @@
 //
 // A table grows only when it is completely full, so probe runs can grow long as it fills. Each
 // slot therefore also keeps a one-byte tag (empty, deleted, or seven bits of the key's hash) and
-// the probe scans sixteen tags at a time; the slots the keys land in, and so the iteration order,
-// are exactly those of plain linear probing.
+// the key's whole hash; the probe scans sixteen tags at a time and, on a long run, checks the
+// hash before it looks at a key. The slots the keys land in, and so the iteration order, are
+// exactly those of plain linear probing. A slot's key and value sit side by side so one memory
+// read brings both.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +46,7 @@ class kivTableObject final : public kivObject {
   const Value* find(std::string_view key) const;
 
   // The value slots, for direct access by slot number.
-  Value& valueSlot(KIVINT i) { return values_[i]; }
+  Value& valueSlot(KIVINT i) { return entries_[i].value; }
 
   // The marker that fills deleted key slots.
   static const Value& deletedMarker();
@@ -52,6 +54,7 @@ class kivTableObject final : public kivObject {
  private:
   static constexpr std::uint8_t kEmpty = 0x80;
   static constexpr std::uint8_t kDeleted = 0xFE;
+  static constexpr std::uint8_t kNumericTag = 0x7F;
   static constexpr KIVINT kMirror = 16;
 
   KIVINT homeSlot(KIVINT hash) const;
@@ -69,8 +72,12 @@ class kivTableObject final : public kivObject {
   KIVINT count_ = 0;
   KIVINT growth_;
   KIVINT load_;
-  std::unique_ptr<Value[]> keys_;
-  std::unique_ptr<Value[]> values_;
+  struct Entry {
+    Value key;  // nil when never used, the deleted-slot marker when removed
+    Value value;
+  };
+  std::unique_ptr<Entry[]> entries_;
+  std::unique_ptr<KIVINT[]> hashes_;
   std::unique_ptr<std::uint8_t[]> tags_;  // capacity + kMirror; the tail mirrors the head
 };
 

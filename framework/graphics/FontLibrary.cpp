@@ -43,9 +43,14 @@ FontLibrary& FontLibrary::shared() {
   return library;
 }
 
-FontLibrary::FontLibrary() : m_freetype(std::make_shared<FreeTypeLibrary>()) {}
+// A configuration of our own rather than fontconfig's process-wide one, so that it is freed
+// with the library and nothing is left allocated at exit.
+FontLibrary::FontLibrary()
+    : m_freetype(std::make_shared<FreeTypeLibrary>()), m_fontconfig(FcInitLoadConfigAndFonts()) {}
 
-FontLibrary::~FontLibrary() = default;
+FontLibrary::~FontLibrary() {
+  if (m_fontconfig) FcConfigDestroy(static_cast<FcConfig*>(m_fontconfig));
+}
 
 std::shared_ptr<const std::vector<std::uint8_t>> FontLibrary::fileBytes(const std::string& path) {
   if (auto it = m_files.find(path); it != m_files.end()) return it->second;
@@ -79,16 +84,17 @@ Result<FontLibrary::Resolved> FontLibrary::resolve(const std::string& name, bool
   const std::string key = resolvedKey(family, bold, italic);
   if (auto it = m_resolved.find(key); it != m_resolved.end()) return it->second;
 
-  FcPattern* pattern = FcPatternCreate();
+  auto* config = static_cast<FcConfig*>(m_fontconfig);
+  FcPattern* pattern = config ? FcPatternCreate() : nullptr;
   if (!pattern) return makeError("font look-up failed for " + family);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return makeError("no font on this system for " + family);
   FcChar8* file = nullptr;

@@ -77,6 +77,7 @@ class FontLibrary {
   std::shared_ptr<const std::vector<std::uint8_t>> fileBytes(const std::string& path);
 
   std::shared_ptr<FreeTypeLibrary> m_freetype;
+  void* m_fontconfig = nullptr;  // the FcConfig, kept out of this header
   std::vector<AddedFace> m_added;
   std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> m_files;
   std::map<std::string, Resolved> m_resolved;

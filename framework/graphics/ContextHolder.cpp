@@ -1,0 +1,6 @@
+#include "framework/graphics/ContextHolder.h"
+
+Value makeContextHolder(const gfx::Surface& surface) {
+  if (surface.isNull()) return kivNil;
+  return Value::wrap(KIV_CONTEXT_TYPE, new kivContextHolder(surface.subSurface(surface.bounds())));
+}

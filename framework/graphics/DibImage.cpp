@@ -1,0 +1,90 @@
+#include "framework/graphics/DibImage.h"
+
+#include <cstdio>
+#include <span>
+
+#include "framework/graphics/BmpLoader.h"
+#include "framework/graphics/DibHeader.h"
+#include "framework/graphics/Palette.h"
+#include "framework/graphics/PaletteValue.h"
+#include "framework/object/Buffer.h"
+#include "framework/object/Error.h"
+
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const Value& buffer) {
+  if (buffer.type() != KIV_BUFFER_TYPE) return {};
+  const auto* b = buffer.as<kivBufferObject>();
+  return {b->bytes(), static_cast<std::size_t>(std::max<KIVINT>(b->length(), 0))};
+}
+
+}  // namespace
+
+kivDIBImageObject::kivDIBImageObject(const Value& buffer) { data_ = buffer; }
+
+bool kivDIBImageObject::validate() {
+  const auto bytes = bytesOf(data_);
+  switch (gfx::DibHeader::check(bytes)) {
+    case gfx::DibHeader::Check::tooSmall:
+      kivError("kivDIBImageObject::validate: DIB data buffer size too small.");
+      return false;
+    case gfx::DibHeader::Check::headerNotFound:
+      kivError("kivDIBImageObject::validate: DIB header not found.");
+      return false;
+    case gfx::DibHeader::Check::ok:
+      break;
+  }
+  auto header = gfx::DibHeader::parse(bytes);
+  if (!header.ok()) {
+    // The headers are there but damaged: the image has no size and draws nothing.
+    std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", header.error().message.c_str());
+    decodeFailed_ = true;
+    return true;
+  }
+  const gfx::DibHeader& h = header.value();
+  width_ = h.width;
+  height_ = h.height;
+  colourCount_ = h.colourCount;
+  return true;
+}
+
+const gfx::Surface* kivDIBImageObject::pixels() {
+  if (!decoded_ && !decodeFailed_) {
+    auto decoded = gfx::BmpLoader::decode(bytesOf(data_));
+    if (decoded.ok()) {
+      decoded_ = std::move(decoded).value();
+    } else {
+      std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", decoded.error().message.c_str());
+      decodeFailed_ = true;
+    }
+  }
+  return decoded_ ? &decoded_->pixels : nullptr;
+}
+
+Value kivDIBImageObject::imagePalette() {
+  if (!palette_.isNil()) return palette_;
+  pixels();
+  if (!decoded_ || decoded_->colourTable.empty()) return kivNil;
+  palette_ = makePalette(gfx::Palette::fromColourTable(decoded_->colourTable));
+  return palette_;
+}
+
+void kivDIBImageObject::renderIntoContext(gfx::Surface& target, KIVINT x, KIVINT y, KIVINT w,
+                                          KIVINT h, KIVINT sx, KIVINT sy, const Value& mask,
+                                          gfx::RasterOp rop) {
+  const gfx::Surface* source = pixels();
+  if (!source) return;
+  drawPixels(*source, target, x, y, w, h, sx, sy, mask, rop,
+             "kivDIBImageObject::renderIntoContext: Mask image must be of type 'context' or 'dib'.",
+             true, false);
+}
+
+Value kivDIBImageObject::bits() {
+  const auto bytes = bytesOf(data_);
+  const std::size_t skip = gfx::DibHeader::check(bytes) == gfx::DibHeader::Check::ok &&
+                                   bytes[0] == 'B' && bytes[1] == 'M'
+                               ? 14
+                               : 0;
+  if (bytes.size() <= skip) return kivNil;
+  return bufferView(data_, KIVINT(skip), KIVINT(bytes.size() - skip));
+}

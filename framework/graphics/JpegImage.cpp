@@ -1,0 +1,53 @@
+#include "framework/graphics/JpegImage.h"
+
+#include <cstdio>
+#include <span>
+
+#include "framework/graphics/DibWriter.h"
+#include "framework/graphics/JpegLoader.h"
+#include "framework/object/Buffer.h"
+#include "framework/object/Error.h"
+
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const Value& buffer) {
+  if (buffer.type() != KIV_BUFFER_TYPE) return {};
+  const auto* b = buffer.as<kivBufferObject>();
+  return {b->bytes(), static_cast<std::size_t>(std::max<KIVINT>(b->length(), 0))};
+}
+
+}  // namespace
+
+kivJpegImageObject::kivJpegImageObject(const Value& buffer) { data_ = buffer; }
+
+bool kivJpegImageObject::validate() {
+  auto size = gfx::JpegLoader::readSize(bytesOf(data_));
+  if (!size.ok()) {
+    kivError("Invalid JPEG file");
+    return false;
+  }
+  width_ = fileWidth_ = size.value().width;
+  height_ = fileHeight_ = size.value().height;
+  return true;
+}
+
+void kivJpegImageObject::renderIntoContext(gfx::Surface& target, KIVINT x, KIVINT y, KIVINT w,
+                                           KIVINT h, KIVINT sx, KIVINT sy, const Value& mask,
+                                           gfx::RasterOp rop) {
+  auto decoded = gfx::JpegLoader::decode(bytesOf(data_));
+  if (!decoded.ok()) {
+    std::fprintf(stderr, "warning: JPEG not drawn: %s\n", decoded.error().message.c_str());
+    return;
+  }
+  drawPixels(decoded.value().pixels, target, x, y, w, h, sx, sy, mask, rop,
+             "kivDIBImageObject::renderIntoContext: Mask image must be of type 'context' or 'dib'.",
+             true, false);
+}
+
+Value kivJpegImageObject::bits() {
+  auto decoded = gfx::JpegLoader::decode(bytesOf(data_));
+  if (!decoded.ok()) return kivNil;
+  auto dib = gfx::DibWriter::encode24(decoded.value().pixels);
+  if (!dib.ok()) return kivNil;
+  return bufferFromBytes(dib.value().data(), dib.value().size());
+}

@@ -10,20 +10,10 @@
 #include "framework/object/Buffer.h"
 #include "framework/object/Error.h"
 
-namespace {
-
-std::span<const std::uint8_t> bytesOf(const Value& buffer) {
-  if (buffer.type() != KIV_BUFFER_TYPE) return {};
-  const auto* b = buffer.as<kivBufferObject>();
-  return {b->bytes(), static_cast<std::size_t>(std::max<KIVINT>(b->length(), 0))};
-}
-
-}  // namespace
-
 kivDIBImageObject::kivDIBImageObject(const Value& buffer) { data_ = buffer; }
 
 bool kivDIBImageObject::validate() {
-  const auto bytes = bytesOf(data_);
+  const auto bytes = dataBytes();
   switch (gfx::DibHeader::check(bytes)) {
     case gfx::DibHeader::Check::tooSmall:
       kivError("kivDIBImageObject::validate: DIB data buffer size too small.");
@@ -50,7 +40,7 @@ bool kivDIBImageObject::validate() {
 
 const gfx::Surface* kivDIBImageObject::pixels() {
   if (!decoded_ && !decodeFailed_) {
-    auto decoded = gfx::BmpLoader::decode(bytesOf(data_));
+    auto decoded = gfx::BmpLoader::decode(dataBytes());
     if (decoded.ok()) {
       decoded_ = std::move(decoded).value();
     } else {
@@ -80,7 +70,7 @@ void kivDIBImageObject::renderIntoContext(gfx::Surface& target, KIVINT x, KIVINT
 }
 
 Value kivDIBImageObject::bits() {
-  const auto bytes = bytesOf(data_);
+  const auto bytes = dataBytes();
   const std::size_t skip = gfx::DibHeader::check(bytes) == gfx::DibHeader::Check::ok &&
                                    bytes[0] == 'B' && bytes[1] == 'M'
                                ? 14

@@ -4,7 +4,14 @@
 #include <string_view>
 
 #include "framework/graphics/MaskedDraw.h"
+#include "framework/object/Buffer.h"
 #include "framework/object/Error.h"
+
+std::span<const std::uint8_t> kivImageObject::dataBytes() const {
+  if (data_.type() != KIV_BUFFER_TYPE) return {};
+  const auto* b = data_.as<kivBufferObject>();
+  return {b->bytes(), static_cast<std::size_t>(std::max<KIVINT>(b->length(), 0))};
+}
 
 Value kivImageObject::setMask(const Value& mask) {
   Value previous = mask_;

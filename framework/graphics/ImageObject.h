@@ -3,6 +3,9 @@
 // bitmap, and draws itself into a surface, through its mask when it has one.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "framework/graphics/RasterOp.h"
 #include "framework/graphics/Surface.h"
 #include "framework/object/Protocols.h"
@@ -33,6 +36,8 @@ class kivImageObject : public kivVisualObject {
   virtual const gfx::Surface* pixels() = 0;
 
   const Value& data() const { return data_; }
+  // The bytes of the file the image was made from; empty when it holds none.
+  std::span<const std::uint8_t> dataBytes() const;
   const Value& mask() const { return mask_; }
   Value setMask(const Value& mask);  // returns the previous mask
   KIVINT sourceX() const { return sourceX_; }

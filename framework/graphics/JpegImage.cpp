@@ -8,20 +8,10 @@
 #include "framework/object/Buffer.h"
 #include "framework/object/Error.h"
 
-namespace {
-
-std::span<const std::uint8_t> bytesOf(const Value& buffer) {
-  if (buffer.type() != KIV_BUFFER_TYPE) return {};
-  const auto* b = buffer.as<kivBufferObject>();
-  return {b->bytes(), static_cast<std::size_t>(std::max<KIVINT>(b->length(), 0))};
-}
-
-}  // namespace
-
 kivJpegImageObject::kivJpegImageObject(const Value& buffer) { data_ = buffer; }
 
 bool kivJpegImageObject::validate() {
-  auto size = gfx::JpegLoader::readSize(bytesOf(data_));
+  auto size = gfx::JpegLoader::readSize(dataBytes());
   if (!size.ok()) {
     kivError("Invalid JPEG file");
     return false;
@@ -34,7 +24,7 @@ bool kivJpegImageObject::validate() {
 void kivJpegImageObject::renderIntoContext(gfx::Surface& target, KIVINT x, KIVINT y, KIVINT w,
                                            KIVINT h, KIVINT sx, KIVINT sy, const Value& mask,
                                            gfx::RasterOp rop) {
-  auto decoded = gfx::JpegLoader::decode(bytesOf(data_));
+  auto decoded = gfx::JpegLoader::decode(dataBytes());
   if (!decoded.ok()) {
     std::fprintf(stderr, "warning: JPEG not drawn: %s\n", decoded.error().message.c_str());
     return;
@@ -45,7 +35,7 @@ void kivJpegImageObject::renderIntoContext(gfx::Surface& target, KIVINT x, KIVIN
 }
 
 Value kivJpegImageObject::bits() {
-  auto decoded = gfx::JpegLoader::decode(bytesOf(data_));
+  auto decoded = gfx::JpegLoader::decode(dataBytes());
   if (!decoded.ok()) return kivNil;
   auto dib = gfx::DibWriter::encode24(decoded.value().pixels);
   if (!dib.ok()) return kivNil;

@@ -1,0 +1,672 @@
+#include "framework/media/MpegClipReader.h"
+
+#include "framework/media/MpegTicks.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace media {
+
+namespace {
+
+constexpr std::uint8_t kPackStart = 0xBA;
+constexpr std::uint8_t kSystemHeaderStart = 0xBB;
+constexpr std::uint8_t kEndCode = 0xB9;
+constexpr std::uint8_t kSequenceHeader = 0xB3;
+constexpr std::uint8_t kPictureStart = 0x00;
+constexpr std::uint8_t kPaddingStream = 0xBE;
+constexpr std::uint8_t kPrivateStream2 = 0xBF;
+
+// How far into a file the classification and the first headers are looked for.
+constexpr std::uint64_t kProbeBytes = 256 * 1024;
+// How much of a file's tail is searched for the last time stamp.
+constexpr std::uint64_t kTailBytes = 256 * 1024;
+// Bare video files up to this size have their pictures counted for the duration.
+constexpr std::uint64_t kCountPicturesUpTo = 2000000;
+
+bool isAudioStream(int id) { return id >= 0xC0 && id <= 0xDF; }
+bool isVideoStream(int id) { return id >= 0xE0 && id <= 0xEF; }
+
+// A 33-bit time stamp of the system clock, kept modulo 2^31.
+std::uint32_t decodeTimeStamp(const std::uint8_t* b) {
+  const std::uint64_t value = (std::uint64_t{(b[0] >> 1) & 7u} << 30) | (std::uint64_t{b[1]} << 22) |
+                              (std::uint64_t{b[2]} >> 1 << 15) | (std::uint64_t{b[3]} << 7) | (b[4] >> 1);
+  return static_cast<std::uint32_t>(value & kTickMask);
+}
+
+// Ticks per picture by the sequence header's picture rate code (rates of 24000/1001 and the
+// like rounded to whole ticks).
+constexpr std::uint32_t kTicksPerPicture[9] = {0, 3754, 3750, 3600, 3003, 3000, 1800, 1502, 1500};
+
+}  // namespace
+
+// Random access to the clip's bytes: a file through a 64 KiB window refilled 8 KiB at a time,
+// or bytes in memory.
+class MpegClipReader::Source {
+ public:
+  static constexpr std::size_t kWindow = 65536;
+  static constexpr std::size_t kRefill = 8192;
+
+  explicit Source(std::span<const std::uint8_t> bytes) : memory_(bytes), size_(bytes.size()) {}
+  Source(std::FILE* file, std::uint64_t size) : file_(file), size_(size), window_(kWindow) {}
+  ~Source() {
+    if (file_) std::fclose(file_);
+  }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  std::uint64_t size() const { return size_; }
+
+  // Up to `wanted` (at most kWindow) bytes at `position` in one piece; `available` says how
+  // many there are (fewer at the end of the file, 0 past it).
+  const std::uint8_t* view(std::uint64_t position, std::size_t wanted, std::size_t& available) {
+    available = 0;
+    if (position >= size_) return nullptr;
+    wanted = static_cast<std::size_t>(std::min<std::uint64_t>({wanted, kWindow, size_ - position}));
+    if (!file_) {
+      available = wanted;
+      return memory_.data() + position;
+    }
+    if (position < windowStart_ || position + wanted > windowStart_ + windowFill_) {
+      // Keep the window on 8 KiB boundaries so that reading forward refills in steps.
+      windowStart_ = position / kRefill * kRefill;
+      if (position + wanted > windowStart_ + kWindow) windowStart_ = position;
+      windowFill_ = 0;
+      if (fseeko(file_, static_cast<off_t>(windowStart_), SEEK_SET) == 0) {
+        windowFill_ = std::fread(window_.data(), 1, kWindow, file_);
+      }
+    }
+    const std::uint64_t offset = position - windowStart_;
+    if (offset >= windowFill_) return nullptr;
+    available = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, windowFill_ - offset));
+    return window_.data() + offset;
+  }
+
+  // Copies up to `count` bytes at `position`; returns how many.
+  std::size_t copy(std::uint64_t position, std::uint8_t* to, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      std::size_t available = 0;
+      const std::uint8_t* from = view(position + done, count - done, available);
+      if (!from || available == 0) break;
+      std::memcpy(to + done, from, available);
+      done += available;
+    }
+    return done;
+  }
+
+ private:
+  std::span<const std::uint8_t> memory_;
+  std::FILE* file_ = nullptr;
+  std::uint64_t size_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t windowStart_ = 0;
+  std::size_t windowFill_ = 0;
+};
+
+// One unit of a system stream found by `nextPacket`.
+struct MpegClipReader::Packet {
+  int code = 0;  // the start code's last byte: a stream id, a pack, a system header or the end
+  std::uint64_t start = 0;
+  std::uint64_t payloadStart = 0;
+  std::uint64_t payloadLength = 0;
+  std::uint64_t next = 0;  // first byte after the unit
+  bool hasTimeStamp = false;
+  std::uint32_t timeStamp = 0;  // raw 90 kHz clock modulo 2^31
+};
+
+MpegClipReader::MpegClipReader() = default;
+
+MpegClipReader::~MpegClipReader() = default;
+
+bool MpegClipReader::open(const std::string& path) {
+  close();
+  name_ = path;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error_ = "Cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::uint64_t size = 0;
+  if (fseeko(file, 0, SEEK_END) == 0) size = static_cast<std::uint64_t>(std::max<off_t>(ftello(file), 0));
+  source_ = std::make_unique<Source>(file, size);
+  return classify();
+}
+
+bool MpegClipReader::openMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
+  close();
+  name_ = name;
+  source_ = std::make_unique<Source>(bytes);
+  return classify();
+}
+
+void MpegClipReader::close() {
+  source_.reset();
+  info_ = MpegStreamInfo{};
+  error_.clear();
+  audioStream_ = 0xC0;
+  videoStream_ = 0xE0;
+  largestPacket_ = 4096;
+  position_ = payloadLeft_ = 0;
+  pendingStamp_ = ended_ = haveFirstStamp_ = false;
+  pendingStampValue_ = currentTime_ = firstStamp_ = 0;
+  firstPacketPosition_ = dataStart_ = 0;
+}
+
+bool MpegClipReader::isOpen() const { return source_ != nullptr; }
+
+std::uint64_t MpegClipReader::findStartCode(std::uint64_t from, std::uint64_t limit) {
+  limit = std::min(limit, source_->size());
+  while (from + 3 < limit) {
+    std::size_t available = 0;
+    const std::uint8_t* bytes = source_->view(from, Source::kWindow, available);
+    if (!bytes || available < 4) return limit;
+    const std::size_t usable = static_cast<std::size_t>(std::min<std::uint64_t>(available, limit - from));
+    for (std::size_t i = 0; i + 3 < usable; ++i) {
+      if (bytes[i + 2] > 1) {
+        i += 2;  // neither this byte nor the next two can start a code ending here
+        continue;
+      }
+      if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1) return from + i;
+    }
+    // Continue three bytes before the end of this view so that a code across it is found.
+    from += usable >= 3 ? usable - 3 : usable;
+    if (usable < 4) break;
+  }
+  return limit;
+}
+
+bool MpegClipReader::nextPacket(std::uint64_t& position, Packet& packet) {
+  const std::uint64_t size = source_->size();
+  for (;;) {
+    const std::uint64_t start = findStartCode(position, size);
+    if (start + 4 > size) {
+      position = size;
+      return false;
+    }
+    std::size_t available = 0;
+    const std::uint8_t* head = source_->view(start, 32, available);
+    if (!head || available < 4) {
+      position = size;
+      return false;
+    }
+    const int code = head[3];
+    packet = Packet{};
+    packet.code = code;
+    packet.start = start;
+
+    if (code == kPackStart) {
+      // MPEG-1 packs have 8 bytes after the code; MPEG-2 packs ('01' first) 10 and stuffing.
+      std::uint64_t length = 12;
+      if (available >= 14 && (head[4] & 0xC0) == 0x40) length = 14 + (head[13] & 7);
+      packet.next = std::min(start + length, size);
+      return true;
+    }
+    if (code == kEndCode) {
+      packet.next = start + 4;
+      return true;
+    }
+    if (code < kSystemHeaderStart) {
+      // Not a unit of the system layer: garbage (or a stray code); look further.
+      position = start + 3;
+      continue;
+    }
+    // The system header and every packet: a 16-bit length, clamped to the file.
+    const std::uint64_t declared = available >= 6 ? (std::uint64_t{head[4]} << 8) | head[5] : 0;
+    const std::uint64_t end = std::min(start + 6 + declared, size);
+    packet.next = std::max(end, std::min(start + 6, size));
+    if (code == kSystemHeaderStart) return true;
+
+    std::uint64_t cursor = start + 6;
+    if (code != kPaddingStream && code != kPrivateStream2) {
+      std::size_t headerAvailable = 0;
+      const std::uint8_t* h = source_->view(cursor, 32, headerAvailable);
+      std::size_t i = 0;
+      auto have = [&](std::size_t n) { return h && i + n <= headerAvailable && cursor + i + n <= end; };
+      if (have(3) && (h[0] & 0xC0) == 0x80) {
+        // An MPEG-2 packet header: flags, then its own length.
+        const int flags = h[1];
+        const std::size_t headerLength = h[2];
+        if ((flags & 0x80) && have(8)) {
+          packet.hasTimeStamp = true;
+          packet.timeStamp = decodeTimeStamp(h + 3);
+        }
+        i = 3 + headerLength;
+      } else {
+        while (have(1) && h[i] == 0xFF && i < 16) ++i;  // stuffing
+        if (have(2) && (h[i] & 0xC0) == 0x40) i += 2;   // buffer scale and size
+        if (have(5) && (h[i] & 0xF0) == 0x20) {
+          packet.hasTimeStamp = true;
+          packet.timeStamp = decodeTimeStamp(h + i);
+          i += 5;
+        } else if (have(10) && (h[i] & 0xF0) == 0x30) {
+          packet.hasTimeStamp = true;
+          packet.timeStamp = decodeTimeStamp(h + i);
+          i += 10;
+        } else if (have(1)) {
+          ++i;  // 0x0F: no time stamps
+        }
+      }
+      cursor = std::min(cursor + i, end);
+    }
+    packet.payloadStart = cursor;
+    packet.payloadLength = end > cursor ? end - cursor : 0;
+    return true;
+  }
+}
+
+bool MpegClipReader::findAudioHeader(std::span<const std::uint8_t> bytes, MpegFrameHeader& header,
+                                     std::size_t& offset) {
+  // A header counts when the frame it announces is followed by another of the same kind (or by
+  // the end of the data): a lone 0xFFF in leading garbage does not.
+  for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) {
+    if (!isFrameSync(bytes.data() + i, bytes.size() - i)) continue;
+    const auto candidate = MpegFrameHeader::parse(bytes.data() + i);
+    if (!candidate || candidate->bitrateIndex == 0) continue;
+    const std::size_t next = i + static_cast<std::size_t>(candidate->frameBytes());
+    bool confirmed = next + 4 > bytes.size();
+    if (!confirmed) {
+      const auto following = MpegFrameHeader::parse(bytes.data() + next);
+      confirmed = following && following->layer == candidate->layer && following->version == candidate->version &&
+                  following->sampleRateIndex == candidate->sampleRateIndex;
+    }
+    if (confirmed) {
+      header = *candidate;
+      offset = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::uint64_t MpegClipReader::nextPack(std::uint64_t from) {
+  const std::uint64_t size = source_->size();
+  for (;;) {
+    const std::uint64_t at = findStartCode(from, size);
+    if (at + 4 > size) return size;
+    std::size_t n = 0;
+    const std::uint8_t* code = source_->view(at, 4, n);
+    if (code && n == 4 && code[3] == kPackStart) return at;
+    from = at + 3;
+  }
+}
+
+bool MpegClipReader::readSystemHeader(std::uint64_t position) {
+  std::size_t available = 0;
+  const std::uint8_t* h = source_->view(position, 6 + 65535, available);
+  if (!h || available < 12) return false;
+  const std::size_t length = std::min<std::size_t>((std::size_t{h[4]} << 8) | h[5], available - 6);
+  const std::uint32_t rateBound = ((h[6] & 0x7Fu) << 15) | (std::uint32_t{h[7]} << 7) | (h[8] >> 1);
+  info_.systemByteRate = static_cast<int>(rateBound * 50);
+  bool audioChosen = false;
+  bool videoChosen = false;
+  for (std::size_t i = 12; i + 3 <= 6 + length && (h[i] & 0x80); i += 3) {
+    const int id = h[i];
+    if (isAudioStream(id) && !audioChosen) {
+      audioStream_ = id;
+      audioChosen = true;
+    } else if (isVideoStream(id) && !videoChosen) {
+      videoStream_ = id;
+      videoChosen = true;
+    }
+  }
+  return true;
+}
+
+bool MpegClipReader::readVideoSequenceHeader(std::uint64_t position) {
+  std::size_t available = 0;
+  const std::uint8_t* h = source_->view(position, 12, available);
+  if (!h || available < 12 || h[3] != kSequenceHeader) return false;
+  info_.hasVideo = true;
+  info_.width = (h[4] << 4) | (h[5] >> 4);
+  info_.height = ((h[5] & 15) << 8) | h[6];
+  info_.aspectCode = h[7] >> 4;
+  info_.pictureRateCode = h[7] & 15;
+  const int rate = (h[8] << 10) | (h[9] << 2) | (h[10] >> 6);
+  info_.videoBitrate = rate == 0x3FFFF ? 0 : rate * 400;
+  return true;
+}
+
+bool MpegClipReader::classify() {
+  const std::uint64_t size = source_->size();
+  std::size_t available = 0;
+  const std::uint8_t* head = source_->view(0, 4, available);
+  if (!head || available < 2) {
+    error_ = name_ + " is not an MPEG clip (too short)";
+    return false;
+  }
+
+  bool audio = head[1] >= 0xF0;
+  for (std::size_t i = 0; !audio && i + 1 < available; ++i) audio = isFrameSync(head + i, available - i);
+  if (audio) {
+    std::vector<std::uint8_t> probe(static_cast<std::size_t>(std::min(size, kProbeBytes)));
+    probe.resize(source_->copy(0, probe.data(), probe.size()));
+    MpegFrameHeader header;
+    std::size_t offset = 0;
+    if (!findAudioHeader(probe, header, offset)) {
+      error_ = name_ + " has no MPEG audio frame";
+      return false;
+    }
+    dataStart_ = offset;
+    info_.container = MpegContainer::bare;
+    info_.kind = MpegStreamKind::audio;
+    info_.hasAudio = true;
+    info_.audioHeader = header;
+  } else {
+    // A system stream starts with a pack followed by the system header; a bare video stream
+    // with its sequence header before any pack.
+    const std::uint64_t probeEnd = std::min(size, kProbeBytes);
+    const std::uint64_t first = findStartCode(0, probeEnd);
+    std::size_t n = 0;
+    const std::uint8_t* code = source_->view(first, 4, n);
+    if (!code || n < 4) {
+      error_ = name_ + " is not an MPEG clip";
+      return false;
+    }
+    if (code[3] == kSequenceHeader) {
+      readVideoSequenceHeader(first);
+      info_.container = MpegContainer::bare;
+      info_.kind = MpegStreamKind::video;
+      dataStart_ = first;
+      position_ = first;
+    } else if (code[3] == kPackStart) {
+      std::uint64_t cursor = first;
+      Packet pack;
+      nextPacket(cursor, pack);
+      cursor = pack.next;
+      Packet header;
+      if (!nextPacket(cursor, header) || header.code != kSystemHeaderStart) {
+        error_ = name_ + " is not an MPEG clip (a pack without a system header)";
+        return false;
+      }
+      readSystemHeader(header.start);
+      info_.container = MpegContainer::system;
+      dataStart_ = first;
+      position_ = first;
+
+      // The first packets tell what the streams hold and how large packets are.
+      std::uint64_t scan = first;
+      Packet packet;
+      std::size_t largest = 0;
+      bool audioFound = false;
+      while (scan < probeEnd && nextPacket(scan, packet)) {
+        scan = packet.next;
+        if (packet.code == kEndCode) break;
+        if (packet.code < 0xBC) continue;
+        largest = std::max<std::size_t>(largest, static_cast<std::size_t>(packet.next - packet.start));
+        if (packet.code == audioStream_ && !audioFound && packet.payloadLength > 0) {
+          audioFound = true;
+          firstPacketPosition_ = packet.start;
+        }
+        if (packet.code == videoStream_ && !info_.hasVideo && packet.payloadLength >= 12) {
+          readVideoSequenceHeader(packet.payloadStart);
+        }
+      }
+      if (largest > 0) largestPacket_ = largest;
+      if (audioFound) {
+        // The audio header, from the stream's own bytes gathered across packets.
+        std::vector<std::uint8_t> bytes(8192);
+        position_ = firstPacketPosition_;
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+          const MpegReadResult r = read(Elementary::audio, bytes.data() + filled, bytes.size() - filled);
+          if (r.end || r.bytes == 0) break;
+          filled += r.bytes;
+        }
+        bytes.resize(filled);
+        MpegFrameHeader audioHeader;
+        std::size_t offset = 0;
+        if (findAudioHeader(bytes, audioHeader, offset)) {
+          info_.hasAudio = true;
+          info_.audioHeader = audioHeader;
+        }
+      }
+      info_.kind = info_.hasAudio ? (info_.hasVideo ? MpegStreamKind::audioVideo : MpegStreamKind::audio)
+                                  : (info_.hasVideo ? MpegStreamKind::video : MpegStreamKind::none);
+      haveFirstStamp_ = firstTimeStamp(first, probeEnd, info_.hasAudio ? audioStream_ : videoStream_, firstStamp_);
+    } else {
+      error_ = name_ + " is not an MPEG clip";
+      return false;
+    }
+  }
+
+  if (info_.hasAudio) {
+    const MpegFrameHeader& h = info_.audioHeader;
+    info_.sampleRate = h.sampleRate();
+    info_.bitrate = h.bitrate();
+    info_.layer = h.layer;
+    info_.mode = h.mode;
+    info_.crcProtected = h.hasCrc;
+  }
+  computeDuration();
+  rewind();
+  return true;
+}
+
+bool MpegClipReader::firstTimeStamp(std::uint64_t from, std::uint64_t limit, int stream, std::uint32_t& stamp,
+                                    std::uint64_t* packetPosition) {
+  Packet packet;
+  std::uint64_t scan = from;
+  while (scan < limit && nextPacket(scan, packet)) {
+    scan = packet.next;
+    if (packet.code == kEndCode) return false;
+    if (packet.code == stream && packet.hasTimeStamp) {
+      stamp = packet.timeStamp;
+      if (packetPosition) *packetPosition = packet.start;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MpegClipReader::lastTimeStamp(int stream, std::uint32_t& stamp, std::uint64_t& payloadAfter) {
+  const std::uint64_t size = source_->size();
+  // From a pack boundary, so that the packets are followed by their lengths and no start code
+  // inside a payload is taken for a packet.
+  std::uint64_t scan = nextPack(size > kTailBytes ? size - kTailBytes : 0);
+  Packet packet;
+  bool found = false;
+  while (nextPacket(scan, packet)) {
+    scan = packet.next;
+    if (packet.code == kEndCode) break;
+    if (packet.code != stream) continue;
+    if (packet.hasTimeStamp) {
+      found = true;
+      stamp = packet.timeStamp;
+      payloadAfter = 0;
+    }
+    if (found) payloadAfter += packet.payloadLength;
+  }
+  return found;
+}
+
+void MpegClipReader::computeDuration() {
+  const std::uint64_t size = source_->size();
+  const std::uint64_t dataBytes = size - std::min(size, dataStart_);
+  info_.duration = 0;
+  if (info_.container == MpegContainer::bare && info_.hasAudio) {
+    if (info_.bitrate > 0) {
+      info_.duration = static_cast<std::uint32_t>((dataBytes * 8 * kTicksPerSecond / static_cast<std::uint64_t>(info_.bitrate)) & kTickMask);
+    }
+    return;
+  }
+  if (info_.container == MpegContainer::bare) {
+    // A bare video stream: count the pictures of small files, estimate larger ones.
+    const std::uint32_t perPicture = info_.pictureRateCode < 9 ? kTicksPerPicture[info_.pictureRateCode] : 0;
+    if (size <= kCountPicturesUpTo && perPicture > 0) {
+      std::uint64_t pictures = 0;
+      std::uint64_t scan = dataStart_;
+      for (;;) {
+        const std::uint64_t at = findStartCode(scan, size);
+        if (at + 4 > size) break;
+        std::size_t n = 0;
+        const std::uint8_t* code = source_->view(at, 4, n);
+        if (code && n == 4 && code[3] == kPictureStart) ++pictures;
+        scan = at + 3;
+      }
+      info_.duration = static_cast<std::uint32_t>((pictures * perPicture) & kTickMask);
+    } else if (info_.videoBitrate > 0) {
+      info_.duration = static_cast<std::uint32_t>((dataBytes * 8 * kTicksPerSecond / static_cast<std::uint64_t>(info_.videoBitrate)) & kTickMask);
+    }
+    return;
+  }
+
+  // A system stream: from the time stamps of the first and last packets, plus the sound of
+  // the payload after the last stamp; without stamps, from the size and the rate bound.
+  const int stream = info_.hasAudio ? audioStream_ : videoStream_;
+  std::uint32_t last = 0;
+  std::uint64_t after = 0;
+  if (haveFirstStamp_ && lastTimeStamp(stream, last, after)) {
+    std::uint32_t tail = 0;
+    if (info_.hasAudio && info_.bitrate > 0) {
+      tail = static_cast<std::uint32_t>(after * 8 * kTicksPerSecond / static_cast<std::uint64_t>(info_.bitrate));
+    }
+    info_.duration = ticksAdd(ticksSince(firstStamp_, last), tail);
+  } else if (info_.systemByteRate > 0) {
+    info_.duration = static_cast<std::uint32_t>((dataBytes * kTicksPerSecond / static_cast<std::uint64_t>(info_.systemByteRate)) & kTickMask);
+  }
+}
+
+MpegReadResult MpegClipReader::read(Elementary which, std::uint8_t* buffer, std::size_t capacity) {
+  MpegReadResult result;
+  if (!source_ || ended_ || capacity == 0) {
+    result.end = !source_ || ended_;
+    return result;
+  }
+  const std::uint64_t size = source_->size();
+
+  if (info_.container == MpegContainer::bare) {
+    if ((which == Elementary::audio) != info_.hasAudio) {
+      result.end = true;
+      return result;
+    }
+    result.bytes = source_->copy(position_, buffer, capacity);
+    position_ += result.bytes;
+    if (result.bytes == 0 || position_ >= size) ended_ = position_ >= size;
+    result.end = result.bytes == 0;
+    return result;
+  }
+
+  const int wanted = which == Elementary::audio ? audioStream_ : videoStream_;
+  for (;;) {
+    if (payloadLeft_ > 0) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, payloadLeft_));
+      const std::size_t copied = source_->copy(position_, buffer, count);
+      if (copied == 0) {
+        payloadLeft_ = 0;
+        ended_ = true;
+        result.end = true;
+        return result;
+      }
+      position_ += copied;
+      payloadLeft_ -= copied;
+      result.bytes = copied;
+      if (pendingStamp_) {
+        result.hasTimeStamp = true;
+        result.timeStamp = ticksSince(firstStamp_, pendingStampValue_);
+        currentTime_ = result.timeStamp;
+        pendingStamp_ = false;
+      }
+      return result;
+    }
+    Packet packet;
+    if (!nextPacket(position_, packet) || packet.code == kEndCode) {
+      ended_ = true;
+      result.end = true;
+      return result;
+    }
+    position_ = packet.next;
+    if (packet.code != wanted || packet.payloadLength == 0) continue;
+    position_ = packet.payloadStart;
+    payloadLeft_ = packet.payloadLength;
+    pendingStamp_ = packet.hasTimeStamp;
+    pendingStampValue_ = packet.timeStamp;
+    if (packet.hasTimeStamp && !haveFirstStamp_) {
+      haveFirstStamp_ = true;
+      firstStamp_ = packet.timeStamp;
+    }
+  }
+}
+
+void MpegClipReader::rewind() {
+  position_ = dataStart_;
+  payloadLeft_ = 0;
+  pendingStamp_ = false;
+  ended_ = false;
+  currentTime_ = 0;
+}
+
+void MpegClipReader::seek(std::uint32_t ticks) {
+  if (!source_) return;
+  rewind();
+  if (ticks == 0) return;
+  if (ticks >= info_.duration) {
+    position_ = source_->size();
+    ended_ = true;
+    currentTime_ = info_.duration;
+    return;
+  }
+
+  if (info_.container == MpegContainer::bare && info_.hasAudio) {
+    // Walk the frames: exact for any mix of padded and unpadded frames.
+    const std::uint32_t perFrame = ticksPerFrame(info_.layer, info_.sampleRate);
+    const std::uint64_t wantedFrame = perFrame ? ticks / perFrame : 0;
+    std::uint64_t at = dataStart_;
+    std::uint64_t frame = 0;
+    while (frame < wantedFrame) {
+      std::size_t n = 0;
+      const std::uint8_t* h = source_->view(at, 4, n);
+      const auto header = h && n == 4 ? MpegFrameHeader::parse(h) : std::nullopt;
+      if (!header || header->bitrateIndex == 0) break;
+      at += static_cast<std::uint64_t>(header->frameBytes());
+      ++frame;
+    }
+    if (frame < wantedFrame) {
+      // Damaged or free-format data: estimate from the bit rate; the decoder finds the sync.
+      at = dataStart_ + wantedFrame * static_cast<std::uint64_t>(info_.audioHeader.samplesPerFrame()) *
+                            static_cast<std::uint64_t>(info_.bitrate) / 8 / static_cast<std::uint64_t>(info_.sampleRate);
+      frame = wantedFrame;
+    }
+    position_ = std::min(at, source_->size());
+    ended_ = position_ >= source_->size();
+    currentTime_ = static_cast<std::uint32_t>((frame * perFrame) & kTickMask);
+    return;
+  }
+  if (info_.container == MpegContainer::bare) {
+    const std::uint64_t rate = static_cast<std::uint64_t>(std::max(info_.videoBitrate, 1)) / 8;
+    position_ = std::min(dataStart_ + std::uint64_t{ticks} * rate / kTicksPerSecond, source_->size());
+    currentTime_ = ticks;
+    return;
+  }
+
+  // A system stream: estimate the byte position in 20 ms steps of the rate bound, then take the
+  // next time stamp of the wanted stream from there.
+  const std::uint64_t byteRate = static_cast<std::uint64_t>(std::max(info_.systemByteRate, 50));
+  const std::uint64_t estimate = firstPacketPosition_ + std::uint64_t{ticks / 1800} * (byteRate / 50);
+  const int stream = info_.hasAudio ? audioStream_ : videoStream_;
+  std::uint32_t stamp = 0;
+  std::uint64_t packetAt = 0;
+  if (estimate < source_->size() && firstTimeStamp(nextPack(estimate), source_->size(), stream, stamp, &packetAt)) {
+    position_ = packetAt;
+    currentTime_ = ticksSince(firstStamp_, stamp);
+    return;
+  }
+  position_ = source_->size();
+  ended_ = true;
+  currentTime_ = info_.duration;
+}
+
+bool MpegClipReader::selectAudioStream(int id) {
+  if (!isAudioStream(id)) return false;
+  audioStream_ = id;
+  return true;
+}
+
+bool MpegClipReader::selectVideoStream(int id) {
+  if (!isVideoStream(id)) return false;
+  videoStream_ = id;
+  return true;
+}
+
+}  // namespace media

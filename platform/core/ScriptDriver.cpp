@@ -28,10 +28,13 @@ std::string lineText(const ScriptCommand& command) { return "line " + std::to_st
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ManualClock& clock, ScriptHost& host)
     : commands_(std::move(commands)), clock_(clock), host_(host) {}
 
-void ScriptDriver::fail(const std::string& message) {
+void ScriptDriver::fail(RawInputSink& sink, const std::string& message) {
   failed_ = true;
   failure_ = message;
   host_.scriptFailed(message);
+  // Should the host let the program go on, the program is at least asked to close, so that a
+  // failed run cannot wait for ever.
+  sink.push(record(InputKind::closeRequest));
 }
 
 RawInput ScriptDriver::record(InputKind kind) const {
@@ -136,9 +139,9 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
       clock_.advance(step);
       std::this_thread::yield();
       if (waitLeft_ == 0 && inGrace_) {
-        fail("line " + std::to_string(commands_.empty() ? 0 : commands_.back().line) +
-             ": the program was still running " + std::to_string(kGraceMs) + " ms after the script's last line");
-        return Fed::nothing;
+        fail(sink, "line " + std::to_string(commands_.empty() ? 0 : commands_.back().line) +
+                       ": the program was still running " + std::to_string(kGraceMs) + " ms after the script's last line");
+        return Fed::input;
       }
       return Fed::time;
     }
@@ -162,16 +165,16 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
         continue;
       case ScriptCommand::Kind::shot:
         if (auto saved = host_.saveScreenshot(command.text); !saved) {
-          fail(lineText(command) + "cannot save the picture: " + saved.error());
-          return Fed::nothing;
+          fail(sink, lineText(command) + "cannot save the picture: " + saved.error());
+          return Fed::input;
         }
         continue;
       case ScriptCommand::Kind::expectForm: {
         const std::string current = host_.currentFormName();
         if (current != command.text) {
-          fail(lineText(command) + "expected the form \"" + command.text + "\", but the current form is \"" +
-               current + "\"");
-          return Fed::nothing;
+          fail(sink, lineText(command) + "expected the form \"" + command.text + "\", but the current form is \"" +
+                         current + "\"");
+          return Fed::input;
         }
         continue;
       }

@@ -28,7 +28,7 @@ class ScriptHost {
   // Requests quit, as the window's close button does.
   virtual void requestQuit() = 0;
   // The script stopped with a failure; `message` reads "line N: ...". The host ends the run
-  // with exit status 1; the driver feeds nothing more.
+  // with exit status 1; the driver feeds nothing more but one close request.
   virtual void scriptFailed(const std::string& message) = 0;
 };
 
@@ -52,7 +52,7 @@ class ScriptDriver final : public InputFeeder {
   int exitStatus(std::string* reason = nullptr) const;
 
  private:
-  void fail(const std::string& message);
+  void fail(RawInputSink& sink, const std::string& message);
   RawInput record(InputKind kind) const;
   void moveTo(RawInputSink& sink, int x, int y);
   void pressKey(RawInputSink& sink, const KeyChord& chord);

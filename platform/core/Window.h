@@ -48,6 +48,8 @@ class Window {
 
   // The picture shown now (the last one presented), media width by height, rows packed.
   virtual const std::vector<std::uint32_t>& shownPicture() const = 0;
+  // That picture as a PNG file (the scripts' "shot").
+  Status saveScreenshot(const std::string& path) const;
 
   // The desktop's size in pixels (the whole screen the window is on).
   virtual Size desktopSize() const = 0;

@@ -1,0 +1,52 @@
+#include "platform/null/HeadlessPlatform.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Clock> makeClock(bool manual) {
+  if (manual) return std::make_unique<ManualClock>();
+  return std::make_unique<SystemClock>();
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
+    : options_(options),
+      clock_(makeClock(options.manualClock)),
+      manualClock_(dynamic_cast<ManualClock*>(clock_.get())),
+      events_(*clock_),
+      desktop_(options.messages),
+      audio_(std::make_unique<NullAudioDevice>(*clock_, options.audioRate)) {
+  events_.setIdleHook([this] {
+    if (raiseRequested_.exchange(false) && window_) window_->raise();
+  });
+  events_.setFullScreenToggle([this] {
+    if (window_) window_->toggleFullScreen();
+  });
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  // The audio device listens to the clock; it goes first.
+  audio_.reset();
+}
+
+Status HeadlessPlatform::openWindow(const WindowOptions& options) {
+  if (window_) return Error{"the window is already open"};
+  if (options.mediaWidth <= 0 || options.mediaHeight <= 0) {
+    return Error{"cannot open a window of " + std::to_string(options.mediaWidth) + " by " +
+                 std::to_string(options.mediaHeight) + " pixels"};
+  }
+  window_ = std::make_unique<HeadlessWindow>(options, options_.desktop);
+  return {};
+}
+
+void HeadlessPlatform::requestRaise() {
+  raiseRequested_ = true;
+  events_.wake();
+}
+
+std::unique_ptr<HeadlessPlatform> createHeadlessPlatform(const HeadlessOptions& options) {
+  return std::make_unique<HeadlessPlatform>(options);
+}
+
+}  // namespace platform

@@ -399,8 +399,9 @@ bool MpegClipReader::classify() {
           audioFound = true;
           firstPacketPosition_ = packet.start;
         }
-        if (packet.code == videoStream_ && !info_.hasVideo && packet.payloadLength >= 12) {
-          readVideoSequenceHeader(packet.payloadStart);
+        if (packet.code == videoStream_ && packet.payloadLength > 0 && info_.width == 0) {
+          info_.hasVideo = true;
+          if (packet.payloadLength >= 12) readVideoSequenceHeader(packet.payloadStart);
         }
       }
       if (largest > 0) largestPacket_ = largest;
@@ -640,9 +641,14 @@ void MpegClipReader::seek(std::uint32_t ticks) {
     return;
   }
 
-  // A system stream: estimate the byte position in 20 ms steps of the rate bound, then take the
-  // next time stamp of the wanted stream from there.
-  const std::uint64_t byteRate = static_cast<std::uint64_t>(std::max(info_.systemByteRate, 50));
+  // A system stream: estimate the byte position in 20 ms steps, then take the next time stamp
+  // of the wanted stream from there. The rate is the file's own average when its duration is
+  // known; the rate bound of the system header is only an upper bound and would land late.
+  std::uint64_t byteRate = static_cast<std::uint64_t>(std::max(info_.systemByteRate, 50));
+  if (info_.duration > 0) {
+    const std::uint64_t bytes = source_->size() - std::min(source_->size(), firstPacketPosition_);
+    byteRate = std::max<std::uint64_t>(bytes * kTicksPerSecond / info_.duration, 50);
+  }
   const std::uint64_t estimate = firstPacketPosition_ + std::uint64_t{ticks / 1800} * (byteRate / 50);
   const int stream = info_.hasAudio ? audioStream_ : videoStream_;
   std::uint32_t stamp = 0;

@@ -27,7 +27,7 @@ class NotationReader {
   // stack.
   static constexpr int kMaxDepth = 200;
 
-  // `text` ends at its first zero byte, as the reader's zero-terminated texts do. `constants` is a
+  // The reader works in place: `text` must outlive it. It ends at its first zero byte, as the reader's zero-terminated texts do. `constants` is a
   // table from lower-case words to values, or nil to read bare words as strings.
   NotationReader(std::string_view text, const Value& constants);
 

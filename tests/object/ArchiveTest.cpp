@@ -13,20 +13,10 @@
 #include "framework/object/Stream.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "tests/object/HexBytes.h"
 #include "tests/support/ErrorRecorder.h"
 
 namespace {
-
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,12 +51,12 @@ class ArchiveTest : public ::testing::Test {
 
 TEST_F(ArchiveTest, AnEmptyArchiveIsFourteenBytes) {
   { Value archive = createArchive(name(), 4); }
-  EXPECT_EQ(hex(readFile(path_)), "30 4B 49 56 08 00 00 00 08 00 00 00 00 03");
+  EXPECT_EQ(hexBytes(readFile(path_)), "30 4B 49 56 08 00 00 00 08 00 00 00 00 03");
 }
 
 TEST_F(ArchiveTest, ItemsThenTheDirectoryWhosePositionIsInTheHeader) {
   writeOneAndTwo();
-  EXPECT_EQ(hex(readFile(path_)),
+  EXPECT_EQ(hexBytes(readFile(path_)),
             "30 4B 49 56 0C 00 00 00 20 01 20 02 08 02 00 00 00 03 08 00 00 00 0A 00 00 00");
   Value archive = openArchive(name(), false);
   ASSERT_FALSE(archive.isNil());
@@ -84,7 +74,7 @@ TEST_F(ArchiveTest, PutAppendsAtTheOldDirectoryPosition) {
     kivPut(archive, 0, makeInt(5));
     EXPECT_EQ(asIntList(asArchive(archive)->directory())->getInt(0), 12);
   }
-  EXPECT_EQ(hex(readFile(path_)),
+  EXPECT_EQ(hexBytes(readFile(path_)),
             "30 4B 49 56 0E 00 00 00 20 01 20 02 20 05 08 02 00 00 00 03 0C 00 00 00 0A 00 00 00");
   Value archive = openArchive(name(), false);
   EXPECT_EQ(kivGet(archive, 0).asInt(), 5);
@@ -200,8 +190,8 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedWithAClearMessage) {
   for (const Case& c : cases) {
     writeFile(path_, c.bytes);
     ErrorRecorder errors;
-    EXPECT_TRUE(openArchive(name(), false).isNil()) << hex(c.bytes);
-    EXPECT_EQ(errors.take(), c.message) << hex(c.bytes);
+    EXPECT_TRUE(openArchive(name(), false).isNil()) << hexBytes(c.bytes);
+    EXPECT_EQ(errors.take(), c.message) << hexBytes(c.bytes);
     // A damaged file opened for writing is not touched either.
     EXPECT_TRUE(openArchive(name(), true).isNil());
     EXPECT_EQ(readFile(path_), c.bytes);

@@ -15,20 +15,10 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
+#include "tests/object/HexBytes.h"
 #include "tests/support/ErrorRecorder.h"
 
 namespace {
-
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
 std::string bytesOf(const std::vector<int>& values) {
   std::string out;
@@ -93,7 +83,7 @@ TEST(Encoding, WritesTheExactBytes) {
   };
   for (const Case& c : cases) {
     ErrorRecorder errors;
-    EXPECT_EQ(hex(encodeToBytes(c.value)), c.bytes) << text(c.value);
+    EXPECT_EQ(hexBytes(encodeToBytes(c.value)), c.bytes) << text(c.value);
     EXPECT_TRUE(errors.empty()) << errors.last();
   }
   // Long strings take the four-byte length.
@@ -122,7 +112,7 @@ TEST(Encoding, ValuesThatCannotBeEncoded) {
   };
   for (const Case& c : cases) {
     ErrorRecorder errors;
-    EXPECT_EQ(hex(encodeToBytes(c.value)), c.bytes);
+    EXPECT_EQ(hexBytes(encodeToBytes(c.value)), c.bytes);
     EXPECT_EQ(errors.take(), c.message);
   }
 
@@ -134,7 +124,7 @@ TEST(Encoding, ValuesThatCannotBeEncoded) {
   Value list = makeList();
   asList(list)->append(Value::wrap(KIV_IMAGE_TYPE, new Movie));
   asList(list)->append(makeInt(1));
-  EXPECT_EQ(hex(encodeToBytes(list)), "23 02 12");
+  EXPECT_EQ(hexBytes(encodeToBytes(list)), "23 02 12");
   EXPECT_EQ(errors.take(), "Cannot encode context images");
 }
 
@@ -202,8 +192,8 @@ TEST(Encoding, DecodingDamagedBytes) {
   };
   for (const Case& c : cases) {
     ErrorRecorder errors;
-    EXPECT_TRUE(decode(c.bytes).isNil()) << hex(c.bytes);
-    EXPECT_EQ(errors.take(), c.message) << hex(c.bytes);
+    EXPECT_TRUE(decode(c.bytes).isNil()) << hexBytes(c.bytes);
+    EXPECT_EQ(errors.take(), c.message) << hexBytes(c.bytes);
   }
 }
 
@@ -253,7 +243,7 @@ void expectRoundTrip(const Value& v) {
   Value back = decode(bytes);
   EXPECT_EQ(back.type(), v.type()) << text(v);
   EXPECT_EQ(text(back), text(v));
-  EXPECT_EQ(hex(encodeToBytes(back)), hex(bytes));
+  EXPECT_EQ(hexBytes(encodeToBytes(back)), hexBytes(bytes));
   EXPECT_TRUE(errors.empty()) << errors.last();
 }
 

@@ -1,4 +1,4 @@
-// The SDL backend on SDL's off-screen video and dummy audio drivers: no display or sound card
+// The SDL backend on SDL's dummy video and audio drivers: no display or sound card
 // is needed, so this runs in CI.
 #include "platform/core/VirtualKey.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -16,7 +16,7 @@ namespace {
 class SdlPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto created = createSdlPlatform();
     if (!created) GTEST_SKIP() << created.error();

@@ -4,7 +4,8 @@
 // and the buffer-queue streams; each is converted from its own format to the output's.
 //
 // Done callbacks run on the thread that calls mix() (or reset()), after the mixer's lock is
-// released; once a stream is destroyed none of its callbacks runs any more.
+// released; once a stream is destroyed none of its callbacks runs any more. Streams are closed
+// before the device that opened them goes.
 #pragma once
 
 #include "platform/core/AudioDevice.h"

@@ -1,5 +1,6 @@
 #include "platform/null/HeadlessEventSource.h"
 
+#include "platform/core/FullScreenKey.h"
 #include "platform/core/ManualClock.h"
 
 #include <algorithm>
@@ -36,12 +37,10 @@ std::uint32_t HeadlessEventSource::currentState() const {
 }
 
 std::optional<RawInput> HeadlessEventSource::takeQueued() {
-  while (!queue_.empty()) {
+  if (!queue_.empty()) {
     RawInput input = queue_.front();
     queue_.pop_front();
-    const auto action = fullScreenKeys_.inspect(input);
-    if (action == FullScreenKeyFilter::Action::toggle && fullScreenToggle_) fullScreenToggle_();
-    if (action != FullScreenKeyFilter::Action::pass) continue;
+    if (togglesFullScreen(input) && fullScreenToggle_) fullScreenToggle_();
     switch (input.kind) {
       case InputKind::pointerMove:
       case InputKind::pointerDown:

@@ -6,7 +6,6 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/EventSource.h"
-#include "platform/core/FullScreenKeyFilter.h"
 #include "platform/core/InputFeeder.h"
 #include "platform/core/IntervalTimer.h"
 
@@ -27,7 +26,7 @@ class HeadlessEventSource final : public EventSource, public RawInputSink {
   // Runs on the waiting thread each time the source looks for input (the platform raises the
   // window from here when asked to).
   void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
-  // Called for Alt+Enter, which the program never sees.
+  // Called for Alt+Enter.
   void setFullScreenToggle(std::function<void()> toggle) { fullScreenToggle_ = std::move(toggle); }
 
   void push(const RawInput& input) override;
@@ -40,7 +39,7 @@ class HeadlessEventSource final : public EventSource, public RawInputSink {
   std::uint32_t currentState() const override;
 
  private:
-  // The next record for the program, with Alt+Enter taken out; holds the lock.
+  // The next record for the program; the caller holds the lock.
   std::optional<RawInput> takeQueued();
 
   Clock& clock_;
@@ -48,7 +47,6 @@ class HeadlessEventSource final : public EventSource, public RawInputSink {
   InputFeeder* feeder_ = nullptr;
   std::function<void()> idleHook_;
   std::function<void()> fullScreenToggle_;
-  FullScreenKeyFilter fullScreenKeys_;
   IntervalTimer timer_;
 
   mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlEventSource.h"
 
+#include "platform/core/FullScreenKey.h"
 #include "platform/core/UsKeyboard.h"
 #include "platform/core/Windows1252.h"
 #include "platform/sdl/SdlKeyMap.h"
@@ -186,12 +187,11 @@ std::optional<RawInput> SdlEventSource::waitEvent(int timeoutMs) {
   SDL_Event event;
   for (;;) {
     if (idleHook_) idleHook_();
-    while (!pending_.empty()) {
+    if (!pending_.empty()) {
       const RawInput input = pending_.front();
       pending_.pop_front();
-      const auto action = fullScreenKeys_.inspect(input);
-      if (action == FullScreenKeyFilter::Action::toggle && window_) window_->toggleFullScreen();
-      if (action == FullScreenKeyFilter::Action::pass) return input;
+      if (togglesFullScreen(input) && window_) window_->toggleFullScreen();
+      return input;
     }
     const std::uint32_t now = clock_.nowMs();
     if (timer_.fire(now)) {

@@ -1,11 +1,10 @@
 // Input from SDL as raw records: pointer positions mapped to media coordinates, keys as
 // virtual-key codes followed by the characters they type (Windows-1252), window close, focus
-// and exposure. Alt+Enter toggles full screen here and never reaches the program.
+// and exposure. Alt+Enter also toggles full screen.
 #pragma once
 
 #include "platform/core/Clock.h"
 #include "platform/core/EventSource.h"
-#include "platform/core/FullScreenKeyFilter.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/IntervalTimer.h"
 
@@ -48,7 +47,6 @@ class SdlEventSource final : public EventSource {
   const std::uint32_t clockOffset_;  // from SDL's ticks to the platform clock
   SdlWindow* window_ = nullptr;
   std::function<void()> idleHook_;
-  FullScreenKeyFilter fullScreenKeys_;
   IntervalTimer timer_;
   std::deque<RawInput> pending_;
   // Modifiers and buttons as of the last event translated, as the key-state query answers

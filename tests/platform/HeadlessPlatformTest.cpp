@@ -100,26 +100,27 @@ TEST(HeadlessWindow, RemembersWhatARealWindowWouldShow) {
   EXPECT_FALSE(window.caret());
 }
 
-TEST(HeadlessEvents, AltEnterTogglesFullScreenAndNeverReachesTheProgram) {
+TEST(HeadlessEvents, AltEnterTogglesFullScreen) {
   auto platform = manualPlatform();
   ASSERT_TRUE(platform->openWindow({"Orvella"}));
   HeadlessEventSource& events = platform->headlessEvents();
   events.push(key(InputKind::keyDown, vk::Menu, kAltHeld));
   events.push(key(InputKind::keyDown, vk::Return, kAltHeld));
   events.push(key(InputKind::character, 0, kAltHeld, 13));
+  RawInput repeat = key(InputKind::keyDown, vk::Return, kAltHeld);
+  repeat.repeat = true;
+  events.push(repeat);
   events.push(key(InputKind::keyUp, vk::Return, kAltHeld));
   events.push(key(InputKind::keyUp, vk::Menu, 0));
-  events.push(key(InputKind::keyDown, vk::Return, 0));
+  events.push(key(InputKind::keyDown, vk::Return, kControlHeld | kAltHeld));
 
+  // The records still reach the program, which sees Enter, not Alt alone, as the last key.
   std::vector<RawInput> got;
   while (auto input = events.pollEvent()) got.push_back(*input);
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].virtualKey, vk::Menu);
-  EXPECT_EQ(got[1].virtualKey, vk::Menu);
-  EXPECT_EQ(got[1].kind, InputKind::keyUp);
-  EXPECT_EQ(got[2].virtualKey, vk::Return);  // plain Return still reaches the program
-  EXPECT_TRUE(platform->window()->isFullScreen());
-  EXPECT_EQ(events.currentState(), 0u);
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[1].virtualKey, vk::Return);
+  EXPECT_TRUE(platform->window()->isFullScreen());  // once: not again on the repeat or with Control
+  EXPECT_EQ(events.currentState(), static_cast<std::uint32_t>(kControlHeld | kAltHeld));
 }
 
 TEST(HeadlessEvents, WaitingMovesTheManualClockAndTimersFire) {

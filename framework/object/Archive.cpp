@@ -21,7 +21,9 @@ bool writeInt(kivStreamObject* s, KIVINT v) {
 
 bool readInt(kivStreamObject* s, KIVINT* v) {
   unsigned char b[4];
-  if (s->read(b, 4) != 4) return false;
+  KIVINT got = 0;
+  for (KIVINT more; got < 4 && (more = s->read(b + got, 4 - got)) > 0;) got += more;
+  if (got != 4) return false;
   *v = static_cast<KIVINT>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
   return true;
 }

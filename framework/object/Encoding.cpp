@@ -508,9 +508,19 @@ class Decoder {
     basePosition_ = position();
     p_ = chunk_;
     // The stream is already past the bytes kept; read on from there.
-    const KIVINT got = stream_->read(chunk_ + left, static_cast<KIVINT>(sizeof chunk_) - left);
-    end_ = chunk_ + left + std::max<KIVINT>(got, 0);
+    end_ = chunk_ + left + readFully(chunk_ + left, static_cast<KIVINT>(sizeof chunk_) - left, n - left);
     return available() >= n;
+  }
+
+  // Reads into `destination` until `enough` bytes came (up to n), or the stream has no more.
+  KIVINT readFully(unsigned char* destination, KIVINT n, KIVINT enough) {
+    KIVINT got = 0;
+    while (got < enough) {
+      const KIVINT more = stream_->read(destination + got, n - got);
+      if (more <= 0) break;
+      got += more;
+    }
+    return got;
   }
 
   int byte() {
@@ -546,7 +556,7 @@ class Decoder {
       return true;
     }
     // Everything buffered is used; the stream stands exactly at the next byte.
-    const KIVINT got = std::max<KIVINT>(0, stream_->read(out + here, n - here));
+    const KIVINT got = readFully(out + here, n - here, n - here);
     basePosition_ = position() + got;
     p_ = end_ = chunk_;
     return got == n - here;

@@ -55,23 +55,15 @@ void MpegPlayerWorker::run() {
         if (output_) output_->pause();
         playClock_.pause();
         waitIdle(MpegThreadState::paused);
-        if (state == MpegThreadState::playing) {
-          if (sound_) output_->restart();
-          playClock_.start(position.load());
-        } else {
-          actAfterIdle();
-        }
+        actAfterIdle();
         break;
       case MpegThreadState::resume:
         moveState(MpegThreadState::resume, MpegThreadState::playing);
-        if (output_ && output_->deviceOpen()) {
-          output_->restart();
-          playClock_.start(position.load());
-        } else {
-          startPlaying();
-        }
+        resumePlaying();
         break;
       case MpegThreadState::playing:
+        // Play may come while the worker is still stopping; then nothing is started yet.
+        if (!started_) startPlaying();
         playStep();
         break;
       case MpegThreadState::seek:
@@ -162,10 +154,10 @@ void MpegPlayerWorker::actAfterIdle() {
       break;
     case MpegThreadState::resume:
       moveState(MpegThreadState::resume, MpegThreadState::playing);
-      startPlaying();
+      resumePlaying();
       break;
     case MpegThreadState::playing:
-      startPlaying();
+      resumePlaying();
       break;
     default:
       break;
@@ -197,6 +189,16 @@ void MpegPlayerWorker::startPlaying() {
       volume = 0;
     }
   }
+  playClock_.start(position.load());
+  started_ = true;
+}
+
+void MpegPlayerWorker::resumePlaying() {
+  if (!started_) {
+    startPlaying();
+    return;
+  }
+  if (output_ && output_->deviceOpen()) output_->restart();
   playClock_.start(position.load());
 }
 
@@ -246,6 +248,7 @@ void MpegPlayerWorker::stopProcessing() {
     publishPosition(std::min(playClock_.ticks(), facts.duration));
   }
   playClock_.pause();
+  started_ = false;
   const std::uint32_t now = position.load();
   const std::uint32_t stop = stopPosition.load();
   if (stop > now && stop - now < kSnapTicks) publishPosition(stop);
@@ -274,6 +277,7 @@ void MpegPlayerWorker::seekTo(std::uint32_t ticks) {
   seekPending_ = false;
   publishPosition(reached);
   playClock_.pause();
+  started_ = false;
 }
 
 void MpegPlayerWorker::publishPosition(std::uint32_t ticks) { position.store(ticks); }

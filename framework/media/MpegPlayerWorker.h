@@ -96,6 +96,8 @@ class MpegPlayerWorker {
   void waitIdle(MpegThreadState waiting);
   void actAfterIdle();
   void startPlaying();
+  // Continues a paused clip, or starts one that is stopped.
+  void resumePlaying();
   void playStep();
   void stopProcessing();
   void pump();
@@ -114,6 +116,7 @@ class MpegPlayerWorker {
   MpegPlayClock playClock_;
   std::atomic<std::uint32_t> savedPosition_{0};  // where a loop starts again: the last seek
   bool seekPending_ = false;
+  bool started_ = false;  // the sound (or the silent clock) runs since the last stop
   std::atomic<std::uint32_t> buffersDone_{0};
   std::uint32_t buffersSeen_ = 0;
 };

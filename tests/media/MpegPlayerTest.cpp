@@ -242,6 +242,33 @@ TEST_F(MpegPlayerTest, StopsAndPlaysOnFromTheCallingThread) {
   EXPECT_EQ(MpegPlayer::liveWorkers(), 0);
 }
 
+TEST_F(MpegPlayerTest, PauseHoldsTheSoundAndPlayResumesIt) {
+  FakeAudioDevice manual(FakeAudioDevice::Consumption::manual);
+  MpegPlayer player(manual, clock);
+  ASSERT_TRUE(player.open(testdata("l2-fl13.bit"), 1, 1, true));
+  const std::uint32_t duration = player.information(MpegInfo::duration);
+  player.pause();  // not playing: nothing to pause
+  EXPECT_EQ(player.threadState(), MpegThreadState::idle);
+  player.play(duration, false);
+  ASSERT_TRUE(waitUntil([&] { return manual.opens() == 1 && !manual.written().empty(); }));
+  player.pause();
+  EXPECT_EQ(player.threadState(), MpegThreadState::paused);
+  manual.playAll();  // a paused stream plays nothing
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(player.information(MpegInfo::position), 0u);
+  EXPECT_EQ(player.threadState(), MpegThreadState::paused);
+
+  player.play(duration, false);  // resumes (the worker turns "resume" into "playing")
+  EXPECT_TRUE(player.threadState() == MpegThreadState::resume || player.threadState() == MpegThreadState::playing);
+  ASSERT_TRUE(waitUntil([&] {
+    manual.playAll();
+    return player.threadState() != MpegThreadState::playing && player.threadState() != MpegThreadState::resume;
+  }));
+  EXPECT_EQ(manual.opens(), 1);
+  EXPECT_EQ(player.information(MpegInfo::position), duration);
+  EXPECT_EQ(manual.written(), decodeAll(readFile(testdata("l2-fl13.bit")), MpegDecoder::configWord(1, 1, true)).pcm);
+}
+
 TEST_F(MpegPlayerTest, LoopStartsTheClipAgain) {
   const Bytes clip = decodeAll(readFile(testdata("l2-fl13.bit")), MpegDecoder::configWord(1, 2, true)).pcm;
   MpegPlayer player(device, clock);

@@ -1,0 +1,145 @@
+#include "framework/runtime/Cursor.h"
+
+#include <map>
+#include <string>
+
+#include "framework/object/Error.h"
+#include "framework/runtime/Application.h"
+#include "framework/runtime/Runtime.h"
+#include "platform/core/Platform.h"
+
+namespace {
+
+struct CursorState {
+  std::map<int, platform::CursorImage> images;
+  std::map<int, platform::CursorId> programHandles;  // made in the current window
+  Value current;
+  platform::CursorId lastHandle = 0;
+  bool cachingRead = false;
+  bool caching = false;
+};
+
+CursorState& cursors() {
+  static CursorState s;
+  return s;
+}
+
+platform::Window* window() {
+  platform::Platform* p = currentPlatform();
+  return p ? p->window() : nullptr;
+}
+
+platform::CursorId handleOf(const Value& cursor) {
+  platform::Window* w = window();
+  if (!w) return 0;
+  if (cursor.type() != KIV_CURSOR_TYPE) return w->systemCursor(platform::SystemCursor::arrow);
+  const auto* c = cursor.as<kivCursor>();
+  if (c->kind() == kivCursor::Kind::system) return w->systemCursor(static_cast<platform::SystemCursor>(c->id()));
+  CursorState& s = cursors();
+  auto made = s.programHandles.find(c->id());
+  if (made != s.programHandles.end()) return made->second;
+  auto image = s.images.find(c->id());
+  if (image == s.images.end()) return w->systemCursor(platform::SystemCursor::arrow);
+  platform::Result<platform::CursorId> handle = w->createCursor(image->second);
+  if (!handle) return w->systemCursor(platform::SystemCursor::arrow);
+  s.programHandles[c->id()] = *handle;
+  return *handle;
+}
+
+// Black outline, white inside, the rest transparent.
+constexpr const char* kHand[32] = {
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "              XXXXXXXX          ",
+    "             X.......X          ",
+    "             X........XXXXXX    ",
+    "              X.............XXX ",
+    "        XXXXXX................X ",
+    "       X......................X ",
+    "       X......................X ",
+    "       X......................X ",
+    "        XXXXXXX...............X ",
+    "               X..............X ",
+    "               X..............X ",
+    "               XXXXXX.........X ",
+    "                X.............X ",
+    "                X.............X ",
+    "                XXXXXX........X ",
+    "                 X............X ",
+    "                 X..........XXX ",
+    "                 XXXXXXXXXXX    ",
+    "                                ",
+    "                                ",
+    "                                ",
+    "                                ",
+};
+
+}  // namespace
+
+platform::CursorImage handCursorImage() {
+  platform::CursorImage image;
+  image.width = image.height = 32;
+  image.hotX = 7;
+  image.hotY = 16;
+  image.andMask.assign(image.maskStride() * image.height, 0);
+  image.colour.assign(image.width * image.height, 0);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      char c = kHand[y][x];
+      if (c == ' ') image.andMask[y * image.maskStride() + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      image.colour[y * 32 + x] = c == '.' ? 0xFFFFFFu : 0u;
+    }
+  }
+  return image;
+}
+
+void registerCursorImage(int id, const platform::CursorImage& image) {
+  cursors().images[id] = image;
+  cursors().programHandles.erase(id);
+}
+
+Value programCursor(int id) {
+  if (!cursors().images.count(id)) {
+    kivError("Cannot find cursor resource: " + std::to_string(id));
+    return kivNil;
+  }
+  return Value::wrap(KIV_CURSOR_TYPE, new kivCursor(kivCursor::Kind::program, id));
+}
+
+Value systemCursor(platform::SystemCursor shape) {
+  return Value::wrap(KIV_CURSOR_TYPE, new kivCursor(kivCursor::Kind::system, static_cast<int>(shape)));
+}
+
+Value currentCursor() { return cursors().current; }
+
+Value setCursor(const Value& cursor) {
+  CursorState& s = cursors();
+  if (!s.cachingRead) {
+    s.caching = getFlagSetting("DisableDrawingAttributeCaching", false);
+    s.cachingRead = true;
+  }
+  Value previous = s.current;
+  s.current = cursor.type() == KIV_CURSOR_TYPE ? cursor : kivNil;
+  platform::CursorId handle = handleOf(s.current);
+  // With caching on, the system cursor is only set when it changes.
+  if (handle && (!s.caching || handle != s.lastHandle)) {
+    if (platform::Window* w = window()) w->setCursor(handle);
+  }
+  s.lastHandle = handle;
+  return previous;
+}
+
+void resetCursors() {
+  CursorState& s = cursors();
+  s.programHandles.clear();
+  s.current = kivNil;
+  s.lastHandle = 0;
+}

@@ -1,0 +1,51 @@
+// A headless program for runtime tests: a headless platform on a manual clock, installed with
+// an application, so the event loop, settings and resources run without a display.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "framework/runtime/Application.h"
+#include "framework/runtime/Runtime.h"
+#include "platform/null/HeadlessPlatform.h"
+
+class RuntimeFixture : public ::testing::Test {
+ protected:
+  RuntimeFixture() {
+    platform::HeadlessOptions options;
+    options.manualClock = true;
+    options.messages = nullptr;
+    platform_ = platform::createHeadlessPlatform(options);
+    installPlatform(platform_.get());
+    dir_ = std::filesystem::temp_directory_path() /
+           ("orvell-runtime-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  ~RuntimeFixture() override {
+    installApplication(nullptr);
+    installPlatform(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  void install(kivApplication& app) {
+    installApplication(&app);
+    app.settingsSources().registryFile = path("registry.ini");
+    app.settingsSources().settingsDirectories = {path("program"), path("config")};
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& text) {
+    std::filesystem::path p = dir_ / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  void advance(std::uint32_t ms) { platform_->manualClock()->advance(ms); }
+  void push(const platform::RawInput& input) { platform_->headlessEvents().push(input); }
+
+  std::unique_ptr<platform::HeadlessPlatform> platform_;
+  std::filesystem::path dir_;
+};

@@ -6,17 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/types.h>
+
 namespace media {
 
 namespace {
-
-constexpr std::uint8_t kPackStart = 0xBA;
-constexpr std::uint8_t kSystemHeaderStart = 0xBB;
-constexpr std::uint8_t kEndCode = 0xB9;
-constexpr std::uint8_t kSequenceHeader = 0xB3;
-constexpr std::uint8_t kPictureStart = 0x00;
-constexpr std::uint8_t kPaddingStream = 0xBE;
-constexpr std::uint8_t kPrivateStream2 = 0xBF;
 
 // How far into a file the classification and the first headers are looked for.
 constexpr std::uint64_t kProbeBytes = 256 * 1024;
@@ -28,93 +22,13 @@ constexpr std::uint64_t kCountPicturesUpTo = 2000000;
 bool isAudioStream(int id) { return id >= 0xC0 && id <= 0xDF; }
 bool isVideoStream(int id) { return id >= 0xE0 && id <= 0xEF; }
 
-// A 33-bit time stamp of the system clock, kept modulo 2^31.
-std::uint32_t decodeTimeStamp(const std::uint8_t* b) {
-  const std::uint64_t value = (std::uint64_t{(b[0] >> 1) & 7u} << 30) | (std::uint64_t{b[1]} << 22) |
-                              (std::uint64_t{b[2]} >> 1 << 15) | (std::uint64_t{b[3]} << 7) | (b[4] >> 1);
-  return static_cast<std::uint32_t>(value & kTickMask);
-}
-
 // Ticks per picture by the sequence header's picture rate code (rates of 24000/1001 and the
 // like rounded to whole ticks).
 constexpr std::uint32_t kTicksPerPicture[9] = {0, 3754, 3750, 3600, 3003, 3000, 1800, 1502, 1500};
 
+using Scanner = MpegPacketScanner;
+
 }  // namespace
-
-// Random access to the clip's bytes: a file through a 64 KiB window refilled 8 KiB at a time,
-// or bytes in memory.
-class MpegClipReader::Source {
- public:
-  static constexpr std::size_t kWindow = 65536;
-  static constexpr std::size_t kRefill = 8192;
-
-  explicit Source(std::span<const std::uint8_t> bytes) : memory_(bytes), size_(bytes.size()) {}
-  Source(std::FILE* file, std::uint64_t size) : file_(file), size_(size), window_(kWindow) {}
-  ~Source() {
-    if (file_) std::fclose(file_);
-  }
-  Source(const Source&) = delete;
-  Source& operator=(const Source&) = delete;
-
-  std::uint64_t size() const { return size_; }
-
-  // Up to `wanted` (at most kWindow) bytes at `position` in one piece; `available` says how
-  // many there are (fewer at the end of the file, 0 past it).
-  const std::uint8_t* view(std::uint64_t position, std::size_t wanted, std::size_t& available) {
-    available = 0;
-    if (position >= size_) return nullptr;
-    wanted = static_cast<std::size_t>(std::min<std::uint64_t>({wanted, kWindow, size_ - position}));
-    if (!file_) {
-      available = wanted;
-      return memory_.data() + position;
-    }
-    if (position < windowStart_ || position + wanted > windowStart_ + windowFill_) {
-      // Keep the window on 8 KiB boundaries so that reading forward refills in steps.
-      windowStart_ = position / kRefill * kRefill;
-      if (position + wanted > windowStart_ + kWindow) windowStart_ = position;
-      windowFill_ = 0;
-      if (fseeko(file_, static_cast<off_t>(windowStart_), SEEK_SET) == 0) {
-        windowFill_ = std::fread(window_.data(), 1, kWindow, file_);
-      }
-    }
-    const std::uint64_t offset = position - windowStart_;
-    if (offset >= windowFill_) return nullptr;
-    available = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, windowFill_ - offset));
-    return window_.data() + offset;
-  }
-
-  // Copies up to `count` bytes at `position`; returns how many.
-  std::size_t copy(std::uint64_t position, std::uint8_t* to, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-      std::size_t available = 0;
-      const std::uint8_t* from = view(position + done, count - done, available);
-      if (!from || available == 0) break;
-      std::memcpy(to + done, from, available);
-      done += available;
-    }
-    return done;
-  }
-
- private:
-  std::span<const std::uint8_t> memory_;
-  std::FILE* file_ = nullptr;
-  std::uint64_t size_ = 0;
-  std::vector<std::uint8_t> window_;
-  std::uint64_t windowStart_ = 0;
-  std::size_t windowFill_ = 0;
-};
-
-// One unit of a system stream found by `nextPacket`.
-struct MpegClipReader::Packet {
-  int code = 0;  // the start code's last byte: a stream id, a pack, a system header or the end
-  std::uint64_t start = 0;
-  std::uint64_t payloadStart = 0;
-  std::uint64_t payloadLength = 0;
-  std::uint64_t next = 0;  // first byte after the unit
-  bool hasTimeStamp = false;
-  std::uint32_t timeStamp = 0;  // raw 90 kHz clock modulo 2^31
-};
 
 MpegClipReader::MpegClipReader() = default;
 
@@ -130,18 +44,21 @@ bool MpegClipReader::open(const std::string& path) {
   }
   std::uint64_t size = 0;
   if (fseeko(file, 0, SEEK_END) == 0) size = static_cast<std::uint64_t>(std::max<off_t>(ftello(file), 0));
-  source_ = std::make_unique<Source>(file, size);
+  source_ = std::make_unique<MpegClipSource>(file, size);
+  scanner_ = std::make_unique<MpegPacketScanner>(*source_);
   return classify();
 }
 
 bool MpegClipReader::openMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
   close();
   name_ = name;
-  source_ = std::make_unique<Source>(bytes);
+  source_ = std::make_unique<MpegClipSource>(bytes);
+  scanner_ = std::make_unique<MpegPacketScanner>(*source_);
   return classify();
 }
 
 void MpegClipReader::close() {
+  scanner_.reset();
   source_.reset();
   info_ = MpegStreamInfo{};
   error_.clear();
@@ -155,106 +72,6 @@ void MpegClipReader::close() {
 }
 
 bool MpegClipReader::isOpen() const { return source_ != nullptr; }
-
-std::uint64_t MpegClipReader::findStartCode(std::uint64_t from, std::uint64_t limit) {
-  limit = std::min(limit, source_->size());
-  while (from + 3 < limit) {
-    std::size_t available = 0;
-    const std::uint8_t* bytes = source_->view(from, Source::kWindow, available);
-    if (!bytes || available < 4) return limit;
-    const std::size_t usable = static_cast<std::size_t>(std::min<std::uint64_t>(available, limit - from));
-    for (std::size_t i = 0; i + 3 < usable; ++i) {
-      if (bytes[i + 2] > 1) {
-        i += 2;  // neither this byte nor the next two can start a code ending here
-        continue;
-      }
-      if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1) return from + i;
-    }
-    // Continue three bytes before the end of this view so that a code across it is found.
-    from += usable >= 3 ? usable - 3 : usable;
-    if (usable < 4) break;
-  }
-  return limit;
-}
-
-bool MpegClipReader::nextPacket(std::uint64_t& position, Packet& packet) {
-  const std::uint64_t size = source_->size();
-  for (;;) {
-    const std::uint64_t start = findStartCode(position, size);
-    if (start + 4 > size) {
-      position = size;
-      return false;
-    }
-    std::size_t available = 0;
-    const std::uint8_t* head = source_->view(start, 32, available);
-    if (!head || available < 4) {
-      position = size;
-      return false;
-    }
-    const int code = head[3];
-    packet = Packet{};
-    packet.code = code;
-    packet.start = start;
-
-    if (code == kPackStart) {
-      // MPEG-1 packs have 8 bytes after the code; MPEG-2 packs ('01' first) 10 and stuffing.
-      std::uint64_t length = 12;
-      if (available >= 14 && (head[4] & 0xC0) == 0x40) length = 14 + (head[13] & 7);
-      packet.next = std::min(start + length, size);
-      return true;
-    }
-    if (code == kEndCode) {
-      packet.next = start + 4;
-      return true;
-    }
-    if (code < kSystemHeaderStart) {
-      // Not a unit of the system layer: garbage (or a stray code); look further.
-      position = start + 3;
-      continue;
-    }
-    // The system header and every packet: a 16-bit length, clamped to the file.
-    const std::uint64_t declared = available >= 6 ? (std::uint64_t{head[4]} << 8) | head[5] : 0;
-    const std::uint64_t end = std::min(start + 6 + declared, size);
-    packet.next = std::max(end, std::min(start + 6, size));
-    if (code == kSystemHeaderStart) return true;
-
-    std::uint64_t cursor = start + 6;
-    if (code != kPaddingStream && code != kPrivateStream2) {
-      std::size_t headerAvailable = 0;
-      const std::uint8_t* h = source_->view(cursor, 32, headerAvailable);
-      std::size_t i = 0;
-      auto have = [&](std::size_t n) { return h && i + n <= headerAvailable && cursor + i + n <= end; };
-      if (have(3) && (h[0] & 0xC0) == 0x80) {
-        // An MPEG-2 packet header: flags, then its own length.
-        const int flags = h[1];
-        const std::size_t headerLength = h[2];
-        if ((flags & 0x80) && have(8)) {
-          packet.hasTimeStamp = true;
-          packet.timeStamp = decodeTimeStamp(h + 3);
-        }
-        i = 3 + headerLength;
-      } else {
-        while (have(1) && h[i] == 0xFF && i < 16) ++i;  // stuffing
-        if (have(2) && (h[i] & 0xC0) == 0x40) i += 2;   // buffer scale and size
-        if (have(5) && (h[i] & 0xF0) == 0x20) {
-          packet.hasTimeStamp = true;
-          packet.timeStamp = decodeTimeStamp(h + i);
-          i += 5;
-        } else if (have(10) && (h[i] & 0xF0) == 0x30) {
-          packet.hasTimeStamp = true;
-          packet.timeStamp = decodeTimeStamp(h + i);
-          i += 10;
-        } else if (have(1)) {
-          ++i;  // 0x0F: no time stamps
-        }
-      }
-      cursor = std::min(cursor + i, end);
-    }
-    packet.payloadStart = cursor;
-    packet.payloadLength = end > cursor ? end - cursor : 0;
-    return true;
-  }
-}
 
 bool MpegClipReader::findAudioHeader(std::span<const std::uint8_t> bytes, MpegFrameHeader& header,
                                      std::size_t& offset) {
@@ -278,18 +95,6 @@ bool MpegClipReader::findAudioHeader(std::span<const std::uint8_t> bytes, MpegFr
     }
   }
   return false;
-}
-
-std::uint64_t MpegClipReader::nextPack(std::uint64_t from) {
-  const std::uint64_t size = source_->size();
-  for (;;) {
-    const std::uint64_t at = findStartCode(from, size);
-    if (at + 4 > size) return size;
-    std::size_t n = 0;
-    const std::uint8_t* code = source_->view(at, 4, n);
-    if (code && n == 4 && code[3] == kPackStart) return at;
-    from = at + 3;
-  }
 }
 
 bool MpegClipReader::readSystemHeader(std::uint64_t position) {
@@ -317,7 +122,7 @@ bool MpegClipReader::readSystemHeader(std::uint64_t position) {
 bool MpegClipReader::readVideoSequenceHeader(std::uint64_t position) {
   std::size_t available = 0;
   const std::uint8_t* h = source_->view(position, 12, available);
-  if (!h || available < 12 || h[3] != kSequenceHeader) return false;
+  if (!h || available < 12 || h[3] != Scanner::kSequenceHeader) return false;
   info_.hasVideo = true;
   info_.width = (h[4] << 4) | (h[5] >> 4);
   info_.height = ((h[5] & 15) << 8) | h[6];
@@ -357,26 +162,26 @@ bool MpegClipReader::classify() {
     // A system stream starts with a pack followed by the system header; a bare video stream
     // with its sequence header before any pack.
     const std::uint64_t probeEnd = std::min(size, kProbeBytes);
-    const std::uint64_t first = findStartCode(0, probeEnd);
+    const std::uint64_t first = scanner_->findStartCode(0, probeEnd);
     std::size_t n = 0;
     const std::uint8_t* code = source_->view(first, 4, n);
     if (!code || n < 4) {
       error_ = name_ + " is not an MPEG clip";
       return false;
     }
-    if (code[3] == kSequenceHeader) {
+    if (code[3] == Scanner::kSequenceHeader) {
       readVideoSequenceHeader(first);
       info_.container = MpegContainer::bare;
       info_.kind = MpegStreamKind::video;
       dataStart_ = first;
       position_ = first;
-    } else if (code[3] == kPackStart) {
+    } else if (code[3] == Scanner::kPackStart) {
       std::uint64_t cursor = first;
-      Packet pack;
-      nextPacket(cursor, pack);
+      MpegPacket pack;
+      scanner_->next(cursor, pack);
       cursor = pack.next;
-      Packet header;
-      if (!nextPacket(cursor, header) || header.code != kSystemHeaderStart) {
+      MpegPacket header;
+      if (!scanner_->next(cursor, header) || header.code != Scanner::kSystemHeaderStart) {
         error_ = name_ + " is not an MPEG clip (a pack without a system header)";
         return false;
       }
@@ -387,13 +192,13 @@ bool MpegClipReader::classify() {
 
       // The first packets tell what the streams hold and how large packets are.
       std::uint64_t scan = first;
-      Packet packet;
+      MpegPacket packet;
       std::size_t largest = 0;
       bool audioFound = false;
-      while (scan < probeEnd && nextPacket(scan, packet)) {
+      while (scan < probeEnd && scanner_->next(scan, packet)) {
         scan = packet.next;
-        if (packet.code == kEndCode) break;
-        if (packet.code < 0xBC) continue;
+        if (packet.code == Scanner::kEndCode) break;
+        if (packet.code < Scanner::kFirstPacketCode) continue;
         largest = std::max<std::size_t>(largest, static_cast<std::size_t>(packet.next - packet.start));
         if (packet.code == audioStream_ && !audioFound && packet.payloadLength > 0) {
           audioFound = true;
@@ -447,11 +252,11 @@ bool MpegClipReader::classify() {
 
 bool MpegClipReader::firstTimeStamp(std::uint64_t from, std::uint64_t limit, int stream, std::uint32_t& stamp,
                                     std::uint64_t* packetPosition) {
-  Packet packet;
+  MpegPacket packet;
   std::uint64_t scan = from;
-  while (scan < limit && nextPacket(scan, packet)) {
+  while (scan < limit && scanner_->next(scan, packet)) {
     scan = packet.next;
-    if (packet.code == kEndCode) return false;
+    if (packet.code == Scanner::kEndCode) return false;
     if (packet.code == stream && packet.hasTimeStamp) {
       stamp = packet.timeStamp;
       if (packetPosition) *packetPosition = packet.start;
@@ -465,12 +270,12 @@ bool MpegClipReader::lastTimeStamp(int stream, std::uint32_t& stamp, std::uint64
   const std::uint64_t size = source_->size();
   // From a pack boundary, so that the packets are followed by their lengths and no start code
   // inside a payload is taken for a packet.
-  std::uint64_t scan = nextPack(size > kTailBytes ? size - kTailBytes : 0);
-  Packet packet;
+  std::uint64_t scan = scanner_->nextPack(size > kTailBytes ? size - kTailBytes : 0);
+  MpegPacket packet;
   bool found = false;
-  while (nextPacket(scan, packet)) {
+  while (scanner_->next(scan, packet)) {
     scan = packet.next;
-    if (packet.code == kEndCode) break;
+    if (packet.code == Scanner::kEndCode) break;
     if (packet.code != stream) continue;
     if (packet.hasTimeStamp) {
       found = true;
@@ -499,11 +304,11 @@ void MpegClipReader::computeDuration() {
       std::uint64_t pictures = 0;
       std::uint64_t scan = dataStart_;
       for (;;) {
-        const std::uint64_t at = findStartCode(scan, size);
+        const std::uint64_t at = scanner_->findStartCode(scan, size);
         if (at + 4 > size) break;
         std::size_t n = 0;
         const std::uint8_t* code = source_->view(at, 4, n);
-        if (code && n == 4 && code[3] == kPictureStart) ++pictures;
+        if (code && n == 4 && code[3] == Scanner::kPictureStart) ++pictures;
         scan = at + 3;
       }
       info_.duration = static_cast<std::uint32_t>((pictures * perPicture) & kTickMask);
@@ -571,8 +376,8 @@ MpegReadResult MpegClipReader::read(Elementary which, std::uint8_t* buffer, std:
       }
       return result;
     }
-    Packet packet;
-    if (!nextPacket(position_, packet) || packet.code == kEndCode) {
+    MpegPacket packet;
+    if (!scanner_->next(position_, packet) || packet.code == Scanner::kEndCode) {
       ended_ = true;
       result.end = true;
       return result;
@@ -653,7 +458,7 @@ void MpegClipReader::seek(std::uint32_t ticks) {
   const int stream = info_.hasAudio ? audioStream_ : videoStream_;
   std::uint32_t stamp = 0;
   std::uint64_t packetAt = 0;
-  if (estimate < source_->size() && firstTimeStamp(nextPack(estimate), source_->size(), stream, stamp, &packetAt)) {
+  if (estimate < source_->size() && firstTimeStamp(scanner_->nextPack(estimate), source_->size(), stream, stamp, &packetAt)) {
     position_ = packetAt;
     currentTime_ = ticksSince(firstStamp_, stamp);
     return;

@@ -7,11 +7,12 @@
 // file and always makes progress, so every read ends.
 #pragma once
 
+#include "framework/media/MpegClipSource.h"
 #include "framework/media/MpegFrameHeader.h"
+#include "framework/media/MpegPacketScanner.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -102,23 +103,17 @@ class MpegClipReader {
   static const char* typeName() { return "MPEG Clip"; }
 
  private:
-  class Source;
-  struct Packet;
-
   bool classify();
   static bool findAudioHeader(std::span<const std::uint8_t> bytes, MpegFrameHeader& header, std::size_t& offset);
-  std::uint64_t nextPack(std::uint64_t from);
   bool readSystemHeader(std::uint64_t position);
   bool readVideoSequenceHeader(std::uint64_t position);
   void computeDuration();
-  // The next packet at or after `position` (resynchronising past garbage), or false at the end.
-  bool nextPacket(std::uint64_t& position, Packet& packet);
-  std::uint64_t findStartCode(std::uint64_t from, std::uint64_t limit);
   bool firstTimeStamp(std::uint64_t from, std::uint64_t limit, int stream, std::uint32_t& stamp,
                       std::uint64_t* packetPosition = nullptr);
   bool lastTimeStamp(int stream, std::uint32_t& stamp, std::uint64_t& payloadAfter);
 
-  std::unique_ptr<Source> source_;
+  std::unique_ptr<MpegClipSource> source_;
+  std::unique_ptr<MpegPacketScanner> scanner_;
   std::string name_;
   std::string error_;
   MpegStreamInfo info_;

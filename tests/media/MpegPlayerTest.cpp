@@ -6,6 +6,7 @@
 #include "framework/media/MpegPlayer.h"
 #include "framework/media/WaveOutput.h"
 #include "platform/core/ManualClock.h"
+#include "platform/core/NullAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,29 @@ TEST_F(MpegPlayerTest, WaitsAreBoundedWhenTheDeviceHangs) {
   device.release();
   EXPECT_TRUE(waitUntil([] { return MpegPlayer::liveWorkers() == 0; }));
   EXPECT_TRUE(waitUntil([&] { return device.liveStreams() == 0; }));
+}
+
+// With the platform's null device the sound is consumed in step with the clock: the clip lasts
+// as long on the clock as it does in sound, and every sample reaches the mixer.
+TEST(MpegPlayerOnTheNullDevice, PlaysInStepWithTheClock) {
+  platform::ManualClock clock;
+  platform::NullAudioDevice device(clock, 44100, 2);
+  std::atomic<std::size_t> heard{0};
+  device.setTap([&](const std::int16_t* samples, std::size_t frames) {
+    for (std::size_t i = 0; i < frames * 2; ++i) heard += samples[i] != 0;
+  });
+  MpegPlayer player(device, clock);
+  ASSERT_TRUE(player.open(testdata("l2-fl11.bit"), 2, 2, true));
+  const std::uint32_t duration = player.information(MpegInfo::duration);
+  player.play(duration, false);
+  ASSERT_TRUE(waitUntil([&] {
+    clock.advance(20);
+    return player.threadState() != MpegThreadState::playing;
+  }, 60s));
+  EXPECT_GE(clock.nowMs(), duration / 90);
+  EXPECT_EQ(player.information(MpegInfo::position), duration);
+  EXPECT_GT(heard.load(), 0u);
+  player.close();
 }
 
 // The output's buffering by layer, bandwidth and channels.

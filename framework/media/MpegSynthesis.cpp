@@ -3,6 +3,7 @@
 #include "framework/media/MpegSynthesisTables.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -204,6 +205,84 @@ void synthesizeFloat(const MpegSynthesis::FloatBlocks& subbands, int blocks, flo
   for (int t = 0; t < blocks; ++t) window(v[history + t], pcm + t * M);
 }
 
+// The integer path of the quarter bank. Matrixing with coefficients in 15 fraction bits keeps V
+// at the sub-bands' 15 bits; the window's 14 bits come off 64-bit sums. Integer sums are exact,
+// so the AVX2 forms give the same samples as the portable ones.
+
+std::int32_t roundShift(std::int64_t value, int bits) {
+  return static_cast<std::int32_t>((value + (std::int64_t{1} << (bits - 1))) >> bits);
+}
+
+void integerMatrixPortable(const std::int32_t* x, std::int32_t* c) {
+  for (int m = 0; m < 8; ++m) {
+    std::int64_t sum = 0;
+    for (int k = 0; k < 8; ++k) sum += std::int64_t{kIntegerMatrix8[m * 8 + k]} * x[k];
+    c[m] = roundShift(sum, 15);
+  }
+}
+
+void storeIntegerSamples(const std::int64_t* acc, std::int16_t* pcm) {
+  for (int j = 0; j < 8; ++j) {
+    pcm[j] = static_cast<std::int16_t>(std::clamp<std::int64_t>(roundShift(acc[j], 14), -32768, 32767));
+  }
+}
+
+void integerWindowPortable(const std::int32_t* newest, std::int16_t* pcm) {
+  std::int64_t acc[8] = {};
+  for (int b = 0; b < 16; ++b) {
+    const std::int32_t* row = newest - 16 * b + ((b & 1) ? 8 : 0);
+    const std::int32_t* w = kIntegerWindow8.data() + b * 8;
+    for (int j = 0; j < 8; ++j) acc[j] += std::int64_t{row[j]} * w[j];
+  }
+  storeIntegerSamples(acc, pcm);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The matrix by columns, for the vector form: column k holds the coefficients of x[k].
+constexpr std::array<std::int32_t, 64> makeMatrixColumns() {
+  std::array<std::int32_t, 64> columns{};
+  for (int m = 0; m < 8; ++m) {
+    for (int k = 0; k < 8; ++k) columns[k * 8 + m] = kIntegerMatrix8[m * 8 + k];
+  }
+  return columns;
+}
+constexpr auto kIntegerMatrixColumns = makeMatrixColumns();
+
+// 32 x 32 -> 64-bit products of eight lanes: the even lanes directly, the odd ones after moving
+// them down, each into four 64-bit sums.
+__attribute__((target("avx2"))) void integerMatrixAvx2(const std::int32_t* x, std::int32_t* c) {
+  __m256i even = _mm256_setzero_si256();
+  __m256i odd = _mm256_setzero_si256();
+  for (int k = 0; k < 8; ++k) {
+    const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kIntegerMatrixColumns.data() + 8 * k));
+    const __m256i value = _mm256_set1_epi32(x[k]);
+    even = _mm256_add_epi64(even, _mm256_mul_epi32(column, value));
+    odd = _mm256_add_epi64(odd, _mm256_mul_epi32(_mm256_srli_epi64(column, 32), value));
+  }
+  alignas(32) std::int64_t sums[2][4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums[0]), even);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums[1]), odd);
+  for (int m = 0; m < 8; ++m) c[m] = roundShift(sums[m & 1][m >> 1], 15);
+}
+
+__attribute__((target("avx2"))) void integerWindowAvx2(const std::int32_t* newest, std::int16_t* pcm) {
+  __m256i even = _mm256_setzero_si256();
+  __m256i odd = _mm256_setzero_si256();
+  for (int b = 0; b < 16; ++b) {
+    const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(newest - 16 * b + ((b & 1) ? 8 : 0)));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kIntegerWindow8.data() + b * 8));
+    even = _mm256_add_epi64(even, _mm256_mul_epi32(row, w));
+    odd = _mm256_add_epi64(odd, _mm256_mul_epi32(_mm256_srli_epi64(row, 32), _mm256_srli_epi64(w, 32)));
+  }
+  alignas(32) std::int64_t sums[2][4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums[0]), even);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums[1]), odd);
+  std::int64_t acc[8];
+  for (int j = 0; j < 8; ++j) acc[j] = sums[j & 1][j >> 1];
+  storeIntegerSamples(acc, pcm);
+}
+#endif
+
 }  // namespace
 
 bool MpegSynthesis::configure(int bands, bool integer) {
@@ -216,6 +295,14 @@ bool MpegSynthesis::configure(int bands, bool integer) {
     case 16: window_ = pickWindow<16>(); break;
     default: window_ = pickWindow<8>(); break;
   }
+  integerMatrix_ = &integerMatrixPortable;
+  integerWindow_ = &integerWindowPortable;
+#if defined(__x86_64__) || defined(__i386__)
+  if (gAvx2Allowed.load(std::memory_order_relaxed) && haveAvx2()) {
+    integerMatrix_ = &integerMatrixAvx2;
+    integerWindow_ = &integerWindowAvx2;
+  }
+#endif
   reset();
   return true;
 }
@@ -238,34 +325,24 @@ void MpegSynthesis::synthesize(int channel, const FloatBlocks& subbands, int blo
 }
 
 void MpegSynthesis::synthesize(int channel, const IntegerBlocks& subbands, int blocks, std::int16_t* pcm) {
-  // Matrixing with coefficients in 15 fraction bits keeps V at the sub-bands' 15 bits; the
-  // window's 14 bits then come off the 64-bit sums.
   std::int32_t(*v)[16] = integerV_[channel];
   for (int t = 0; t < blocks; ++t) {
-    std::int32_t c[9];
-    for (int m = 0; m < 8; ++m) {
-      std::int64_t sum = 0;
-      for (int k = 0; k < 8; ++k) sum += std::int64_t{kIntegerMatrix8[m * 8 + k]} * subbands[k][t];
-      c[m] = static_cast<std::int32_t>((sum + (1 << 14)) >> 15);
-    }
+    std::int32_t x[8];
+    for (int k = 0; k < 8; ++k) x[k] = subbands[k][t];
+    alignas(16) std::int32_t c[12];
+    integerMatrix_(x, c);
+    c[8] = 0;
     std::int32_t* block = v[kHistory + t];
     for (int i = 0; i < 4; ++i) {
       block[i] = c[4 + i];
-      block[4 + i] = i == 0 ? 0 : -c[8 - i];
+      block[4 + i] = -c[8 - i];
       block[8 + i] = -c[4 - i];
       block[12 + i] = -c[i];
     }
-    std::int64_t acc[8] = {};
-    for (int b = 0; b < 16; ++b) {
-      const std::int32_t* row = v[kHistory + t - b] + ((b & 1) ? 8 : 0);
-      const std::int32_t* w = kIntegerWindow8.data() + b * 8;
-      for (int j = 0; j < 8; ++j) acc[j] += std::int64_t{row[j]} * w[j];
-    }
-    for (int j = 0; j < 8; ++j) {
-      const std::int64_t sample = (acc[j] + (1 << 13)) >> 14;
-      pcm[t * 8 + j] = static_cast<std::int16_t>(std::clamp<std::int64_t>(sample, -32768, 32767));
-    }
   }
+  // The window runs over the whole frame afterwards, so that it does not read a block while its
+  // stores are still in flight.
+  for (int t = 0; t < blocks; ++t) integerWindow_(v[kHistory + t], pcm + t * 8);
   std::memmove(v[0], v[blocks], sizeof(std::int32_t) * 16 * kHistory);
 }
 

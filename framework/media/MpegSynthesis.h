@@ -41,6 +41,8 @@ class MpegSynthesis {
   void synthesize(int channel, const IntegerBlocks& subbands, int blocks, std::int16_t* pcm);
 
   using WindowFunction = void (*)(const float* newest, std::int16_t* pcm);
+  using IntegerMatrixFunction = void (*)(const std::int32_t* subbands, std::int32_t* dct);
+  using IntegerWindowFunction = void (*)(const std::int32_t* newest, std::int16_t* pcm);
 
   // Lets banks configured from now on use AVX2 when the processor has it (the default); tests
   // turn it off to check the portable path on any machine.
@@ -54,6 +56,8 @@ class MpegSynthesis {
   int bands_ = 32;
   bool integer_ = false;
   WindowFunction window_ = nullptr;
+  IntegerMatrixFunction integerMatrix_ = nullptr;
+  IntegerWindowFunction integerWindow_ = nullptr;
   // Per channel: the history, then this frame's blocks; 2M values each (stride 64).
   alignas(32) float v_[kMaxChannels][kHistory + kMaxBlocks][64] = {};
   std::int32_t integerV_[kMaxChannels][kHistory + kMaxBlocks][16] = {};

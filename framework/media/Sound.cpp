@@ -12,12 +12,14 @@
 #include "framework/object/ValueFactories.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Runtime.h"
+#include "platform/core/Platform.h"
 
 namespace {
 
 // The one sound that plays, shared by all sounds.
 struct PlayingState {
   bool playing = false;
+  bool looping = false;
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   Value current;
@@ -42,6 +44,7 @@ void postSoundEvent(const Value& sound, const char* what) {
 void clearPlaying() {
   PlayingState& s = playing();
   s.playing = false;
+  s.looping = false;
   s.start = s.end = 0;
   s.current = kivNil;
 }
@@ -152,10 +155,9 @@ KIVINT kivSoundObject::durationMs() const {
 
 int soundCompletionCheck() {
   PlayingState& s = playing();
-  if (!s.playing || s.current.isNil() || s.current.as<kivSoundObject>()->looping()) return -1;
-  std::uint32_t now = kivNow();
+  if (!s.playing || s.looping) return -1;
   // Compared by difference: the clock wraps.
-  auto left = static_cast<std::int32_t>(s.end - now);
+  auto left = static_cast<std::int32_t>(s.end - kivNow());
   if (left > 0) return left;
   Value ended = s.current;
   clearPlaying();
@@ -165,9 +167,14 @@ int soundCompletionCheck() {
 
 namespace {
 
-platform::AudioDevice* audio() {
-  platform::Platform* p = currentPlatform();
-  return p ? &p->audio() : nullptr;
+// The completion check runs as idle work of whichever event loop is current.
+void watchForTheEnd() {
+  static std::uint64_t watchedLoop = 0;
+  if (!hasEventLoop() && !currentPlatform()) return;
+  EventLoop& loop = eventLoop();
+  if (loop.serial() == watchedLoop) return;
+  loop.addIdleWork(soundCompletionCheck);
+  watchedLoop = loop.serial();
 }
 
 }  // namespace
@@ -175,21 +182,22 @@ platform::AudioDevice* audio() {
 bool kivSoundObject::startPlaying(KIVINT length, bool loop) {
   soundCompletionCheck();
   PlayingState& s = playing();
-  if (s.playing) return false;
-  platform::AudioDevice* device = audio();
-  if (!device) return false;
+  platform::Platform* platform = currentPlatform();
+  if (s.playing || !platform) return false;
+  platform::AudioDevice& device = platform->audio();
   bool started = false;
   if (inMemory_) {
     const auto* b = source_.as<kivBufferObject>();
-    started = device->playSound(b->bytes(), static_cast<std::size_t>(b->length()), loop);
+    started = device.playSound(b->bytes(), static_cast<std::size_t>(b->length()), loop);
   } else {
-    started = device->playSoundFile(std::string(stringView(source_)), loop);
+    started = device.playSoundFile(std::string(stringView(source_)), loop);
   }
   if (!started) return false;
+  watchForTheEnd();
   looping_ = loop;
   s.playing = true;
-  s.current = Value::wrap(KIV_SOUND_TYPE, this);
-  ++const_cast<kivSoundObject*>(this)->refs();
+  s.looping = loop;
+  s.current = Value::share(KIV_SOUND_TYPE, this);
   s.start = kivNow();
   if (loop) {
     s.end = 0;
@@ -199,4 +207,69 @@ bool kivSoundObject::startPlaying(KIVINT length, bool loop) {
     s.end = s.start + static_cast<std::uint32_t>(static_cast<long long>(length) * 1000 / 22050);
   }
   return true;
+}
+
+bool kivSoundObject::play(KIVINT start, KIVINT length) {
+  soundCompletionCheck();
+  if (playing().playing || start != 0) return false;
+  return startPlaying(length, false);
+}
+
+bool kivSoundObject::playLooped() {
+  soundCompletionCheck();
+  if (playing().playing) return false;
+  return startPlaying(-1, true);
+}
+
+bool kivSoundObject::isPlaying() {
+  PlayingState& s = playing();
+  if (!s.playing || s.current.object() != this) return false;
+  if (s.looping) return true;
+  if (static_cast<std::int32_t>(s.end - kivNow()) > 0) return true;
+  // The end passed: the completion check reports it.
+  soundCompletionCheck();
+  return false;
+}
+
+void kivSoundObject::stop() {
+  soundCompletionCheck();
+  PlayingState& s = playing();
+  if (!s.playing || s.current.object() != this) return;
+  Value stopped = s.current;
+  clearPlaying();
+  if (platform::Platform* platform = currentPlatform()) platform->audio().stopSound();
+  postSoundEvent(stopped, "aborted");
+}
+
+KIVINT kivSoundObject::position() {
+  soundCompletionCheck();
+  PlayingState& s = playing();
+  if (!s.playing || s.current.object() != this) return -1;
+  return static_cast<KIVINT>(static_cast<long long>(kivNow() - s.start) * 22050 / 1000);
+}
+
+void stopCurrentSound() {
+  soundCompletionCheck();
+  Value current = playing().current;
+  if (auto* sound = current.type() == KIV_SOUND_TYPE ? current.as<kivSoundObject>() : nullptr) sound->stop();
+}
+
+void installSounds() {
+  ValueFactories& f = valueFactories();
+  f.sound.fromData = [](const Value& kind, bool inMemory, const Value& source) -> Value {
+    if (inMemory) return kivSoundObject::fromMemory(source, stringView(kind));
+    return kivSoundObject::fromFile(std::string(stringView(source)));
+  };
+  f.sound.fields = [](const Value& sound, SoundFields* fields) {
+    if (sound.type() != KIV_SOUND_TYPE) return false;
+    const auto* s = dynamic_cast<const kivSoundObject*>(sound.object());
+    if (!s) return false;
+    fields->kind = makeString(s->typeName());
+    fields->inMemory = s->inMemory();
+    fields->source = s->source();
+    return true;
+  };
+  static bool teardownAdded = false;
+  if (!teardownAdded) addTeardownWork(stopCurrentSound);
+  teardownAdded = true;
 }

@@ -170,6 +170,19 @@ TEST(MpegDecoder, MonoOutputOfStereoMixesTheChannels) {
   EXPECT_LE(worst, 1);
 }
 
+TEST(MpegDecoder, IntegerPathGivesTheSameSamplesOnEveryProcessorPath) {
+  // Integer sums are exact: the vector forms must match the portable ones bit for bit.
+  for (const char* name : {"l2-fl16", "l1-fl8"}) {
+    const Bytes bits = readFile(testdata(std::string(name) + ".bit"));
+    const std::uint32_t config = MpegDecoder::configWord(2, 4, true, true);
+    const Bytes fast = decodeAll(bits, config).pcm;
+    MpegSynthesis::allowAvx2(false);
+    const Bytes portable = decodeAll(bits, config).pcm;
+    MpegSynthesis::allowAvx2(true);
+    EXPECT_EQ(fast, portable) << name;
+  }
+}
+
 TEST(MpegDecoder, StereoOutputOfMonoRepeatsTheChannel) {
   const Bytes bits = readFile(testdata("l2-fl13.bit"));
   const auto mono = decodeAll(bits, fullConfig(1)).samples16();

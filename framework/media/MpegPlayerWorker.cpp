@@ -64,7 +64,7 @@ void MpegPlayerWorker::run() {
       case MpegThreadState::playing:
         // Play may come while the worker is still stopping; then nothing is started yet.
         if (!started_) startPlaying();
-        playStep();
+        if (started_) playStep();
         break;
       case MpegThreadState::seek:
       case MpegThreadState::reopenOutput:
@@ -175,17 +175,21 @@ void MpegPlayerWorker::startPlaying() {
       seekPending_ = false;
     }
     pump();
-    const bool opened = output_->openDevice(clock_, timing_.busyRetry, [this] {
-      // Between tries, but give up at once on any other command.
-      return !command.waitFor(kStepWait, [this] { return state.load() != MpegThreadState::playing; });
+    bool interrupted = false;
+    const bool opened = output_->openDevice(clock_, timing_.busyRetry, [this, &interrupted] {
+      // Between tries; another command stops the trying at once.
+      interrupted = command.waitFor(kStepWait, [this] { return state.load() != MpegThreadState::playing; });
+      return !interrupted;
     });
     if (opened) {
       output_->pause();
       output_->submit();
       output_->restart();
       volume = output_->volume();
+    } else if (interrupted) {
+      return;  // nothing started; the new command decides
     } else {
-      sound_ = false;  // the rest of this clip plays silently
+      sound_ = false;  // the device stays busy or fails: the rest of this clip plays silently
       volume = 0;
     }
   }

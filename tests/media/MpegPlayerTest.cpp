@@ -192,6 +192,19 @@ TEST_F(MpegPlayerTest, BusyDeviceIsRetriedForASecondThenTheClipPlaysSilently) {
   EXPECT_EQ(player.information(MpegInfo::position), duration);
 }
 
+TEST_F(MpegPlayerTest, StopWhileRetryingABusyDeviceKeepsTheSoundForTheNextPlay) {
+  device.setBusy(-1);
+  MpegPlayer player(device, clock);
+  ASSERT_TRUE(player.open(testdata("l2-fl13.bit"), 1, 1, true));
+  player.play(player.information(MpegInfo::duration), false);
+  ASSERT_TRUE(waitUntil([&] { return device.openAttempts() >= 2; }));
+  EXPECT_TRUE(player.stop());
+  device.setBusy(0);
+  ASSERT_TRUE(playToTheEnd(player));
+  EXPECT_EQ(device.opens(), 1);
+  EXPECT_EQ(device.written(), decodeAll(readFile(testdata("l2-fl13.bit")), MpegDecoder::configWord(1, 1, true)).pcm);
+}
+
 TEST_F(MpegPlayerTest, DeviceBusyForAWhileStillPlaysWithSound) {
   device.setBusy(3);
   MpegPlayer player(device, clock);

@@ -62,6 +62,15 @@ class Value {
 
   // Wraps a newly made object: its reference count becomes 1. `type` must be 5 or above.
   static Value wrap(KIVINT type, kivObject* object) noexcept;
+  // A further reference to an object that Values already hold (an object handing out itself).
+  static Value share(KIVINT type, kivObject* object) noexcept {
+    Value v;
+    if (object == nullptr || type < KIV_OBJECT_TYPE) return v;
+    v.type_ = type;
+    v.payload_.object = object;
+    v.retain();
+    return v;
+  }
 
   KIVINT type() const { return type_; }
   bool isNil() const { return type_ == KIV_NIL; }

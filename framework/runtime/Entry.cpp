@@ -40,10 +40,8 @@ class ProgramScriptHost final : public platform::ScriptHost {
     return form ? std::string(stringView(valueToText(form->formName(), false))) : std::string();
   }
   void requestQuit() override { ::requestQuit(); }
-  void scriptFailed(const std::string& message) override {
-    std::fprintf(stderr, "script: %s\n", message.c_str());
-    ::requestQuit();
-  }
+  // The driver keeps the reason; the entry prints it with the exit status.
+  void scriptFailed(const std::string&) override { ::requestQuit(); }
 
  private:
   platform::Platform& platform_;

@@ -4,7 +4,10 @@
 #include <vector>
 
 EventLoop::EventLoop(platform::Platform& platform, int eventLimit)
-    : platform_(platform), queue_(eventLimit), translator_([this](const kivEvent& e) { queue_.post(e); }) {}
+    : platform_(platform), queue_(eventLimit), translator_([this](const kivEvent& e) { queue_.post(e); }) {
+  static std::uint64_t made = 0;
+  serial_ = ++made;
+}
 
 bool EventLoop::translateInput(int waitMs) {
   platform::EventSource& source = platform_.events();

@@ -41,6 +41,9 @@ class EventLoop {
   // Runs the idle work now; the smallest delay any of it asked for, or -1.
   int runIdleWork();
 
+  // Different for every loop made in the process, so work can tell a new loop from an old one.
+  std::uint64_t serial() const { return serial_; }
+
   EventQueue& queue() { return queue_; }
   InputTranslator& translator() { return translator_; }
 
@@ -55,4 +58,5 @@ class EventLoop {
   std::map<int, IdleWork> idleWork_;
   int nextIdleId_ = 1;
   bool timerRunning_ = false;
+  std::uint64_t serial_;
 };

@@ -26,5 +26,10 @@ struct Command {
 int runPrint(const Arguments& arguments);
 int runCompile(const Arguments& arguments);
 int runArchive(const Arguments& arguments);
+int runIndex(const Arguments& arguments);
+#if KIVTOOL_WITH_DATABASE
+int runSearch(const Arguments& arguments);
+int runRecord(const Arguments& arguments);
+#endif
 
 }  // namespace kivtool

@@ -1,0 +1,24 @@
+// How texts become keywords. The search splits what the user types at one set of delimiters and
+// lower-cases the pieces; the disc compiler must index words cut the same way, or they would
+// never be found, so both use these functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/object/Types.h"
+
+// The characters a query is split at. Parentheses are not among them: they mark groups.
+constexpr std::string_view kQueryDelimiters = " \t\\;=<>,.!#\"{}'+-|%:/";
+
+// The pieces of a text between delimiters, in order, empty ones included, as kivTokenize cuts
+// them. The views point into `text`.
+std::vector<std::string_view> splitAtQueryDelimiters(std::string_view text);
+bool isQueryDelimiter(unsigned char c);
+
+// The keyword of a description: its text split at blanks, slashes, hyphens, parentheses and
+// apostrophes and run together (a text without any is kept as it is), after the prefix of its
+// type. "Hard Rock" of type 1 gives "stl_HardRock"; the search lower-cases it before looking
+// it up.
+std::string descriptionKeyword(std::string_view text, KIVINT type);

@@ -1,0 +1,176 @@
+#include "tools/discbuild/CatalogueFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/object/Error.h"
+#include "framework/object/Notation.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isWordDelimiter(char c) { return isBlank(c) || c == '(' || c == ')' || c == '"' || c == ';'; }
+
+}  // namespace
+
+bool CatalogueFile::exists() const {
+  struct stat st;
+  return ::stat(path_.c_str(), &st) == 0;
+}
+
+bool CatalogueFile::load() {
+  std::FILE* f = std::fopen(path_.c_str(), "rb");
+  if (!f) {
+    diagnostics_.error(shown_, std::string("cannot read: ") + std::strerror(errno));
+    return false;
+  }
+  text_.clear();
+  struct stat st;
+  if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) text_.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text_.append(chunk, got);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    diagnostics_.error(shown_, "cannot read the whole file");
+    return false;
+  }
+  countedTo_ = 0;
+  countedLine_ = 1;
+  return true;
+}
+
+std::size_t CatalogueFile::lineAt(std::size_t offset) {
+  offset = std::min(offset, text_.size());
+  if (offset < countedTo_) {
+    countedTo_ = 0;
+    countedLine_ = 1;
+  }
+  countedLine_ += static_cast<std::size_t>(std::count(text_.begin() + countedTo_, text_.begin() + offset, '\n'));
+  countedTo_ = offset;
+  return countedLine_;
+}
+
+void CatalogueFile::skipBlanksAndComments(std::size_t* at) const {
+  std::size_t p = *at;
+  while (p < text_.size()) {
+    if (isBlank(text_[p])) {
+      ++p;
+    } else if (text_[p] == ';') {
+      while (p < text_.size() && text_[p] != '\n') ++p;
+    } else {
+      break;
+    }
+  }
+  *at = p;
+}
+
+std::size_t CatalogueFile::entryEnd(std::size_t at) const {
+  const std::size_t n = text_.size();
+  std::size_t p = at;
+  if (text_[p] == '"') {
+    for (++p; p < n && text_[p] != '"'; ++p) {
+      if (text_[p] == '\\') ++p;
+    }
+    return p < n ? p + 1 : std::string::npos;
+  }
+  if (text_[p] != '(') {
+    while (p < n && !isWordDelimiter(text_[p])) ++p;
+    return p;
+  }
+  int depth = 0;
+  for (; p < n; ++p) {
+    char c = text_[p];
+    if (c == '"') {
+      for (++p; p < n && text_[p] != '"'; ++p) {
+        if (text_[p] == '\\') ++p;
+      }
+    } else if (c == ';') {
+      while (p < n && text_[p] != '\n') ++p;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return p + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+void CatalogueFile::forEach(const std::function<void(const Entry&)>& each,
+                            const std::function<void(std::size_t, std::size_t)>& progress) {
+  std::size_t p = 0;
+  skipBlanksAndComments(&p);
+  const std::size_t n = text_.size();
+  auto startsList = [&](std::size_t at) {
+    if (at + 5 > n || text_[at] != '(') return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if ((text_[at + 1 + i] | 0x20) != "list"[i]) return false;
+    }
+    return at + 5 == n || isWordDelimiter(text_[at + 5]);
+  };
+  if (!startsList(p)) {
+    diagnostics_.error(shown_, lineAt(p), "the file must be one list of tables: (list (table ...) (table ...))");
+    return;
+  }
+  p += 5;
+  const Value& constants = standardConstants();
+  for (;;) {
+    skipBlanksAndComments(&p);
+    if (p >= n) {
+      diagnostics_.error(shown_, lineAt(n), "the list is not closed: a \")\" is missing at the end");
+      return;
+    }
+    if (text_[p] == ')') {
+      ++p;
+      skipBlanksAndComments(&p);
+      if (p < n) diagnostics_.error(shown_, lineAt(p), "text after the end of the list");
+      if (progress) progress(n, n);
+      return;
+    }
+    std::size_t end = entryEnd(p);
+    const bool unterminated = end == std::string::npos;
+    if (unterminated) end = n;
+
+    std::string message;
+    std::size_t errorAt = 0;
+    Value value;
+    bool stopped = false;
+    {
+      std::string_view entryText(text_.data() + p, end - p);
+      NotationReader reader(entryText, constants);
+      ScopedErrorHandler capture([&](const char* m) {
+        if (message.empty()) {
+          message = m;
+          errorAt = reader.errorPosition();
+        }
+        return 0;
+      });
+      value = reader.read();
+      stopped = reader.failed();
+      if (message.empty() && reader.position() < entryText.size()) {
+        std::size_t rest = reader.position();
+        while (rest < entryText.size() && isBlank(entryText[rest])) ++rest;
+        if (rest < entryText.size()) {
+          message = "unexpected text in the entry (is there a blank after an opening parenthesis?)";
+          errorAt = rest;
+        }
+      }
+    }
+    if (!message.empty()) {
+      diagnostics_.error(shown_, lineAt(p + errorAt), oneLineMessage(message));
+      // After an unterminated entry there is no telling where the next one begins.
+      if (stopped && unterminated) return;
+    } else {
+      Entry entry{value, std::string_view(text_.data() + p, end - p), lineAt(p)};
+      each(entry);
+    }
+    if (unterminated) return;
+    p = end;
+    if (progress) progress(p, n);
+  }
+}

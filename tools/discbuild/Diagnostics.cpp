@@ -1,0 +1,28 @@
+#include "tools/discbuild/Diagnostics.h"
+
+void Diagnostics::error(const std::string& file, std::size_t line, const std::string& message) {
+  ++count_;
+  if (messages_.size() >= kShown) return;
+  std::string text = file;
+  if (line > 0) text += ":" + std::to_string(line);
+  messages_.push_back(text + ": " + message);
+}
+
+void Diagnostics::print(std::FILE* out) const {
+  for (const std::string& m : messages_) std::fprintf(out, "%s\n", m.c_str());
+  if (count_ > messages_.size()) std::fprintf(out, "... and %zu more\n", count_ - messages_.size());
+}
+
+std::string oneLineMessage(const std::string& message) {
+  constexpr std::size_t kLongest = 160;
+  std::string out;
+  for (char c : message) {
+    if (out.size() >= kLongest) {
+      out += "...";
+      break;
+    }
+    if (c == '\n') out += "\\n";
+    else if (c != '\r') out += c;
+  }
+  return out;
+}

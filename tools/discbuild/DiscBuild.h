@@ -1,0 +1,52 @@
+// A disc build: the passes that turn a disc source directory into a disc directory. Everything is
+// written into a staging directory beside the output, which replaces the output only when every
+// pass succeeded, so a failed build never leaves a partial disc and an old disc stays whole.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/discbuild/DiscPass.h"
+#include "tools/discbuild/Diagnostics.h"
+
+struct DiscBuildOptions {
+  std::string source;   // the disc source directory
+  std::string output;   // the disc directory to make
+  bool progress = true;  // progress lines on standard error
+};
+
+class DiscBuild {
+ public:
+  explicit DiscBuild(DiscBuildOptions options);
+  ~DiscBuild();
+  DiscBuild(const DiscBuild&) = delete;
+  DiscBuild& operator=(const DiscBuild&) = delete;
+
+  void addPass(std::unique_ptr<DiscPass> pass);
+  // Runs every pass into the staging directory and puts it in place of the output. False when
+  // anything failed; diagnostics() says what, and nothing of the output has changed.
+  bool run();
+
+  const std::string& source() const { return options_.source; }
+  // The directory passes write into while the build runs.
+  const std::string& staging() const { return staging_; }
+  // A path below the staging directory, with its directory made.
+  std::string output(std::string_view relative);
+  Diagnostics& diagnostics() { return diagnostics_; }
+  // Removes the lock files the B-tree library leaves beside index files written in `relative`:
+  // a disc is read without locks, and nothing else has the staging directory open.
+  void removeIndexLocks(std::string_view relative);
+  bool showProgress() const { return options_.progress; }
+
+ private:
+  bool prepare();
+  bool install();
+  void removeStaging();
+
+  DiscBuildOptions options_;
+  std::vector<std::unique_ptr<DiscPass>> passes_;
+  Diagnostics diagnostics_;
+  std::string staging_;
+};

@@ -1,0 +1,47 @@
+// kivtool index FILE [PREFIX]: every key of a keyword index (or those beginning with PREFIX) in
+// key order, each followed by a tab and its value in the text notation. The index is opened
+// read-only, as on a disc, and never changed.
+#include <cstdio>
+#include <string>
+
+#include "framework/object/BTree.h"
+#include "framework/object/Encoding.h"
+#include "framework/object/KeywordIndex.h"
+#include "tools/kivtool/Commands.h"
+#include "tools/kivtool/ErrorCapture.h"
+#include "tools/kivtool/ResourceFiles.h"
+
+namespace kivtool {
+
+int runIndex(const Arguments& arguments) {
+  const std::string& path = arguments[0];
+  const std::string prefix = arguments.size() > 1 ? arguments[1] : std::string();
+  BTree tree;
+  if (tree.open(path, BTree::kFileKind, BTree::kModeRead) != BTree::kOk) {
+    reportError(tree.lastError().empty() ? path + ": cannot open index" : tree.lastError());
+    return kFailed;
+  }
+  ErrorCapture errors;
+  int rc = tree.find(BTree::kKeyNumber, prefix, nullptr, 0);
+  while (rc == BTree::kOk || rc == BTree::kFoundNext) {
+    std::string_view key = tree.currentKey();
+    if (key.compare(0, prefix.size(), prefix) != 0) break;
+    auto data = tree.currentData();
+    Value value = data.empty() ? kivNil : decodeFromBytes(data.data(), data.size());
+    if (errors.any()) {
+      std::fflush(stdout);
+      reportError(path + ": key " + std::string(key) + ": " + oneLine(errors.message()));
+      return kFailed;
+    }
+    std::printf("%.*s\t%s\n", static_cast<int>(key.size()), key.data(), printed(value).c_str());
+    rc = tree.next(BTree::kKeyNumber, nullptr, 0);
+  }
+  if (rc == BTree::kFailed) {
+    std::fflush(stdout);
+    reportError(tree.lastError());
+    return kFailed;
+  }
+  return std::fflush(stdout) == 0 ? kOk : kFailed;
+}
+
+}  // namespace kivtool

@@ -162,7 +162,9 @@ void CatalogueFile::forEach(const std::function<void(const Entry&)>& each,
       }
     }
     if (!message.empty()) {
-      diagnostics_.error(shown_, lineAt(p + errorAt), oneLineMessage(message));
+      // The reader places an unclosed string or list at the end of the text; the author wants
+      // the entry it began in.
+      diagnostics_.error(shown_, lineAt(unterminated ? p : p + errorAt), oneLineMessage(message));
       // After an unterminated entry there is no telling where the next one begins.
       if (stopped && unterminated) return;
     } else {

@@ -190,12 +190,13 @@ void CatalogueReader::readDescription(FieldReader& f) {
 // --- artists -------------------------------------------------------------------------------
 
 void CatalogueReader::readArtist(FieldReader& f) {
-  f.check({"P_ID", "NAME", "GENRE", "DECADE", "ALT_NAMES", "BIRTH_PLACE", "DEATH_PLACE", "DESCRIPT", "RELATED",
-           "INFLUENCES"});
   Artist a;
   a.place = f.place(fileIndex_);
+  if (!f.isTable()) return;
   if (!f.number("P_ID", &a.pid, FieldReader::kRequired)) return;
   f.setSubject("artist " + std::to_string(a.pid));
+  f.check({"P_ID", "NAME", "GENRE", "DECADE", "ALT_NAMES", "BIRTH_PLACE", "DEATH_PLACE", "DESCRIPT", "RELATED",
+           "INFLUENCES"});
   auto [it, fresh] = catalogue_->artistByKey.emplace(a.pid, static_cast<KIVINT>(catalogue_->artists.size()));
   if (!fresh) {
     f.fail("P_ID", "duplicate P_ID " + std::to_string(a.pid) + " (" + firstAt(catalogue_->artists[it->second].place) + ")");
@@ -236,12 +237,13 @@ void CatalogueReader::resolveAssociations() {
 // --- albums --------------------------------------------------------------------------------
 
 void CatalogueReader::readAlbum(FieldReader& f) {
-  f.check({"A_ID", "P_ID", "TITLE", "T_ARTICLE", "GENRE", "COVER", "DATE", "TIME", "PICK_G", "PICK_L", "FLAGS",
-           "DESCRIPT", "RELEASES", "TRACKS", "CREDIT"});
   Album a;
   a.place = f.place(fileIndex_);
+  if (!f.isTable()) return;
   if (!f.number("A_ID", &a.aid, FieldReader::kRequired)) return;
   f.setSubject("album " + std::to_string(a.aid));
+  f.check({"A_ID", "P_ID", "TITLE", "T_ARTICLE", "GENRE", "COVER", "DATE", "TIME", "PICK_G", "PICK_L", "FLAGS",
+           "DESCRIPT", "RELEASES", "TRACKS", "CREDIT"});
   auto [it, fresh] = catalogue_->albumByKey.emplace(a.aid, static_cast<KIVINT>(catalogue_->albums.size()));
   if (!fresh) {
     f.fail("A_ID", "duplicate A_ID " + std::to_string(a.aid) + " (" + firstAt(catalogue_->albums[it->second].place) + ")");
@@ -455,18 +457,17 @@ void CatalogueReader::readChart(FieldReader& f) {
         hit.artist = "=" + artist.name + "=P" + std::to_string(artist.pid);
       }
     } else {
-      if (!h.text("ALBUM", &hit.album, FieldReader::kRequired)) continue;
+      // Plain texts: an "=" in them would read as a link.
+      if (!h.text("ALBUM", &hit.album, FieldReader::kRequired) || !checkNoEquals(h, "ALBUM", hit.album)) continue;
       if (h.has("P_ID")) {
         if (h.has("ARTIST")) h.fail("ARTIST", "an entry with \"P_ID\" takes the artist's name from the artist");
         if (!h.number("P_ID", &key)) continue;
         KIVINT artist = artistFor(h, "P_ID", key);
         if (artist < 0) continue;
         hit.artist = "=" + catalogue_->artists[artist].name + "=P" + std::to_string(key);
-      } else if (!h.text("ARTIST", &hit.artist, FieldReader::kRequired)) {
+      } else if (!h.text("ARTIST", &hit.artist, FieldReader::kRequired) || !checkNoEquals(h, "ARTIST", hit.artist)) {
         continue;
       }
-      checkNoEquals(h, "ALBUM", hit.album);
-      checkNoEquals(h, "ARTIST", hit.artist);
     }
     chart.hits.push_back(std::move(hit));
   }

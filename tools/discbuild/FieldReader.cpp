@@ -34,12 +34,15 @@ void FieldReader::fail(const char* field, const std::string& problem) {
   diagnostics_.error(file_, lineOf(field), message);
 }
 
+bool FieldReader::isTable() {
+  if (asTable(table_)) return true;
+  fail(nullptr, "each entry must be a table of fields, not " + shown(table_));
+  return false;
+}
+
 bool FieldReader::check(std::initializer_list<const char*> known) {
+  if (!isTable()) return false;
   kivTableObject* table = asTable(table_);
-  if (!table) {
-    fail(nullptr, "each entry must be a table of fields, not " + shown(table_));
-    return false;
-  }
   for (KIVINT i = table->firstIndex(); i >= 0; i = table->nextIndex(i)) {
     Value key = table->keyAt(i);
     if (!isString(key)) {

@@ -25,6 +25,8 @@ class FieldReader {
 
   // False (after a report) when the entry is not a table, and for any field not in `known`.
   bool check(std::initializer_list<const char*> known);
+  // False (after a report) when the entry is not a table.
+  bool isTable();
   // What messages put before the problem ("album 42"), once the entry's key is known.
   void setSubject(std::string subject) { subject_ = std::move(subject); }
 

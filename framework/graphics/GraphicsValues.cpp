@@ -3,6 +3,7 @@
 #include "framework/graphics/FontValue.h"
 #include "framework/graphics/ImageObject.h"
 #include "framework/graphics/ImageOperations.h"
+#include "framework/graphics/RichTextLayout.h"
 #include "framework/object/String.h"
 #include "framework/object/ValueFactories.h"
 
@@ -29,4 +30,5 @@ void installGraphicsValues() {
     fields->data = object->data();
     return true;
   };
+  installRichTextValues();
 }

@@ -68,6 +68,7 @@ class kivApplication {
   Value changedSettings;  // settings written with the remember flag
   Value window;           // the application window (code 13)
   Value currentForm;      // the form that receives input
+  Value history;          // the navigation history (the forms layer makes it on first use)
   Value spare;
   bool settingsChanged = false;
 

@@ -13,6 +13,8 @@ class OrvellApplication : public kivApplication {
   std::string productTitle() const override { return "Orvella"; }
   std::string versionString() const override { return "1.0"; }
 
+  void initialize() override;
+
   const Value& arguments() const { return arguments_; }
 
  private:

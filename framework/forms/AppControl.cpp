@@ -1,0 +1,48 @@
+#include "framework/forms/AppControl.h"
+
+#include "framework/forms/FormObject.h"
+#include "framework/object/String.h"
+#include "framework/runtime/Application.h"
+#include "framework/runtime/Resources.h"
+
+Value AppControl::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new AppControl(data)); }
+
+Value AppControl::getProperty(const Value& key) {
+  if (stringView(key) == "canActivate" && isString(key)) return makeBool(canActivate());
+  return kivControlObject::getProperty(key);
+}
+
+void AppControl::activate() { putBoolProperty("Active", true); }
+
+void AppControl::deactivate() {
+  beforeDeactivate();
+  putBoolProperty("Active", false);
+  draw();
+}
+
+Value AppControl::cursor() {
+  Value c = loadResource("RolloverCursor");
+  return c.type() == KIV_CURSOR_TYPE ? c : kivNil;
+}
+
+Value AppControl::parentForm() const {
+  kivApplication* app = theApplication();
+  return app ? app->currentForm : kivNil;
+}
+
+Value AppControl::parentBackground() const {
+  kivFormObject* form = currentForm();
+  if (!form) return kivNil;
+  static const Value key = makeString("Background Image");
+  return form->hasProperty(key) ? form->getProperty(key) : kivNil;
+}
+
+void AppControl::chooseActive() {
+  Value form = parentForm();
+  kivFormObject* f = asFormObject(form);
+  if (!f) return;
+  f->noteControlChosen();
+  // A copy: choosing may close the form, which lets go of its active control.
+  Value active = f->activeControl();
+  f->controlChosen(active);
+}

@@ -1,0 +1,403 @@
+#include "framework/forms/FormObject.h"
+
+#include "framework/forms/ControlObject.h"
+#include "framework/forms/FormNavigation.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/ImageOperations.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/Application.h"
+#include "framework/runtime/Cursor.h"
+#include "framework/runtime/Resources.h"
+
+namespace {
+
+// Keys the form reads on every event are made once.
+const Value& keyLoadedResourceTable() {
+  static const Value k = makeString("LoadedResourceTable");
+  return k;
+}
+
+}  // namespace
+
+kivFormObject::kivFormObject(const Value& data) : data_(data) {
+  if (const kivTableObject* t = asTable(data_)) {
+    Value name = resolve(t->get("Name"));
+    if (!name.isNil()) name_ = name;
+  }
+}
+
+Value kivFormObject::print(KIVINT, bool quoted) const { return printWithTable("(form ", data_, quoted); }
+
+Value kivFormObject::className() const {
+  static const Value name = makeString("kivFormObject");
+  return name;
+}
+
+Value kivFormObject::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new kivFormObject(data)); }
+
+// Properties.
+
+bool kivFormObject::hasProperty(const Value& key) {
+  const kivTableObject* d = asTable(data_);
+  const kivTableObject* r = asTable(loadedResources_);
+  return (d && d->contains(key)) || (r && r->contains(key));
+}
+
+Value kivFormObject::getProperty(const Value& key) {
+  if (const kivTableObject* d = asTable(data_)) {
+    if (const Value* v = d->find(key)) return *v;
+  }
+  if (const kivTableObject* r = asTable(loadedResources_)) return r->get(key);
+  return kivNil;
+}
+
+void kivFormObject::putProperty(const Value& key, const Value& value) {
+  if (!asTable(data_)) data_ = makeTable(4, 100, 75);
+  asTable(data_)->put(key, value);
+}
+
+void kivFormObject::removeProperty(const Value& key) {
+  if (kivTableObject* d = asTable(data_)) d->remove(key);
+}
+
+Value kivFormObject::slotValue(KIVINT i) {
+  const kivTableObject* r = asTable(loadedResources_);
+  return r ? r->valueAt(i) : kivNil;
+}
+
+Value kivFormObject::lookup(std::string_view key) {
+  Value k = makeString(key);
+  Value v = getProperty(k);
+  return v.isNil() ? forms::findResourceQuietly(key) : resolve(v);
+}
+
+Value kivFormObject::lookupImage(std::string_view key) { return forms::imageOf(lookup(key)); }
+
+Value kivFormObject::perform(const Value& action, const Value&) {
+  const std::string_view a = stringView(action);
+  if (isString(action) && a == "Draw") {
+    draw();
+  } else if (isString(action) && a == "DrawControls") {
+    drawControls();
+  }
+  return kivNil;
+}
+
+// Resources.
+
+void kivFormObject::loadResources() {
+  if (!loadedResources_.isNil()) return;
+  Value table = resolve(asTable(data_) ? asTable(data_)->get("Resource Table") : kivNil);
+  if (!table.isNil() && !asTable(table)) table = loadResource(table);
+  if (asTable(table)) {
+    loadedResources_ = table;
+    putProperty(keyLoadedResourceTable(), table);
+    buildControlList();
+  } else {
+    removeProperty(keyLoadedResourceTable());
+  }
+}
+
+void kivFormObject::unloadResources() {
+  loadedResources_ = kivNil;
+  removeProperty(keyLoadedResourceTable());
+  controlList_ = kivNil;
+  activeControl_ = kivNil;
+  rolloverControl_ = kivNil;
+  rolloverToken_ = kivNil;
+}
+
+void kivFormObject::putResource(const Value& key, const Value& value) {
+  if (kivTableObject* r = asTable(loadedResources_)) r->put(key, value);
+}
+
+// Controls.
+
+kivControlObject* kivFormObject::controlOf(const Value& element, Value* resolved) {
+  if (element.type() == KIV_CONTROL_TYPE) {
+    if (resolved) *resolved = element;
+    return asControl(element);
+  }
+  Value v = resolve(element);
+  if (resolved) *resolved = v;
+  return asControl(v);
+}
+
+void kivFormObject::buildControlList() {
+  static const Value controlListKey = makeString("Control List");
+  Value list = getProperty(controlListKey);
+  list = list.isNil() ? loadResource(controlListKey) : resolve(list);
+  controlList_ = list;
+  if (list.isNil()) return;
+  activeControl_ = kivNil;
+  kivList* l = asList(list);
+  if (!l || !l->elements()) return;
+  for (KIVINT i = 0; i < l->count(); ++i) {
+    Value element = l->elements()[i];
+    Value control;
+    kivControlObject* c = controlOf(element, &control);
+    // A reference is replaced by what it names, so the list is resolved once per load.
+    if (element.type() == KIV_REFERENCE_TYPE && !control.isNil()) l->put(i, control);
+    if (!c) continue;
+    c->attach();
+    if (c->canActivate() && forms::isBooleanTrue(c->property("Auto Activate"))) activeControl_ = control;
+  }
+}
+
+void kivFormObject::draw() {
+  DrawingContext* dc = forms::drawing();
+  gfx::Point previous;
+  if (dc) previous = dc->setOrigin(originX_, originY_);
+  Value bg = lookupImage("Background Image");
+  if (dc && asImage(bg)) dc->drawImage(bg, 0, 0, 0, 0, 0, 0);
+  drawControls();
+  if (dc) dc->setOrigin(previous.x, previous.y);
+}
+
+void kivFormObject::drawControls() {
+  // Drawing may change the list (a control that rebuilds its form); hold it and count anew.
+  Value list = controlList_;
+  const kivList* l = asList(list);
+  if (!l || !l->elements()) return;
+  for (KIVINT i = 0; i < l->count(); ++i) {
+    Value control;
+    kivControlObject* c = controlOf(l->elements()[i], &control);
+    if (c && c->isVisible()) c->draw();
+  }
+}
+
+Value kivFormObject::setControlList(const Value& list) {
+  Value previous = controlList_;
+  controlList_ = list;
+  return previous;
+}
+
+Value kivFormObject::findControl(const Value& key, const Value& value) {
+  Value list = controlList_;
+  const kivList* l = asList(list);
+  if (!l || !l->elements()) return kivNil;
+  for (KIVINT i = 0; i < l->count(); ++i) {
+    Value control;
+    kivControlObject* c = controlOf(l->elements()[i], &control);
+    if (c && valueEquals(c->getProperty(key), value)) return control;
+  }
+  return kivNil;
+}
+
+Value kivFormObject::controlAt(KIVINT x, KIVINT y) {
+  const kivList* l = asList(controlList_);
+  if (!l || !l->elements()) return kivNil;
+  const KIVINT fx = x - originX_;
+  const KIVINT fy = y - originY_;
+  const Value* elements = l->elements();
+  for (KIVINT i = 0, n = l->count(); i < n; ++i) {
+    Value control;
+    kivControlObject* c = controlOf(elements[i], &control);
+    // Where controls overlap, the earlier one wins although the later one is drawn on top.
+    if (c && c->isEnabled() && c->containsPoint(fx, fy)) return control;
+  }
+  return kivNil;
+}
+
+void kivFormObject::setControlActive(const Value& control, bool flag) {
+  Value target;
+  kivControlObject* c = controlOf(control, &target);
+  if (!c) return;
+  if (flag) {
+    if (activeControl_.object() == c || !c->canActivate()) return;
+    Value old = activeControl_;
+    if (kivControlObject* o = asControl(old)) o->deactivate();
+    activeControl_ = target;
+    c->activate();
+  } else if (activeControl_.object() == c) {
+    Value keep = activeControl_;
+    c->deactivate();
+    activeControl_ = kivNil;
+  }
+}
+
+void kivFormObject::enableControl(const Value& control, bool enable) {
+  Value target;
+  kivControlObject* c = controlOf(control, &target);
+  if (!c) return;
+  if (!enable) setControlActive(target, false);
+  c->putBoolProperty("Disabled", !enable);
+}
+
+void kivFormObject::hideControl(const Value& control, bool hide) {
+  Value target;
+  kivControlObject* c = controlOf(control, &target);
+  if (!c) return;
+  if (hide) setControlActive(target, false);
+  c->putBoolProperty("Hidden", hide);
+}
+
+bool kivFormObject::trackControl(const Value& control, KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  Value keep;
+  kivControlObject* c = controlOf(control, &keep);
+  return c && c->track(x, y, flags, clicks);
+}
+
+void kivFormObject::controlChosen(const Value& control) {
+  Value chosen;
+  kivControlObject* c = controlOf(control, &chosen);
+  if (!c) return;
+  // The history buttons of a plain form step through the history; the guide's forms handle
+  // them by their "Identifier" before they come here.
+  if (Value back = forms::findResourceQuietly("Go Back Button"); back.object() == c) {
+    goBack(false);
+    return;
+  }
+  if (Value forward = forms::findResourceQuietly("Go Forward Button"); forward.object() == c) {
+    goForward();
+    return;
+  }
+  Value target = resolve(c->property("Target Form"));
+  if (!target.isNil()) goToForm(target, kivNil);
+}
+
+Value kivFormObject::rolloverEnter(const Value& control, KIVINT x, KIVINT y, KIVINT flags) {
+  kivControlObject* c = asControl(control);
+  return c ? c->rolloverEnter(x, y, flags) : kivNil;
+}
+
+void kivFormObject::rolloverLeave(const Value& control, KIVINT x, KIVINT y, KIVINT flags, const Value& token) {
+  kivControlObject* c = asControl(control);
+  if (c && c->isEnabled()) {
+    c->rolloverLeave(x, y, flags, token);
+  } else {
+    rolloverToken_ = kivNil;
+  }
+}
+
+// Opening and closing.
+
+void kivFormObject::open(const Value&) {
+  loadResources();
+  static const Value originXKey = makeString("Origin X");
+  static const Value originYKey = makeString("Origin Y");
+  originX_ = hasProperty(originXKey) ? kivIntValue(getProperty(originXKey)) : 0;
+  originY_ = hasProperty(originYKey) ? kivIntValue(getProperty(originYKey)) : 0;
+  Value bg = lookupImage("Background Image");
+  if (const kivImageObject* image = asImage(bg)) {
+    width_ = image->width();
+    height_ = image->height();
+  } else {
+    width_ = getIntSetting("MediaWidth", 640);
+    height_ = getIntSetting("MediaHeight", 480);
+  }
+  DrawingContext* dc = forms::drawing();
+  if (asImage(bg)) {
+    if (forms::flagValue(getProperty(makeString("Dialog")))) {
+      Value mask = lookupImage("Background Mask Image");
+      if (asImage(mask)) kivSetImageMask(bg, mask);
+      if (dc) {
+        dc->setOrigin(0, 0);
+        dc->drawImage(bg, originX_, originY_, 0, 0, 0, 0);
+      }
+    } else if (dc) {
+      dc->setBackgroundImage(bg, 0, 0, width_, height_);
+    }
+  }
+  if (dc) dc->setOrigin(originX_, originY_);
+  drawControls();
+  activate();
+}
+
+void kivFormObject::close() {
+  deactivate();
+  activeControl_ = kivNil;
+  // The next form draws over the screen, so what a rollover token holds is stale from here on.
+  rolloverControl_ = kivNil;
+  rolloverToken_ = kivNil;
+  if (!forms::flagValue(getProperty(makeString("Retain Resources")))) unloadResources();
+}
+
+// Input.
+
+void kivFormObject::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
+  if (captureFlag_ && !activeControl_.isNil()) return;
+  Value keep = self();
+  Value hit = controlAt(x, y);
+  const KIVINT fx = x - originX_;
+  const KIVINT fy = y - originY_;
+  if (hit.object() == rolloverControl_.object()) {
+    kivControlObject* c = asControl(hit);
+    if (c && c->isEnabled()) setCursor(c->cursorAt(fx, fy));
+    return;
+  }
+  Value old = rolloverControl_;
+  if (!old.isNil()) rolloverLeave(old, fx, fy, flags, rolloverToken_);
+  rolloverControl_ = hit;
+  rolloverToken_ = kivNil;
+  kivControlObject* c = asControl(hit);
+  if (!c) {
+    if (!old.isNil()) setCursor(kivNil);
+    return;
+  }
+  setCursor(c->isEnabled() ? c->cursorAt(fx, fy) : kivNil);
+  rolloverToken_ = rolloverEnter(hit, fx, fy, flags);
+}
+
+void kivFormObject::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  // A chosen control may navigate away, which releases this form while it still runs.
+  Value keep = self();
+  Value target = captureFlag_ && !activeControl_.isNil() ? activeControl_ : controlAt(x, y);
+  kivControlObject* c = asControl(target);
+  if (!c) return;
+  if (c->canActivate() && activeControl_.object() != c) setControlActive(target, true);
+  if (trackControl(target, x - originX_, y - originY_, flags, clicks)) controlChosen(target);
+}
+
+void kivFormObject::keyDown(KIVINT character, KIVINT flags) {
+  Value keep = self();
+  Value active = activeControl_;
+  kivControlObject* c = asControl(active);
+  if (!c) return;
+  const KIVINT chosenBefore = chosenByControl_;
+  // A button answers Return by choosing itself; choosing it again would act twice.
+  if (c->key(character, flags) != 0 && chosenByControl_ == chosenBefore) controlChosen(active);
+}
+
+void kivFormObject::activate() {
+  Value active = activeControl_;
+  if (kivControlObject* c = asControl(active)) c->activate();
+}
+
+void kivFormObject::deactivate() {
+  Value active = activeControl_;
+  if (kivControlObject* c = asControl(active)) c->deactivate();
+}
+
+void kivFormObject::sendToActiveControl(const Value& first, const Value& second) {
+  Value active = activeControl_;
+  if (kivControlObject* c = asControl(active)) c->receive(first, second);
+}
+
+void kivFormObject::toFormCoordinates(kivEvent& event) const {
+  event.x -= originX_;
+  event.y -= originY_;
+}
+
+void kivFormObject::toScreenCoordinates(kivEvent& event) const {
+  event.x += originX_;
+  event.y += originY_;
+}
+
+KIVINT kivFormObject::setCapture(KIVINT flag) {
+  KIVINT previous = captureFlag_;
+  captureFlag_ = flag;
+  return previous;
+}
+
+kivFormObject* asFormObject(const Value& v) {
+  return v.type() == KIV_FORM_TYPE ? dynamic_cast<kivFormObject*>(v.object()) : nullptr;
+}
+
+kivFormObject* currentFormObject() {
+  kivApplication* app = theApplication();
+  return app ? asFormObject(app->currentForm) : nullptr;
+}

@@ -1,0 +1,41 @@
+#include "framework/forms/RunDialog.h"
+
+#include "framework/forms/DialogObject.h"
+#include "framework/object/Error.h"
+#include "framework/runtime/Application.h"
+#include "framework/runtime/Resources.h"
+#include "framework/runtime/Runtime.h"
+
+Value runDialog(const Value& dialogOrName, const Value& data) {
+  kivApplication* app = theApplication();
+  Value dialog = dialogOrName.type() == KIV_FORM_TYPE ? dialogOrName : loadResource(dialogOrName);
+  kivDialogObject* d = asDialog(dialog);
+  // Only a dialog ever ends its loop; any other form would hold the program forever.
+  if (!d || !app) {
+    kivError(messageWith("Cannot find dialog named '", dialogOrName) + "'");
+    return kivNil;
+  }
+  if (app->currentForm.object() == d) {
+    kivError(messageWith("Dialog is already running: ", d->name()));
+    return kivNil;
+  }
+
+  Value underneath = app->currentForm;
+  if (kivFormProtocol* form = asForm(underneath)) form->deactivate();
+  app->currentForm = dialog;
+  d->open(data);
+
+  while (!d->isDone()) {
+    kivEvent event = nextEvent(KIV_EVENT_ANY, -1);
+    if (!app->dispatchEvent(event)) {
+      quitFlag() = true;
+      d->setDone(1);
+    }
+  }
+
+  Value result = d->result();
+  d->close();
+  app->currentForm = underneath;
+  if (kivFormProtocol* form = asForm(underneath)) form->activate();
+  return result;
+}

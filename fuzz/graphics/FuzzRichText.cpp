@@ -1,0 +1,68 @@
+// Rich text from outside (articles on a disc): the header, the body's control words, the layout
+// into a rectangle or a polygon, and drawing every page. The first byte chooses the options.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/FontValue.h"
+#include "framework/graphics/RichText.h"
+#include "framework/graphics/RichTextDrawing.h"
+#include "framework/graphics/RichTextLayout.h"
+#include "framework/object/Error.h"
+#include "framework/object/List.h"
+#include "framework/object/Region.h"
+#include "framework/object/String.h"
+
+namespace {
+
+class FuzzHost : public GraphicsHost {
+ public:
+  void present(const gfx::IntRect&) override {}
+  std::uint32_t now() override { return 0; }
+  void waitUntil(std::uint32_t) override {}
+  void startTimer(std::uint32_t) override {}
+  void waitForTick() override {}
+  void stopTimer() override {}
+  std::uint32_t random() override { return 0; }
+  bool flagSetting(std::string_view) override { return false; }
+  bool hasFocus() override { return false; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = [] {
+    setErrorHandler([](const char*) { return 0; });
+    setRichTextNotice([](std::string_view) {});
+    return true;
+  }();
+  static FuzzHost host;
+  static DrawingContext surface(host, 160, 120);
+  static const Value font = kivFont(makeString("Liberation Serif"), 10, 0);
+  (void)ready;
+  if (size == 0) return 0;
+
+  const std::uint8_t options = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  RichTextLayoutRequest request;
+  request.font = font;
+  request.plain = options & 1;
+  request.justification = (options >> 1) & 3;
+  request.lineSpacing = (options >> 3) & 3;
+  const int height = options & 0x20 ? 30 : 200;
+  request.region = options & 0x40 ? makePolygon({{0, 0}, {150, 0}, {40, height}, {0, height}}, 640, 480)
+                                  : makeRectangle(5, 5, 5 + (options & 0x80 ? 12 : 150), 5 + height);
+
+  const Value layout = layoutRichText(makeString(text), request);
+  const kivTextLayout* l = asTextLayout(layout);
+  if (!l || l->pageCount() < 1) std::abort();
+  for (KIVINT page = 0; page < l->pageCount(); ++page) {
+    drawRuns(surface, layout, page, 0, -7, page & 1, 0);
+    if (const kivList* hot = asList(l->hotList(page))) {
+      for (KIVINT i = 0; i < hot->count(); ++i)
+        if (!isString(asList(hot->get(i))->get(kHotTarget))) std::abort();
+    }
+  }
+  return 0;
+}

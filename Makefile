@@ -45,7 +45,7 @@ sanitize-test: deps
 
 fuzz-test: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELL_FUZZ=ON $(CMAKE_ARGS)
-	cmake --build $(FUZZ) -j $(JOBS)
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS) -L fuzz
 
 bench: build

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "platform/core/IniFile.h"
 
 namespace {
 
@@ -60,39 +60,13 @@ bool fileExists(std::string_view path) {
 
 bool deleteFile(std::string_view path) { return ::unlink(std::string(path).c_str()) == 0; }
 
-namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 Value readProfileSection(std::string_view path, std::string_view section) {
   Value table = makeTable(4, 100, 75);
-  std::ifstream in{std::string(path)};
-  std::string wanted = toUpperText(section);
-  bool inSection = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view l = trim(line);
-    if (l.empty() || l.front() == ';') continue;
-    if (l.front() == '[') {
-      std::size_t close = l.find(']');
-      inSection = close != std::string_view::npos && toUpperText(trim(l.substr(1, close - 1))) == wanted;
-      continue;
-    }
-    if (!inSection) continue;
-    std::size_t eq = l.find('=');
-    if (eq == std::string_view::npos) continue;
-    std::string key = toUpperText(trim(l.substr(0, eq)));
-    std::string_view text = trim(l.substr(eq + 1));
-    Value k = makeString(key);
-    // The first occurrence of a key wins, as the profile functions read it.
-    if (key.empty() || text.empty() || table.as<kivTableObject>()->contains(k)) continue;
-    table.as<kivTableObject>()->put(k, makeString(text));
+  for (const auto& [key, text] : platform::readProfileSection(std::string(path), section)) {
+    // Keys with empty text are left out; the first occurrence of a key wins.
+    Value k = makeString(toUpperText(key));
+    if (key.empty() || text.empty() || asTable(table)->contains(k)) continue;
+    asTable(table)->put(k, makeString(text));
   }
   return table;
 }

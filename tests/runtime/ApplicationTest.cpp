@@ -5,6 +5,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
+#include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Entry.h"
 #include "framework/runtime/Navigation.h"
 #include "framework/runtime/Runtime.h"
@@ -207,6 +208,25 @@ TEST_F(Loop, PumpForLetsTheClockRun) {
   std::uint32_t before = kivNow();
   pumpFor(300);
   EXPECT_EQ(kivNow() - before, 300u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopServices, CommandLinesSplitIntoWordsWithoutAShell) {
+  EXPECT_EQ(splitCommandLine("xdg-open  \"/tmp/a page.html\" x;rm"),
+            (std::vector<std::string>{"xdg-open", "/tmp/a page.html", "x;rm"}));
+  EXPECT_EQ(splitCommandLine(""), std::vector<std::string>{});
+  EXPECT_EQ(splitCommandLine("\"\""), std::vector<std::string>{""});
+}
+
+TEST(DesktopServices, ChangeDirectoryGivesThePreviousOne) {
+  std::string here = std::filesystem::current_path().string();
+  Value previous = changeDirectory(makeString("/"));
+  EXPECT_EQ(stringView(previous), here);
+  EXPECT_EQ(stringView(changeDirectory(makeString(here))), "/");
+  EXPECT_TRUE(changeDirectory(makeString("/no/such/directory")).isNil());
 }
 
 }  // namespace

@@ -20,9 +20,12 @@ KeywordIndex::~KeywordIndex() {
 }
 
 std::string KeywordIndex::keyText(const Value& key) {
-  std::string text = isString(key) ? std::string(stringView(key)) : std::string(stringView(valueToText(key, false)));
-  if (text.size() > kLongKey) text.resize(kCutKey);
-  return text;
+  if (isString(key)) return std::string(cutKey(stringView(key)));
+  return std::string(cutKey(stringView(valueToText(key, false))));
+}
+
+bool KeywordIndex::findText(std::string_view text) {
+  return tree_.find(BTree::kKeyNumber, cutKey(text), nullptr, 0) == BTree::kOk;
 }
 
 KeywordIndex* KeywordIndex::open(std::string_view fileName, bool create, bool writable, bool repair) {

@@ -46,6 +46,11 @@ class KeywordIndex final : public kivKeyIndex {
   bool isReadOnly() const { return readOnly_; }
   // The stored text of a key value: its unquoted text, cut as the index cuts it.
   static std::string keyText(const Value& key);
+  static std::string_view cutKey(std::string_view text) {
+    return text.size() > kLongKey ? text.substr(0, kCutKey) : text;
+  }
+  // Makes the record of a key text (cut as above) current in tree(); false when it is absent.
+  bool findText(std::string_view text);
   // The B-tree file itself, for readers that walk it in their own way.
   BTree& tree() { return tree_; }
 

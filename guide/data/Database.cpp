@@ -40,6 +40,10 @@ Value Database::Open(const DatabaseSettings& settings, MessagePresenter* message
   db->settings_ = settings;
   db->setMessagePresenter(messages);
   db->openAll();
+  // The keyword table owns both files, so the search may hold them by pointer.
+  Value index = asTable(db->keyword_)->get("INDEX");
+  Value archive = asTable(db->keyword_)->get("ARCHIVE");
+  db->search_ = std::make_unique<KeywordSearch>(asKeywordIndex(index), asArchive(archive), db->mappedKeywords_.get());
   return result;
 }
 
@@ -57,7 +61,9 @@ void Database::openAll() {
   });
   if (kivTableObject* keyword = asTable(description->get("keyword index"))) {
     std::string directory = DirectoryFor(keyword->get("install"));
-    asTable(keyword_)->put("ARCHIVE", openArchive(makeString(JoinDataPath(directory, stringView(keyword->get("ARCHIVE")))), false));
+    std::string archive = JoinDataPath(directory, stringView(keyword->get("ARCHIVE")));
+    asTable(keyword_)->put("ARCHIVE", openArchive(makeString(archive), false));
+    mappedKeywords_ = MappedArchive::open(archive);
     asTable(keyword_)->put("INDEX", makeIndex(JoinDataPath(directory, stringView(keyword->get("INDEX"))), false, false, false));
   }
 }
@@ -114,21 +120,12 @@ Value Database::FetchByKey(const Value& tableName, const Value& indexName, const
   return GetRecord(tableName, n);
 }
 
-Value Database::ParseQuery(const Value& query) {
-  KeywordSearch search(asKeywordIndex(asTable(keyword_)->get("INDEX")), nullptr);
-  return search.ParseQuery(stringView(query));
-}
+Value Database::ParseQuery(const Value& query) { return search_->ParseQuery(stringView(query)); }
 
-Value Database::ResolveTerms(const Value& terms) {
-  Value archive = asTable(keyword_)->get("ARCHIVE");
-  KeywordSearch search(nullptr, asArchive(archive));
-  return search.ResolveTerms(terms);
-}
+Value Database::ResolveTerms(const Value& terms) { return search_->ResolveTerms(terms); }
 
 void Database::SearchKeywords(const Value& query, Value* albums, Value* artists) {
-  Value archive = asTable(keyword_)->get("ARCHIVE");
-  KeywordSearch search(asKeywordIndex(asTable(keyword_)->get("INDEX")), asArchive(archive));
-  KeywordSearch::SplitResults(search.Search(stringView(query)), albums, artists);
+  search_->Search(stringView(query), albums, artists);
 }
 
 Value Database::DescKeyword(KIVINT descriptionId) {

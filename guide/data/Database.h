@@ -8,10 +8,13 @@
 // P_ID", "ALBUM A_ID" and the rest. Record numbers count from 0.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "guide/data/ExternalObject.h"
+#include "guide/data/KeywordSearch.h"
+#include "guide/data/MappedArchive.h"
 #include "guide/data/MessagePresenter.h"
 
 // What opening the catalogue needs from the application: its description and the settings that
@@ -93,6 +96,10 @@ class Database final : public ExternalObject {
   Value tables_;
   Value indexes_;
   Value keyword_;
+  // The keyword archive again, mapped for reading posting lists in place, and the search over
+  // the keyword files, kept from one search to the next.
+  std::unique_ptr<MappedArchive> mappedKeywords_;
+  std::unique_ptr<KeywordSearch> search_;
   DatabaseSettings settings_;
   StderrMessagePresenter fallback_;
   MessagePresenter* messages_ = &fallback_;

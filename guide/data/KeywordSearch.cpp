@@ -1,12 +1,14 @@
 #include "guide/data/KeywordSearch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
+#include "framework/object/Encoding.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "guide/data/KeywordText.h"
-#include "guide/data/PostingLists.h"
 #include "guide/data/Vocabulary.h"
 
 namespace {
@@ -16,6 +18,13 @@ bool endsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; 
 void appendTo(Value* list, const Value& element) {
   if (list->isNil()) *list = makeList(4, 100);
   list->as<kivList>()->append(element);
+}
+
+// "*" and "?" alone stand for every record; "word*" for every key beginning with word.
+QueryWord wordOf(std::string_view token) {
+  if (token == "*" || token == "?") return {"all", false};
+  if (token.size() >= 2 && token.back() == '*') return {token.substr(0, token.size() - 1), true};
+  return {token, false};
 }
 
 // The archive item numbers a hit holds: an integer list, an int, or a group (a list of hits).
@@ -33,59 +42,134 @@ void collectItems(const Value& hit, std::vector<KIVINT>* items, int depth = 0) {
   for (KIVINT i = 0; i < list->count(); ++i) collectItems(list->elements()[i], items, depth + 1);
 }
 
-}  // namespace
-
-Value KeywordSearch::lookup(std::string_view key) {
-  if (!index_) return kivNil;
-  return index_->get(makeString(key));
+// The item numbers of an index value in its stored bytes. The compiler writes integer lists,
+// which are read directly; anything else is decoded. False when the value is no hit: nil, or
+// anything but a list when `listsOnly` (a prefix's keys include the reserved count key).
+bool itemsFromBytes(std::span<const unsigned char> data, std::vector<KIVINT>* items, bool listsOnly) {
+  if (data.size() >= 6 && data[0] == KIV_LIST_TYPE && data[5] == KIV_INT_ELEMENTS) {
+    KIVINT count = readLittleEndian32(data.data() + 1);
+    if (count >= 0 && data.size() - 6 == static_cast<std::size_t>(count) * 4) {
+      for (KIVINT i = 0; i < count; ++i) items->push_back(readLittleEndian32(data.data() + 6 + 4 * i));
+      return true;
+    }
+  }
+  if (data.empty()) return false;
+  Value v = decodeFromBytes(data.data(), data.size());
+  if (!asList(v) && (listsOnly || !v.is(KIV_INT_TYPE))) return false;
+  collectItems(v, items);
+  return true;
 }
 
-Value KeywordSearch::wordHit(std::string_view word) {
-  if (word == "*" || word == "?") return lookup("all");
-  if (word.size() >= 2 && word.back() == '*' && index_) {
-    // Every key that begins with the word: one group of alternatives. Only list values are
-    // hits; the reserved count key holds a plain number.
-    Value values = index_->valuesWithPrefix(makeString(word.substr(0, word.size() - 1)));
-    Value group;
-    if (kivList* list = asList(values)) {
-      for (KIVINT i = 0; i < list->count(); ++i) {
-        if (asList(list->elements()[i])) appendTo(&group, list->elements()[i]);
-      }
+}  // namespace
+
+void queryTerms(std::string_view lowered, std::vector<QueryTerm>* out) {
+  std::vector<std::string_view> tokens = splitAtQueryDelimiters(lowered);
+  std::vector<QueryTerm>& terms = *out;
+  terms.clear();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::string_view token = tokens[i];
+    if (token.empty()) continue;
+    if (token.front() == '(' && token.size() >= 2 && token.back() == ')') {
+      // A one-word group; "()" is nothing at all.
+      if (token.size() > 2) terms.push_back({false, {wordOf(token.substr(1, token.size() - 2))}});
+      continue;
     }
-    return group;
+    if (token.front() != '(') {
+      terms.push_back({false, {wordOf(token)}});
+      continue;
+    }
+    // A group of alternatives up to the word that ends in ")" or the end of the query.
+    QueryTerm group{true, {}};
+    if (token.size() > 1) group.words.push_back(wordOf(token.substr(1)));
+    while (++i < tokens.size()) {
+      std::string_view member = tokens[i];
+      bool last = endsWith(member, ')');
+      if (last) member.remove_suffix(1);
+      if (!member.empty()) group.words.push_back(wordOf(member));
+      if (last) break;
+    }
+    terms.push_back(std::move(group));
   }
-  return lookup(word);
+}
+
+Value KeywordSearch::hitValue(const QueryWord& word) {
+  if (!index_) return kivNil;
+  if (!word.prefix) return index_->get(makeString(word.text));
+  // Every key that begins with the word: a group of alternatives. Only list values are hits;
+  // the reserved count key holds a plain number.
+  Value values = index_->valuesWithPrefix(makeString(word.text));
+  Value group;
+  if (kivList* list = asList(values)) {
+    for (KIVINT i = 0; i < list->count(); ++i) {
+      if (asList(list->elements()[i])) appendTo(&group, list->elements()[i]);
+    }
+  }
+  return group;
+}
+
+bool KeywordSearch::appendItems(const QueryWord& word, std::vector<KIVINT>* items) {
+  if (!index_) return false;
+  if (!word.prefix) return index_->findText(word.text) && itemsFromBytes(index_->tree().currentData(), items, false);
+  BTree& tree = index_->tree();
+  std::string_view prefix = KeywordIndex::cutKey(word.text);
+  bool found = false;
+  int rc = tree.find(BTree::kKeyNumber, prefix, nullptr, 0);
+  while ((rc == BTree::kOk || rc == BTree::kFoundNext) && tree.currentKey().substr(0, prefix.size()) == prefix) {
+    found = itemsFromBytes(tree.currentData(), items, true) || found;
+    rc = tree.next(BTree::kKeyNumber, nullptr, 0);
+  }
+  return found;
+}
+
+PostingList KeywordSearch::postingsOf(const std::vector<KIVINT>& items) {
+  std::vector<PostingList> lists;
+  lists.reserve(items.size());
+  for (KIVINT item : items) {
+    KIVINT n = item & kRecordNumberMask;
+    PostingList list;
+    std::span<const unsigned char> bytes;
+    KIVINT count = 0;
+    if (mapped_ && mapped_->intList(n, &bytes, &count)) {
+      appendPostings(bytes.data(), count, &list);
+    } else if (archive_) {
+      // Not in the mapping (or no mapping): the archive reads it, and reports a bad number.
+      Value posting = archive_->getItem(n);
+      if (kivIntList* ints = asIntList(posting)) list.assign(ints->ints(), ints->ints() + ints->count());
+    }
+    lists.push_back(std::move(list));
+  }
+  return unionOfPostings(std::move(lists));
+}
+
+PostingList KeywordSearch::resolve(std::vector<std::vector<KIVINT>>& termItems) {
+  if (termItems.empty()) return {};
+  std::vector<PostingList> postings;
+  postings.reserve(termItems.size());
+  for (const std::vector<KIVINT>& items : termItems) {
+    postings.push_back(postingsOf(items));
+    if (postings.back().empty()) return {};
+  }
+  // The intersection does not depend on the order, and the shortest lists first keep it small.
+  std::sort(postings.begin(), postings.end(), [](const PostingList& a, const PostingList& b) { return a.size() < b.size(); });
+  PostingList result = std::move(postings.front());
+  for (std::size_t i = 1; i < postings.size() && !result.empty(); ++i) result = intersectPostings(result, postings[i]);
+  return result;
 }
 
 Value KeywordSearch::ParseQuery(std::string_view query) {
-  std::vector<std::string_view> tokens = splitAtQueryDelimiters(query);
+  std::string lowered = toLowerText(query);
+  std::vector<QueryTerm> parsed;
+  queryTerms(lowered, &parsed);
   Value terms;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    std::string token = toLowerText(tokens[i]);
-    if (token.empty()) continue;
+  for (const QueryTerm& term : parsed) {
     Value hit;
-    if (token.front() == '(' && token.size() >= 2 && token.back() == ')') {
-      std::string_view word = std::string_view(token).substr(1, token.size() - 2);
-      if (word.empty()) continue;
-      hit = wordHit(word);
-    } else if (token.front() == '(') {
-      // A group of alternatives up to the word that ends in ")" or the end of the query.
-      Value group;
-      Value first = wordHit(std::string_view(token).substr(1));
-      if (!first.isNil()) appendTo(&group, first);
-      while (++i < tokens.size()) {
-        std::string member = toLowerText(tokens[i]);
-        bool last = endsWith(member, ')');
-        if (last) member.pop_back();
-        if (!member.empty()) {
-          Value memberHit = wordHit(member);
-          if (!memberHit.isNil()) appendTo(&group, memberHit);
-        }
-        if (last) break;
-      }
-      hit = group;
+    if (!term.group) {
+      hit = hitValue(term.words[0]);
     } else {
-      hit = wordHit(token);
+      for (const QueryWord& word : term.words) {
+        Value member = hitValue(word);
+        if (!member.isNil()) appendTo(&hit, member);
+      }
     }
     if (hit.isNil()) return kivNil;
     appendTo(&terms, hit);
@@ -95,53 +179,81 @@ Value KeywordSearch::ParseQuery(std::string_view query) {
 
 Value KeywordSearch::ResolveTerms(const Value& terms) {
   kivList* list = asList(terms);
-  if (!list || list->count() == 0 || !archive_) return kivNil;
-  const KIVINT itemCount = archive_->itemCount();
-  std::vector<PostingList> postings;
-  postings.reserve(list->count());
-  for (KIVINT t = 0; t < list->count(); ++t) {
-    std::vector<KIVINT> items;
-    collectItems(list->get(t), &items);
-    std::vector<Value> held;
-    std::vector<std::span<const KIVINT>> spans;
-    for (KIVINT item : items) {
-      KIVINT n = item & kRecordNumberMask;
-      // A number outside the archive is reported by the archive and adds nothing.
-      Value posting = archive_->getItem(n);
-      if (n >= itemCount) continue;
-      if (kivIntList* ints = asIntList(posting)) {
-        spans.emplace_back(ints->ints(), static_cast<std::size_t>(ints->count()));
-        held.push_back(std::move(posting));
-      }
-    }
-    postings.push_back(unionOfPostings(spans));
-    if (postings.back().empty()) return kivNil;
-  }
-  // The intersection does not depend on the order, and the shortest lists first keep it small.
-  std::sort(postings.begin(), postings.end(), [](const PostingList& a, const PostingList& b) { return a.size() < b.size(); });
-  PostingList result = std::move(postings.front());
-  for (std::size_t i = 1; i < postings.size() && !result.empty(); ++i) result = intersectPostings(result, postings[i]);
-  if (result.empty()) return kivNil;
-  return postingsToIntList(result);
+  if (!list || list->count() == 0) return kivNil;
+  std::vector<std::vector<KIVINT>> termItems(static_cast<std::size_t>(list->count()));
+  for (KIVINT t = 0; t < list->count(); ++t) collectItems(list->get(t), &termItems[t]);
+  PostingList result = resolve(termItems);
+  return result.empty() ? kivNil : postingsToIntList(result);
 }
 
-Value KeywordSearch::Search(std::string_view query) {
-  Value terms = ParseQuery(query);
-  return terms.isNil() ? kivNil : ResolveTerms(terms);
+void KeywordSearch::Search(std::string_view query, Value* albums, Value* artists) {
+  lowered_.assign(query);
+  for (char& c : lowered_) c = static_cast<char>(lowerCaseChar(static_cast<unsigned char>(c)));
+  queryTerms(lowered_, &terms_);
+  if (termItems_.size() < terms_.size()) termItems_.resize(terms_.size());
+  for (auto& items : termItems_) items.clear();
+  bool found = !terms_.empty();
+  for (std::size_t t = 0; t < terms_.size() && found; ++t) {
+    bool any = false;
+    for (const QueryWord& word : terms_[t].words) any = appendItems(word, &termItems_[t]) || any;
+    found = any;
+  }
+  if (found && terms_.size() == 1 && termItems_[0].size() == 1 && splitOneItem(termItems_[0][0], albums, artists)) return;
+  PostingList result;
+  if (found) {
+    std::vector<std::vector<KIVINT>> termItems(termItems_.begin(), termItems_.begin() + static_cast<std::ptrdiff_t>(terms_.size()));
+    result = resolve(termItems);
+  }
+  SplitResults(result, albums, artists);
+}
+
+bool KeywordSearch::splitOneItem(KIVINT item, Value* albums, Value* artists) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  std::span<const unsigned char> bytes;
+  KIVINT count = 0;
+  // A list out of order (a damaged or foreign disc) would split wrongly: it takes the general way.
+  if (!mapped_ || !mapped_->ascendingIntList(item & kRecordNumberMask, &bytes, &count) || count == 0) return false;
+  // Where the albums begin, found by halving as SplitResults does; then each part is copied once.
+  KIVINT split = 0;
+  if (readLittleEndian32(bytes.data()) >= 0) {
+    KIVINT low = 0, high = count;
+    while (low < high) {
+      KIVINT mid = low + (high - low) / 2;
+      if ((readLittleEndian32(bytes.data() + 4 * static_cast<std::size_t>(mid)) >> 24) == kResultArtist) low = mid + 1;
+      else high = mid;
+    }
+    split = low;
+  }
+  auto part = [&](KIVINT from, KIVINT to) {
+    Value list = makeList(to - from, 100, KIV_INT_ELEMENTS);
+    kivIntList* ints = asIntList(list);
+    std::memcpy(ints->ints(), bytes.data() + 4 * static_cast<std::size_t>(from), static_cast<std::size_t>(to - from) * 4);
+    ints->setCount(to - from);
+    return list;
+  };
+  Value artistPart = part(0, split);
+  Value albumPart = part(split, count);
+  *artists = std::move(artistPart);
+  *albums = std::move(albumPart);
+  return true;
+}
+
+void KeywordSearch::SplitResults(std::span<const KIVINT> results, Value* albums, Value* artists) {
+  const KIVINT* begin = results.data();
+  const KIVINT* end = begin + results.size();
+  const KIVINT* split = begin;
+  if (begin != end && *begin >= 0) {
+    // Ascending and not negative: the kinds ascend too, so the first album is found by halving.
+    split = std::partition_point(begin, end, [](KIVINT id) { return (id >> 24) == kResultArtist; });
+  }
+  // A negative first entry has a non-zero kind: everything is an album.
+  *artists = postingsToIntList(std::span<const KIVINT>(begin, split));
+  *albums = postingsToIntList(std::span<const KIVINT>(split, end));
 }
 
 void KeywordSearch::SplitResults(const Value& results, Value* albums, Value* artists) {
   kivIntList* ints = asIntList(results);
-  const KIVINT* begin = ints ? ints->ints() : nullptr;
-  const KIVINT* end = ints ? begin + ints->count() : nullptr;
-  const KIVINT* split = begin;
-  if (begin != end) {
-    if (*begin >= 0) {
-      // Ascending and not negative: the kinds ascend too, so the first album is found by halving.
-      split = std::partition_point(begin, end, [](KIVINT id) { return (id >> 24) == kResultArtist; });
-    }
-    // A negative first entry has a non-zero kind: everything is an album.
-  }
-  *artists = postingsToIntList(std::span<const KIVINT>(begin, split));
-  *albums = postingsToIntList(std::span<const KIVINT>(split, end));
+  SplitResults(ints ? std::span<const KIVINT>(ints->ints(), static_cast<std::size_t>(ints->count()))
+                    : std::span<const KIVINT>(),
+               albums, artists);
 }

@@ -1,16 +1,21 @@
 #include "guide/data/PostingLists.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
 #include "framework/object/List.h"
-
-namespace {
+#include "guide/data/MappedArchive.h"
 
 bool strictlyAscending(std::span<const KIVINT> list) {
-  return std::adjacent_find(list.begin(), list.end(), [](KIVINT a, KIVINT b) { return a >= b; }) == list.end();
+  // Without an early exit the loop runs in vector registers; lists are ascending nearly always.
+  bool ascending = true;
+  for (std::size_t i = 1; i < list.size(); ++i) ascending &= list[i - 1] < list[i];
+  return ascending;
 }
+
+namespace {
 
 PostingList mergeTwo(std::span<const KIVINT> a, std::span<const KIVINT> b) {
   PostingList out;
@@ -21,30 +26,31 @@ PostingList mergeTwo(std::span<const KIVINT> a, std::span<const KIVINT> b) {
 
 }  // namespace
 
-PostingList unionOfPostings(const std::vector<std::span<const KIVINT>>& lists) {
+void appendPostings(const unsigned char* bytes, KIVINT count, PostingList* out) {
+  std::size_t at = out->size();
+  out->resize(at + static_cast<std::size_t>(count));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out->data() + at, bytes, static_cast<std::size_t>(count) * 4);
+  } else {
+    for (KIVINT i = 0; i < count; ++i) (*out)[at + i] = readLittleEndian32(bytes + 4 * i);
+  }
+}
+
+PostingList unionOfPostings(std::vector<PostingList>&& lists) {
   // Lists from the disc are ascending already; one that is not (a damaged or foreign disc) is put
-  // in order in a copy so that the merge below stays correct.
-  std::vector<PostingList> repaired;
-  std::vector<std::span<const KIVINT>> inputs;
-  repaired.reserve(lists.size());
-  for (std::span<const KIVINT> list : lists) {
+  // in order first so that the merge below stays correct.
+  std::vector<PostingList> round;
+  round.reserve(lists.size());
+  for (PostingList& list : lists) {
     if (list.empty()) continue;
     if (!strictlyAscending(list)) {
-      PostingList copy(list.begin(), list.end());
-      std::sort(copy.begin(), copy.end());
-      copy.erase(std::unique(copy.begin(), copy.end()), copy.end());
-      repaired.push_back(std::move(copy));
-      list = repaired.back();
+      std::sort(list.begin(), list.end());
+      list.erase(std::unique(list.begin(), list.end()), list.end());
     }
-    inputs.push_back(list);
+    round.push_back(std::move(list));
   }
-  if (inputs.empty()) return {};
-  if (inputs.size() == 1) return PostingList(inputs[0].begin(), inputs[0].end());
+  if (round.empty()) return {};
   // Merge in pairs, round after round, so that each element is copied log2(k) times.
-  std::vector<PostingList> round;
-  round.reserve((inputs.size() + 1) / 2);
-  for (std::size_t i = 0; i + 1 < inputs.size(); i += 2) round.push_back(mergeTwo(inputs[i], inputs[i + 1]));
-  if (inputs.size() % 2) round.emplace_back(inputs.back().begin(), inputs.back().end());
   while (round.size() > 1) {
     std::vector<PostingList> next;
     next.reserve((round.size() + 1) / 2);

@@ -4,16 +4,39 @@
 // follows it sees sorted input.
 #pragma once
 
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "framework/object/Types.h"
 #include "framework/object/Value.h"
 
-using PostingList = std::vector<KIVINT>;
+// Leaves new elements uninitialised: every posting list is filled by a copy or a merge straight
+// after it grows, so zeroing it first would be one more pass over the data for nothing.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using PostingList = std::vector<KIVINT, UninitialisedAllocator<KIVINT>>;
 
 // The union of any number of lists, each made ascending and free of repeats first when it is not.
-PostingList unionOfPostings(const std::vector<std::span<const KIVINT>>& lists);
+PostingList unionOfPostings(std::vector<PostingList>&& lists);
+// Appends `count` little-endian integers from bytes of any alignment.
+void appendPostings(const unsigned char* bytes, KIVINT count, PostingList* out);
+bool strictlyAscending(std::span<const KIVINT> list);
 // The elements present in both ascending lists.
 PostingList intersectPostings(std::span<const KIVINT> a, std::span<const KIVINT> b);
 // A new integer list holding the elements.

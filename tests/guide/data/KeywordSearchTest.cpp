@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "framework/object/Archive.h"
@@ -53,15 +54,27 @@ class KeywordSearchTest : public ::testing::Test {
     index = kivNil;
     archive_ = openArchive(makeString(scratch_ / "keyword.dat"), false);
     index_ = makeIndex(scratch_ / "keyword.idx", false, false, false);
+    mapped_ = MappedArchive::open(scratch_ / "keyword.dat");
   }
 
-  KeywordSearch search() { return KeywordSearch(asKeywordIndex(index_), asArchive(archive_)); }
-  std::vector<KIVINT> results(const char* query) { return ints(search().Search(query)); }
+  KeywordSearch search() { return KeywordSearch(asKeywordIndex(index_), asArchive(archive_), mapped_.get()); }
+  // The hits of a query, found both ways: through ParseQuery and ResolveTerms, and by Search,
+  // which reads the files' bytes directly. They must agree.
+  std::vector<KIVINT> results(const char* query) {
+    std::vector<KIVINT> stepwise = ints(search().ResolveTerms(search().ParseQuery(query)));
+    Value albums, artists;
+    search().Search(query, &albums, &artists);
+    std::vector<KIVINT> direct = ints(artists);
+    for (KIVINT id : ints(albums)) direct.push_back(id);
+    EXPECT_EQ(stepwise, direct) << query;
+    return direct;
+  }
 
   ScratchDirectory scratch_;
   ErrorRecorder errors_;
   Value archive_;
   Value index_;
+  std::unique_ptr<MappedArchive> mapped_;
 };
 
 TEST_F(KeywordSearchTest, WordsAreAndedAndTheItemsOfAWordOred) {
@@ -113,10 +126,18 @@ TEST_F(KeywordSearchTest, ParseQueryGivesTheIndexsHits) {
 }
 
 TEST_F(KeywordSearchTest, AnItemOutsideTheArchiveAddsNothing) {
-  EXPECT_TRUE(search().Search("lost").isNil());
-  EXPECT_EQ(errors_.take(), "Index out of range: 99");
+  EXPECT_EQ(results("lost"), std::vector<KIVINT>{});
+  EXPECT_EQ(errors_.messages, std::vector<std::string>(2, "Index out of range: 99"));  // once each way
+  errors_.messages.clear();
   EXPECT_EQ(results("(lost roll)"), (std::vector<KIVINT>{kAlbum | 1, kAlbum | 2}));
-  EXPECT_EQ(errors_.take(), "Index out of range: 99");
+  EXPECT_EQ(errors_.messages, std::vector<std::string>(2, "Index out of range: 99"));
+  errors_.messages.clear();
+}
+
+TEST_F(KeywordSearchTest, WithoutTheMappingTheArchiveReadsThePostings) {
+  mapped_.reset();
+  EXPECT_EQ(results("(jazz roll) rock"), (std::vector<KIVINT>{kAlbum | 1, kAlbum | 2}));
+  EXPECT_TRUE(errors_.empty()) << errors_.last();
 }
 
 TEST(KeywordSearchSplit, ArtistsComeBeforeTheFirstOtherKind) {

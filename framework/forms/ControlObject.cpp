@@ -27,6 +27,23 @@ const kivList* actionList(const Value& data, KIVINT needed) {
   return nullptr;
 }
 
+// The keys read on every pointer move.
+const Value& hiddenKey() {
+  static const Value key = makeString("Hidden");
+  return key;
+}
+const Value& disabledKey() {
+  static const Value key = makeString("Disabled");
+  return key;
+}
+const Value& hotSpotKey() {
+  static const Value key = makeString("Hot Spot");
+  return key;
+}
+
+// The boolean reading of a property value, or the fallback when it is absent.
+bool boolReading(const Value& v, bool fallback) { return v.isNil() ? fallback : kivBool(v).asInt() != 0; }
+
 }  // namespace
 
 Value printWithTable(std::string_view prefix, const Value& table, bool quoted) {
@@ -72,9 +89,13 @@ Value kivControlObject::property(std::string_view key) const {
   return t ? t->get(key) : kivNil;
 }
 
+Value kivControlObject::property(const Value& key) const {
+  const kivTableObject* t = asTable(data_);
+  return t ? t->get(key) : kivNil;
+}
+
 bool kivControlObject::getBoolProperty(std::string_view key, bool fallback) const {
-  Value v = property(key);
-  return v.isNil() ? fallback : kivBool(v).asInt() != 0;
+  return boolReading(property(key), fallback);
 }
 
 KIVINT kivControlObject::getIntProperty(std::string_view key, KIVINT fallback) const {
@@ -115,9 +136,9 @@ Value kivControlObject::perform(const Value& action, const Value& data) {
   return kivNil;
 }
 
-bool kivControlObject::isVisible() const { return !getBoolProperty("Hidden", false); }
+bool kivControlObject::isVisible() const { return !boolReading(property(hiddenKey()), false); }
 
-bool kivControlObject::isEnabled() const { return !getBoolProperty("Disabled", false) && isVisible(); }
+bool kivControlObject::isEnabled() const { return !boolReading(property(disabledKey()), false) && isVisible(); }
 
 bool kivControlObject::isActive() const { return getBoolProperty("Active", false); }
 
@@ -128,7 +149,7 @@ void kivControlObject::activate() { putBoolProperty("Active", true); }
 void kivControlObject::deactivate() { putBoolProperty("Active", false); }
 
 Value kivControlObject::hotSpot() const {
-  Value spot = resolve(property("Hot Spot"));
+  Value spot = resolve(property(hotSpotKey()));
   return spot.type() == KIV_REGION_TYPE ? spot : kivNil;
 }
 

@@ -51,6 +51,9 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   void removeProperty(const Value& key) override;
   // A property read straight from the table, without the class's pseudo-keys; nil when absent.
   Value property(std::string_view key) const;
+  // The same with a key made once: a string value keeps its hash, so lookups on every pointer
+  // move do not hash the key again.
+  Value property(const Value& key) const;
 
   // Named actions; anything a class does not know goes to its base, and nil means nothing applied.
   virtual Value perform(const Value& action, const Value& data);

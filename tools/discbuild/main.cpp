@@ -1,13 +1,17 @@
-// discbuild SRC OUT: builds the disc OUT from the disc source directory SRC. Today it compiles
-// the catalogue (SRC/catalogue/, see CATALOGUE.md) into the guide's database; the screens'
-// resources come as further passes. Nothing is written to OUT unless the whole build succeeds.
+// discbuild SRC OUT: builds the disc OUT from the disc source directory SRC: the catalogue
+// (SRC/catalogue/, see CATALOGUE.md) into the guide's database, and the screens (SRC/screens/,
+// SRC/art/, SRC/sounds/, see ScreenPasses.h) into the resources, pictures and sounds the program
+// opens. A source may hold either or both. Nothing is written to OUT unless the whole build
+// succeeds.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
+#include "tools/discbuild/ScreenPasses.h"
 
 namespace {
 
@@ -30,7 +34,11 @@ int main(int argc, char** argv) {
   options.source = paths[0];
   options.output = paths[1];
   DiscBuild build(options);
-  addCataloguePasses(build);
+  // A disc of screens alone (the catalogue still being written) is a disc too.
+  std::error_code ec;
+  const bool screens = std::filesystem::is_directory(std::filesystem::path(options.source) / screenlayout::kScreensDirectory, ec);
+  if (!screens || std::filesystem::is_directory(std::filesystem::path(options.source) / "catalogue", ec)) addCataloguePasses(build);
+  addScreenPasses(build);
   if (!build.run()) {
     build.diagnostics().print(stderr);
     std::fprintf(stderr, "discbuild: %zu problem%s; no disc was made\n", build.diagnostics().count(),

@@ -1,0 +1,9 @@
+; The featured article.
+(form
+  ("Class" "ArticleForm")
+  ("Name" "article.frm")
+  ("Include In History" true)
+  ("History Text" "The Lantern Years")
+  ("Background Image" "article.bmp")
+  ("Article" "articles/lantern.rtf")
+  ("Resource Table" "article.tbl"))

@@ -1,0 +1,29 @@
+// Files of the screen passes: listing a source directory in a stable order, reading a file
+// whole, and writing an output file below the disc, each failure reported with the file's name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/discbuild/Diagnostics.h"
+
+class DiscBuild;
+
+namespace screenfiles {
+
+// The regular files below `directory`, as "/" separated names relative to it, sorted by byte
+// value so every build sees them in the same order. `shown` names the directory in messages.
+bool list(const std::filesystem::path& directory, const std::string& shown, Diagnostics& diagnostics,
+          std::vector<std::string>* names);
+
+bool read(const std::string& path, const std::string& shown, Diagnostics& diagnostics, std::string* bytes);
+
+// Where a screen file goes below the disc's root.
+std::string outputName(const std::string& name);
+
+// Writes a file of the disc being built (`relative` below its root).
+bool write(DiscBuild& build, const std::string& relative, std::string_view bytes);
+
+}  // namespace screenfiles

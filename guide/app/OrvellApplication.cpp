@@ -6,6 +6,7 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Cursor.h"
 #include "guide/controls/GuideControls.h"
+#include "guide/screens/GuideScreens.h"
 
 OrvellApplication::OrvellApplication(const Value& arguments) : arguments_(arguments) {
   // The guide sets the pointer only when it changes.
@@ -17,6 +18,7 @@ void OrvellApplication::initialize() {
   // The registry lives in the application's resources, so the classes are registered once the
   // application is installed.
   registerGuideControls();
+  registerGuideScreens();
 }
 
 void installFrameworkLayers() {

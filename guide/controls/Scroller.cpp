@@ -1,0 +1,324 @@
+#include "guide/controls/Scroller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "framework/forms/FormObject.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/graphics/ImageObject.h"
+#include "framework/object/Error.h"
+#include "framework/object/String.h"
+#include "framework/runtime/Runtime.h"
+
+namespace {
+
+constexpr KIVINT kMagenta = 0xFF00FF;
+constexpr KIVINT kGreen = 0x00FF00;
+
+int imageHeight(const Value& image) {
+  const kivImageObject* i = asImage(image);
+  return i ? i->height() : 0;
+}
+int imageWidth(const Value& image) {
+  const kivImageObject* i = asImage(image);
+  return i ? i->width() : 0;
+}
+
+// An outline one pixel wide: the surface's rectangle is filled.
+void outline(DrawingContext& dc, const gfx::IntRect& r, KIVINT colour) {
+  if (r.isEmpty()) return;
+  const KIVINT previous = dc.setForeground(colour);
+  const gfx::Point corners[] = {{r.x, r.y}, {r.right() - 1, r.y}, {r.right() - 1, r.bottom() - 1}, {r.x, r.bottom() - 1}, {r.x, r.y}};
+  const KIVINT pen = dc.setPenWidth(1);
+  dc.drawPolyline(5, corners);
+  dc.setPenWidth(pen);
+  dc.setForeground(previous);
+}
+
+}  // namespace
+
+Scroller::Scroller(const Value& data) : AppControl(data) { pageIncrement_ = getIntProperty("PageInc", 0); }
+
+Value Scroller::className() const {
+  static const Value name = makeString("Scroller");
+  return name;
+}
+
+Value Scroller::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new Scroller(data)); }
+
+void Scroller::attach() {
+  if (property("Hot Spot").isNil()) kivError("You must specify Hot Spot in the table file.");
+  if (property("ButtonHeight").isNil() && (property("UpImage").isNil() || property("DownImage").isNil()))
+    kivError("You must specify either ButtonHeight or UpImage and DownImage in the table file.");
+  if (property("KnobHeight").isNil() && property("KnobImage").isNil())
+    kivError("You must specify either KnobHeight or KnobImage in the table file.");
+}
+
+Value Scroller::getProperty(const Value& key) {
+  if (isString(key)) {
+    const std::string_view k = stringView(key);
+    if (k == "Value") return makeInt(value_);
+    if (k == "Min") return makeInt(minimum_);
+    if (k == "Max") return makeInt(maximum_);
+  }
+  return AppControl::getProperty(key);
+}
+
+// --- value ---------------------------------------------------------------------------------
+
+void Scroller::setValue(KIVINT value) {
+  // Below the minimum first: a range whose maximum is below its minimum ends at the maximum.
+  if (value < minimum_) value = minimum_;
+  if (value > maximum_) value = maximum_;
+  value_ = value;
+}
+
+void Scroller::scroll(KIVINT direction) {
+  if (direction == kUp) setValue(value_ > minimum_ ? value_ - 1 : minimum_);
+  else if (direction == kDown) setValue(value_ < maximum_ ? value_ + 1 : maximum_);
+  else kivError("Unknown scroll direction");
+}
+
+void Scroller::page(KIVINT direction) {
+  // In 64 bits: a page step near the ends of the integers must not wrap around.
+  if (direction == kUp) setValue(KIVINT(std::max<std::int64_t>(std::int64_t(value_) - pageIncrement_, minimum_)));
+  else if (direction == kDown) setValue(KIVINT(std::min<std::int64_t>(std::int64_t(value_) + pageIncrement_, maximum_)));
+  else kivError("Unkown page direction");
+}
+
+Value Scroller::perform(const Value& action, const Value& data) {
+  if (isString(action)) {
+    const std::string_view a = stringView(action);
+    const bool integerAction = a == "SetMin" || a == "SetMax" || a == "SetPageInc" || a == "SetValue";
+    const bool stepAction = a == "ScrollUp" || a == "ScrollDown" || a == "PageUp" || a == "PageDown";
+    if (integerAction || stepAction) {
+      if (integerAction && !data.is(KIV_INT_TYPE)) return makeBool(false);
+      const KIVINT n = data.asInt();
+      if (a == "SetMin") {
+        minimum_ = n;
+        setValue(value_);
+      } else if (a == "SetMax") {
+        maximum_ = n;
+        setValue(value_);
+      } else if (a == "SetPageInc") {
+        pageIncrement_ = n;
+      } else if (a == "SetValue") {
+        setValue(n);
+      } else if (a == "ScrollUp") {
+        scroll(kUp);
+      } else if (a == "ScrollDown") {
+        scroll(kDown);
+      } else if (a == "PageUp") {
+        page(kUp);
+      } else {
+        page(kDown);
+      }
+      pressedPart_ = kNone;
+      redraw();
+      return makeBool(true);
+    }
+  }
+  return AppControl::perform(action, data);
+}
+
+// --- geometry ------------------------------------------------------------------------------
+
+Value Scroller::image(std::string_view key) const { return forms::imageOf(resolve(property(key))); }
+
+Scroller::Geometry Scroller::geometry() {
+  Geometry g;
+  g.hotSpot = forms::regionBox(hotSpot());
+  const gfx::IntRect& hs = g.hotSpot;
+  const bool resize = getBoolProperty("ResizeToAccomodateImages", true);
+  const Value upImage = image("UpImage"), downImage = image("DownImage"), knobImage = image("KnobImage");
+  const bool arrowImages = asImage(upImage) && asImage(downImage);
+  const int buttonHeight = getIntProperty("ButtonHeight", 10);
+  const int upH = arrowImages ? imageHeight(upImage) : buttonHeight;
+  const int downH = arrowImages ? imageHeight(downImage) : buttonHeight;
+  const int upW = arrowImages && resize ? imageWidth(upImage) : hs.width;
+  const int downW = arrowImages && resize ? imageWidth(downImage) : hs.width;
+  g.up = {hs.x, hs.y, upW, upH};
+  g.down = {hs.x, hs.bottom() - downH, downW, downH};
+  const int knobH = asImage(knobImage) ? imageHeight(knobImage) : getIntProperty("KnobHeight", 10);
+  const int knobW = asImage(knobImage) && resize ? imageWidth(knobImage) : hs.width;
+  g.knobOffset = getIntProperty("KnobOffset", 0);
+  g.knob = {hs.x, 0, knobW, knobH};
+  g.knob.y = knobTopFor(g, value_);
+  return g;
+}
+
+int Scroller::knobTopFor(const Geometry& g, KIVINT value) const {
+  const int first = g.hotSpot.y + g.up.height + g.knobOffset;
+  const int last = g.hotSpot.y + g.hotSpot.height - g.down.height - g.knob.height - g.knobOffset;
+  const auto kept = [&](int top) { return std::max(first, std::min(top, last)); };
+  if (value <= minimum_) return first;
+  if (value >= maximum_) return kept(last);
+  const int travel = g.hotSpot.height - g.up.height - g.down.height - g.knob.height - 2;
+  // The position within the range, so that a range that does not start at 0 places the knob
+  // where its value lies.
+  int top = g.hotSpot.y + g.up.height +
+            int(std::trunc(double(value - minimum_) * double(travel) / double(maximum_ - minimum_)));
+  top = kept(top);
+  // Integer rounding may put the knob where it reads as a neighbouring value: nudge it.
+  for (int i = 0; i < 5; ++i) {
+    const KIVINT back = valueForKnobTop(g, top);
+    if (back == value) break;
+    top = kept(back > value ? top - 1 : top + 1);
+  }
+  return top;
+}
+
+KIVINT Scroller::valueForKnobTop(const Geometry& g, int top) const {
+  const int travel = g.hotSpot.height - g.up.height - g.down.height - g.knob.height - 2 * g.knobOffset;
+  if (travel <= 0) return minimum_;
+  const std::int64_t moved = top - g.hotSpot.y - g.up.height - g.knobOffset;
+  return KIVINT(minimum_ + moved * (std::int64_t(maximum_) - minimum_) / travel);
+}
+
+// --- drawing -------------------------------------------------------------------------------
+
+void Scroller::draw() {
+  DrawingContext* dc = forms::drawing();
+  if (!dc || !isVisible()) return;
+  const Geometry g = geometry();
+  const gfx::IntRect& hs = g.hotSpot;
+  const gfx::IntRect trough = gfx::IntRect::fromEdges(hs.x, g.up.bottom(), hs.right(), g.down.y);
+
+  // What lay under the knob at its last place must go: the scroller's own background, or the
+  // form's.
+  Value background = image("Background Image");
+  if (asImage(background)) {
+    dc->drawImage(background, hs.x, hs.y, 0, 0, 0, 0);
+  } else {
+    Value formBackground = forms::imageOf(resolve(parentBackground()));
+    if (asImage(formBackground)) dc->drawImage(formBackground, hs.x, hs.y, hs.x, hs.y, hs.width, hs.height);
+  }
+  if (getBoolProperty("FillInside", false))
+    dc->rectangleInColour(trough.x, trough.y, trough.width, trough.height, getIntProperty("FillColor", 16777215));
+  Value inside = image("InsideImage");
+  const gfx::IntRect insideRect = property("InsideRect").isNil() ? trough : forms::regionBox(resolve(property("InsideRect")));
+  if (asImage(inside)) {
+    dc->drawImage(inside, insideRect.x, insideRect.y, 0, 0, 0, 0);
+  } else if (!property("InsideRect").isNil() || !property("InsideColor").isNil()) {
+    dc->rectangleInColour(insideRect.x, insideRect.y, insideRect.width, insideRect.height,
+                          getIntProperty("InsideColor", 16777215));
+  }
+
+  const auto drawPart = [&](const gfx::IntRect& r, const char* normalKey, const char* pressedKey, bool pressed,
+                            const char* flagKey, const char* colourKey) {
+    Value look = pressed ? image(pressedKey) : kivNil;
+    if (!asImage(look)) look = image(normalKey);
+    if (asImage(look)) {
+      dc->drawImage(look, r.x, r.y, 0, 0, 0, 0);
+    } else if (getBoolProperty(flagKey, false)) {
+      dc->rectangleInColour(r.x, r.y, r.width, r.height, getIntProperty(colourKey, 1));
+    }
+  };
+  drawPart(g.up, "UpImage", "UpHighlightImage", pressedPart_ == kUpArrow, "DrawButtons", "ButtonColor");
+  drawPart(g.down, "DownImage", "DownHighlightImage", pressedPart_ == kDownArrow, "DrawButtons", "ButtonColor");
+  if (getBoolProperty("DoKnob", true))
+    drawPart(g.knob, "KnobImage", "KnobHighlightImage", pressedPart_ == kKnob, "DrawKnob", "KnobColor");
+  if (getBoolProperty("DrawBorder", false)) outline(*dc, hs, getIntProperty("BorderColor", 1));
+  if (getBoolProperty("DebugDraw", false)) {
+    outline(*dc, g.up, kMagenta);
+    outline(*dc, g.down, kMagenta);
+    outline(*dc, g.knob, kGreen);
+  }
+  afterDraw();
+}
+
+void Scroller::redraw() {
+  draw();
+  const gfx::IntRect hs = forms::regionBox(hotSpot());
+  forms::flushRelative(hs.x, hs.y, hs.width, hs.height);
+}
+
+// --- pressing ------------------------------------------------------------------------------
+
+void Scroller::trackRepeating(KIVINT part, bool repeat, void (Scroller::*act)(KIVINT), KIVINT direction,
+                              const std::function<bool(int x, int y)>& stillIn) {
+  pressedPart_ = part;
+  (this->*act)(direction);
+  redraw();
+  // The form follows the first step as it follows every repeat.
+  chooseActive();
+  if (repeat) startTimer(std::uint32_t(getIntProperty("InitialRepeat", 250)));
+  bool inside = true, repeating = false;
+  const KIVINT wanted = KIV_EVENT_BUTTON_UP | KIV_EVENT_DRAG | (repeat ? KIV_EVENT_TICK : 0);
+  for (;;) {
+    kivEvent e = nextEvent(wanted, -1);
+    if (e.kind == KIV_EVENT_BUTTON_UP || e.kind == KIV_EVENT_NONE) break;
+    if (e.kind == KIV_EVENT_DRAG) {
+      if (kivFormObject* form = currentForm()) form->toFormCoordinates(e);
+      const bool in = stillIn(e.x, e.y);
+      if (in != inside) {
+        inside = in;
+        if (part != kNone) {
+          pressedPart_ = inside ? part : kNone;
+          redraw();
+        }
+      }
+    } else if (e.kind == KIV_EVENT_TICK) {
+      if (!repeating) {
+        startTimer(std::uint32_t(getIntProperty("RepeatRate", 50)));
+        repeating = true;
+      }
+      if (inside) {
+        (this->*act)(direction);
+        redraw();
+        chooseActive();
+      }
+      if (kivFormObject* form = currentForm()) form->tick();
+    }
+  }
+  if (repeat) {
+    stopTimer();
+    discardEvents(KIV_EVENT_TICK);
+  }
+}
+
+bool Scroller::trackKnob(int y) {
+  Geometry g = geometry();
+  const int grip = y - g.knob.y;
+  const int first = g.hotSpot.y + g.up.height + g.knobOffset;
+  const int last = g.hotSpot.y + g.hotSpot.height - g.down.height - g.knob.height - g.knobOffset;
+  pressedPart_ = kKnob;
+  redraw();
+  for (;;) {
+    kivEvent e = nextEvent(KIV_EVENT_BUTTON_UP | KIV_EVENT_DRAG, -1);
+    if (e.kind == KIV_EVENT_BUTTON_UP || e.kind == KIV_EVENT_NONE) break;
+    if (kivFormObject* form = currentForm()) form->toFormCoordinates(e);
+    const int top = std::max(first, std::min(e.y - grip, last));
+    setValue(top <= first ? minimum_ : top >= last ? maximum_ : valueForKnobTop(g, top));
+    redraw();
+  }
+  return true;
+}
+
+bool Scroller::track(KIVINT x, KIVINT y, KIVINT, KIVINT) {
+  if (!isEnabled()) return false;
+  // Choosing may close the form, which lets go of this scroller.
+  Value keep = self();
+  const Geometry g = geometry();
+  bool reported = false;
+  if (g.up.contains(x, y) || g.down.contains(x, y)) {
+    const bool up = g.up.contains(x, y);
+    const gfx::IntRect arrow = up ? g.up : g.down;
+    trackRepeating(up ? kUpArrow : kDownArrow, !getBoolProperty("DisableScrollRepeat", false), &Scroller::scroll,
+                   up ? kUp : kDown, [arrow](int px, int py) { return arrow.contains(px, py); });
+  } else if (getBoolProperty("DoKnob", true) && g.knob.contains(x, y)) {
+    reported = trackKnob(y);
+  } else if (g.hotSpot.contains(x, y) && !getBoolProperty("DisablePageUpDown", false)) {
+    const bool above = y < g.knob.y;
+    // The page repeats while the pointer stays on the same side of the knob as it moves.
+    trackRepeating(kNone, !getBoolProperty("DisablePageRepeat", false), &Scroller::page, above ? kUp : kDown,
+                   [this, above](int, int py) {
+                     const Geometry now = geometry();
+                     return above ? py < now.knob.y : py >= now.knob.bottom();
+                   });
+  }
+  pressedPart_ = kNone;
+  redraw();
+  return reported;
+}

@@ -1,0 +1,73 @@
+// Scroller: a free-standing vertical scroll bar that a form pairs with content it pages itself
+// (the article text's "Text Scroller"). It keeps a value between a minimum and a maximum and has
+// an up arrow, a down arrow, page areas above and below a knob, and a knob that can be dragged.
+// When the user moves it the form is told (its controlChosen), and the form moves the content;
+// forms set the range and the value through actions ("SetMax", "SetValue", "PageDown", ...).
+#pragma once
+
+#include <functional>
+
+#include "framework/forms/AppControl.h"
+#include "framework/graphics/Geometry.h"
+
+class Scroller : public AppControl {
+ public:
+  enum Part : KIVINT { kNone = 0, kUpArrow = 1, kDownArrow = 2, kKnob = 3 };
+  enum Direction : KIVINT { kUp = 1, kDown = 2 };
+
+  explicit Scroller(const Value& data);
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+  // Checks the keys the scroller cannot do without.
+  void attach() override;
+
+  // "Value", "Min" and "Max" read the state.
+  Value getProperty(const Value& key) override;
+  // "SetMin", "SetMax", "SetPageInc", "SetValue", "ScrollUp", "ScrollDown", "PageUp",
+  // "PageDown": the boolean true when applied (then the scroller is drawn), false otherwise.
+  Value perform(const Value& action, const Value& data) override;
+  void draw() override;
+  bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+
+  KIVINT value() const { return value_; }
+  KIVINT minimum() const { return minimum_; }
+  KIVINT maximum() const { return maximum_; }
+  KIVINT pageIncrement() const { return pageIncrement_; }
+  KIVINT pressedPart() const { return pressedPart_; }
+
+  // Sets the value, kept within the range; the knob follows at the next draw.
+  void setValue(KIVINT value);
+  // One step, or one page, up or down; any other direction is a programming error.
+  void scroll(KIVINT direction);
+  void page(KIVINT direction);
+
+  // The parts as the last layout found them, in form coordinates.
+  struct Geometry {
+    gfx::IntRect hotSpot;
+    gfx::IntRect up;
+    gfx::IntRect down;
+    gfx::IntRect knob;
+    int knobOffset = 0;
+  };
+  Geometry geometry();
+
+ private:
+  // The knob's top for a value, and the value for a knob's top.
+  int knobTopFor(const Geometry& g, KIVINT value) const;
+  KIVINT valueForKnobTop(const Geometry& g, int top) const;
+  Value image(std::string_view key) const;
+  // Redraws and shows the scroller at once.
+  void redraw();
+  // Follows a press on an arrow or a page area: `act` steps once; it runs at once and then on
+  // every tick of the repeat while `stillIn` holds for the pointer.
+  void trackRepeating(KIVINT part, bool repeat, void (Scroller::*act)(KIVINT), KIVINT direction,
+                      const std::function<bool(int x, int y)>& stillIn);
+  bool trackKnob(int y);
+
+  KIVINT value_ = 0;
+  KIVINT minimum_ = 0;
+  KIVINT maximum_ = 0;
+  KIVINT pageIncrement_ = 0;
+  KIVINT pressedPart_ = kNone;
+};

@@ -1,0 +1,194 @@
+#include "guide/screens/ArticleForm.h"
+
+#include <map>
+#include <string>
+
+#include "framework/forms/ControlObject.h"
+#include "framework/forms/FormNavigation.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/Perform.h"
+#include "framework/graphics/ImageObject.h"
+#include "framework/object/Error.h"
+#include "framework/object/Stream.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/Cursor.h"
+#include "framework/runtime/Event.h"
+#include "framework/runtime/Resources.h"
+
+namespace {
+
+const Value& key(const char* text) {
+  // The few keys the screen reads on every event, made once each.
+  static std::map<std::string, Value> keys;
+  auto [it, added] = keys.try_emplace(text);
+  if (added) it->second = makeString(text);
+  return it->second;
+}
+
+// The cursor over hot text: the pointing hand the guide registers as "WaitCursor".
+Value handCursor() {
+  Value cursor = forms::findResourceQuietly("WaitCursor");
+  return cursor.type() == KIV_CURSOR_TYPE ? cursor : programCursor(kHandCursorId);
+}
+
+}  // namespace
+
+Value ArticleForm::className() const {
+  static const Value name = makeString("ArticleForm");
+  return name;
+}
+
+Value ArticleForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new ArticleForm(data)); }
+
+Value ArticleForm::articleText() {
+  Value inline_ = lookup("Article Text");
+  if (isString(inline_)) return inline_;
+  Value name = lookup("Article");
+  if (!isString(name)) {
+    kivError(messageWith("An ArticleForm needs \"Article\" or \"Article Text\": ", this->name()));
+    return kivNil;
+  }
+  const auto path = findMediaFile(stringView(name));
+  Value text = path ? readWholeFile(*path, true) : kivNil;
+  if (text.isNil()) kivError(messageWith("Cannot load article: ", name));
+  return text;
+}
+
+void ArticleForm::open(const Value& data) {
+  kivFormObject::open(data);
+  background_ = lookupImage("Background Image");
+  hotCursor_ = false;
+  if (view_.setParameters(lookup("Text Layout Parameters"))) {
+    Value text = articleText();
+    view_.setText(text.isNil() ? emptyString() : text);
+  }
+  setScrollFrom(data);
+  updateScroller();
+  drawText();
+}
+
+void ArticleForm::reopen(const Value& data) {
+  setScrollFrom(data);
+  updateScroller();
+  drawText();
+}
+
+void ArticleForm::setScrollFrom(const Value& data) {
+  const kivTableObject* t = asTable(data);
+  const Value* v = t ? t->find(key("ScrollValue")) : nullptr;
+  view_.setScroll(v && v->is(KIV_INT_TYPE) ? v->asInt() : 0);
+}
+
+void ArticleForm::close() {
+  if (hotCursor_) setCursor(kivNil);
+  hotCursor_ = false;
+  kivFormObject::close();
+  background_ = kivNil;
+}
+
+Value ArticleForm::historyState() {
+  Value state = makeTable();
+  Value text = lookup("History Text");
+  asTable(state)->put(key("History Text"), isString(text) ? text : name());
+  asTable(state)->put(key("ScrollValue"), makeInt(view_.scroll()));
+  return state;
+}
+
+void ArticleForm::updateScroller() {
+  Value scroller = forms::findResourceQuietly("Text Scroller");
+  if (scroller.type() != KIV_CONTROL_TYPE) return;
+  kivPerform(scroller, makeString("SetMin"), makeInt(0));
+  kivPerform(scroller, makeString("SetMax"), makeInt(view_.maxScroll()));
+  kivPerform(scroller, makeString("SetPageInc"), makeInt(view_.pageLines()));
+  kivPerform(scroller, makeString("SetValue"), makeInt(view_.scroll()));
+}
+
+void ArticleForm::followScroller() {
+  Value scroller = forms::findResourceQuietly("Text Scroller");
+  kivControlObject* c = asControl(scroller);
+  Value value = c ? c->getProperty(key("Value")) : kivNil;
+  if (!value.is(KIV_INT_TYPE) || value.asInt() == view_.scroll()) return;
+  view_.setScroll(value.asInt());
+  drawText();
+}
+
+void ArticleForm::drawText() {
+  DrawingContext* dc = forms::drawing();
+  if (dc && view_.isLaidOut()) view_.draw(*dc, background_);
+}
+
+void ArticleForm::draw() {
+  kivFormObject::draw();
+  drawText();
+}
+
+void ArticleForm::controlChosen(const Value& control) {
+  const kivControlObject* c = asControl(control);
+  if (c && stringView(resolve(c->property("Identifier"))) == "Scroller") {
+    followScroller();
+    return;
+  }
+  kivFormObject::controlChosen(control);
+}
+
+void ArticleForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  const Value target = view_.hotTargetAt(x - originX(), y - originY());
+  if (isString(target)) {
+    const kivTableObject* links = asTable(lookup("Links"));
+    const Value form = links ? resolve(links->get(target)) : kivNil;
+    if (!form.isNil()) {
+      Value keep = self();
+      setCursor(kivNil);
+      hotCursor_ = false;
+      goToForm(form, kivNil);
+      return;
+    }
+  }
+  kivFormObject::mouseDown(x, y, flags, clicks);
+}
+
+void ArticleForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
+  // The cursor changes only when the pointer crosses the edge of hot text.
+  const bool overHot = !view_.hotTargetAt(x - originX(), y - originY()).isNil();
+  if (overHot != hotCursor_) {
+    hotCursor_ = overHot;
+    setCursor(overHot ? handCursor() : kivNil);
+  }
+  if (!overHot) kivFormObject::mouseMove(x, y, flags);
+}
+
+void ArticleForm::keyDown(KIVINT character, KIVINT flags) {
+  const char* action = nullptr;
+  Value data;
+  switch (character) {
+    case KIV_KEY_UP: action = "ScrollUp"; break;
+    case KIV_KEY_DOWN: action = "ScrollDown"; break;
+    case KIV_KEY_PAGE_UP: action = "PageUp"; break;
+    case KIV_KEY_PAGE_DOWN: action = "PageDown"; break;
+    case KIV_KEY_HOME: action = "SetValue"; data = makeInt(0); break;
+    case KIV_KEY_END: action = "SetValue"; data = makeInt(view_.maxScroll()); break;
+    default: break;
+  }
+  if (!action) {
+    kivFormObject::keyDown(character, flags);
+    return;
+  }
+  Value scroller = forms::findResourceQuietly("Text Scroller");
+  if (scroller.type() == KIV_CONTROL_TYPE) {
+    kivPerform(scroller, makeString(action), data);
+    followScroller();
+    return;
+  }
+  // Without a scroller the keys move the text themselves.
+  const KIVINT now = view_.scroll();
+  const KIVINT page = view_.pageLines();
+  const KIVINT next = character == KIV_KEY_UP ? now - 1 : character == KIV_KEY_DOWN ? now + 1
+                      : character == KIV_KEY_PAGE_UP ? now - page : character == KIV_KEY_PAGE_DOWN ? now + page
+                      : data.asInt();
+  view_.setScroll(next);
+  if (view_.scroll() != now) drawText();
+}
+
+void registerArticleForm() { registerClass(new ArticleForm(makeTable())); }

@@ -1,0 +1,50 @@
+// ArticleForm: a screen that shows one article of rich text with hot links, scrolled line by line
+// through its "Text Scroller", as the guide's record screens show their pages. The article is a
+// rich-text file on the disc ("Article") or text in the resource ("Article Text"); it is laid out
+// with the screen's "Text Layout Parameters". A hot link opens the form its text names in the
+// screen's "Links" table; the arrow, page and Home and End keys scroll. Going back to the screen
+// through the history returns to the same place in the text.
+#pragma once
+
+#include "framework/forms/FormObject.h"
+#include "framework/graphics/RichTextView.h"
+
+class ArticleForm : public kivFormObject {
+ public:
+  using kivFormObject::kivFormObject;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  void open(const Value& data) override;
+  // The history hands back what historyState kept: the scroll position.
+  void reopen(const Value& data) override;
+  void draw() override;
+  void close() override;
+  // {"History Text": the screen's "History Text", "ScrollValue": the first line shown}.
+  Value historyState() override;
+  // "Scroller" (the "Identifier" of the text scroller) moves the text.
+  void controlChosen(const Value& control) override;
+  void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+  void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
+  void keyDown(KIVINT character, KIVINT flags) override;
+
+  const RichTextView& view() const { return view_; }
+
+ private:
+  // The article's rich text: the file "Article" names, or "Article Text"; nil after a report.
+  Value articleText();
+  // Range, page and value of the scroller from the view.
+  void updateScroller();
+  // Takes the scroller's value and draws the text there.
+  void followScroller();
+  void drawText();
+  void setScrollFrom(const Value& data);
+
+  RichTextView view_;
+  Value background_;
+  bool hotCursor_ = false;
+};
+
+// The class as the registry builds it.
+void registerArticleForm();

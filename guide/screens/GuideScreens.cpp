@@ -1,0 +1,5 @@
+#include "guide/screens/GuideScreens.h"
+
+#include "guide/screens/ArticleForm.h"
+
+void registerGuideScreens() { registerArticleForm(); }

@@ -16,15 +16,31 @@ Postings asPostings(const MDB_val& v) {
   return {static_cast<const std::uint32_t*>(v.mv_data), v.mv_size / sizeof(std::uint32_t)};
 }
 
+// Merged in pairs, round after round, so that each element is copied log2(k) times: the way to
+// unite many lists, which the prefix queries have.
 std::vector<std::uint32_t> unite(const std::vector<Postings>& lists) {
-  std::vector<std::uint32_t> result;
-  for (Postings p : lists) {
-    std::vector<std::uint32_t> merged;
-    merged.reserve(result.size() + p.size());
-    std::set_union(result.begin(), result.end(), p.begin(), p.end(), std::back_inserter(merged));
-    result.swap(merged);
+  if (lists.empty()) return {};
+  std::vector<std::vector<std::uint32_t>> round;
+  for (std::size_t i = 0; i < lists.size(); i += 2) {
+    std::vector<std::uint32_t> merged(lists[i].size() + (i + 1 < lists.size() ? lists[i + 1].size() : 0));
+    auto end = i + 1 < lists.size() ? std::set_union(lists[i].begin(), lists[i].end(), lists[i + 1].begin(),
+                                                     lists[i + 1].end(), merged.begin())
+                                    : std::copy(lists[i].begin(), lists[i].end(), merged.begin());
+    merged.resize(static_cast<std::size_t>(end - merged.begin()));
+    round.push_back(std::move(merged));
   }
-  return result;
+  while (round.size() > 1) {
+    std::vector<std::vector<std::uint32_t>> next;
+    for (std::size_t i = 0; i + 1 < round.size(); i += 2) {
+      std::vector<std::uint32_t> merged(round[i].size() + round[i + 1].size());
+      auto end = std::set_union(round[i].begin(), round[i].end(), round[i + 1].begin(), round[i + 1].end(), merged.begin());
+      merged.resize(static_cast<std::size_t>(end - merged.begin()));
+      next.push_back(std::move(merged));
+    }
+    if (round.size() % 2) next.push_back(std::move(round.back()));
+    round.swap(next);
+  }
+  return std::move(round.front());
 }
 
 }  // namespace

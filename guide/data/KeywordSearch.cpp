@@ -123,14 +123,18 @@ bool KeywordSearch::appendItems(const QueryWord& word, std::vector<KIVINT>* item
 
 PostingList KeywordSearch::postingsOf(const std::vector<KIVINT>& items) {
   std::vector<PostingList> lists;
-  lists.reserve(items.size());
+  std::vector<MappedPostings> mapped;
   for (KIVINT item : items) {
     KIVINT n = item & kRecordNumberMask;
-    PostingList list;
     std::span<const unsigned char> bytes;
     KIVINT count = 0;
+    if (mapped_ && mapped_->ascendingIntList(n, &bytes, &count)) {
+      mapped.push_back({bytes.data(), static_cast<std::size_t>(count)});
+      continue;
+    }
+    PostingList list;
     if (mapped_ && mapped_->intList(n, &bytes, &count)) {
-      appendPostings(bytes.data(), count, &list);
+      appendPostings(bytes.data(), count, &list);  // out of order: the union sorts it
     } else if (archive_) {
       // Not in the mapping (or no mapping): the archive reads it, and reports a bad number.
       Value posting = archive_->getItem(n);
@@ -138,7 +142,7 @@ PostingList KeywordSearch::postingsOf(const std::vector<KIVINT>& items) {
     }
     lists.push_back(std::move(list));
   }
-  return unionOfPostings(std::move(lists));
+  return unionOfPostings(std::move(lists), mapped);
 }
 
 PostingList KeywordSearch::resolve(std::vector<std::vector<KIVINT>>& termItems) {

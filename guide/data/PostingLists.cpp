@@ -17,11 +17,51 @@ bool strictlyAscending(std::span<const KIVINT> list) {
 
 namespace {
 
-PostingList mergeTwo(std::span<const KIVINT> a, std::span<const KIVINT> b) {
-  PostingList out;
-  out.reserve(a.size() + b.size());
-  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+// Walks little-endian integers of any alignment, so a mapped list is merged where it lies.
+class LittleEndianInts {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = KIVINT;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const KIVINT*;
+  using reference = KIVINT;
+
+  explicit LittleEndianInts(const unsigned char* at) : at_(at) {}
+  KIVINT operator*() const {
+    KIVINT v;
+    std::memcpy(&v, at_, sizeof v);
+    return std::endian::native == std::endian::little ? v : readLittleEndian32(at_);
+  }
+  LittleEndianInts& operator++() {
+    at_ += 4;
+    return *this;
+  }
+  LittleEndianInts operator++(int) {
+    LittleEndianInts old = *this;
+    at_ += 4;
+    return old;
+  }
+  bool operator==(const LittleEndianInts& other) const { return at_ == other.at_; }
+
+ private:
+  const unsigned char* at_;
+};
+
+template <class A, class B>
+PostingList mergeTwo(A aBegin, A aEnd, B bBegin, B bEnd, std::size_t most) {
+  PostingList out(most);
+  auto end = std::set_union(aBegin, aEnd, bBegin, bEnd, out.begin());
+  out.resize(static_cast<std::size_t>(end - out.begin()));
   return out;
+}
+
+PostingList mergeTwo(const PostingList& a, const PostingList& b) {
+  return mergeTwo(a.begin(), a.end(), b.begin(), b.end(), a.size() + b.size());
+}
+
+PostingList mergeTwo(const MappedPostings& a, const MappedPostings& b) {
+  return mergeTwo(LittleEndianInts(a.bytes), LittleEndianInts(a.bytes + 4 * a.count), LittleEndianInts(b.bytes),
+                  LittleEndianInts(b.bytes + 4 * b.count), a.count + b.count);
 }
 
 }  // namespace
@@ -36,11 +76,19 @@ void appendPostings(const unsigned char* bytes, KIVINT count, PostingList* out) 
   }
 }
 
-PostingList unionOfPostings(std::vector<PostingList>&& lists) {
-  // Lists from the disc are ascending already; one that is not (a damaged or foreign disc) is put
-  // in order first so that the merge below stays correct.
+PostingList unionOfPostings(std::vector<PostingList>&& lists, const std::vector<MappedPostings>& mapped) {
   std::vector<PostingList> round;
-  round.reserve(lists.size());
+  round.reserve(lists.size() + mapped.size() / 2 + 1);
+  // The mapped lists go into the first round of merges straight from the mapping.
+  for (std::size_t i = 0; i + 1 < mapped.size(); i += 2) round.push_back(mergeTwo(mapped[i], mapped[i + 1]));
+  if (mapped.size() % 2) {
+    const MappedPostings& last = mapped.back();
+    PostingList copy;
+    appendPostings(last.bytes, static_cast<KIVINT>(last.count), &copy);
+    round.push_back(std::move(copy));
+  }
+  // Lists from the disc are ascending already; one that is not (a damaged or foreign disc) is put
+  // in order first so that the merges below stay correct.
   for (PostingList& list : lists) {
     if (list.empty()) continue;
     if (!strictlyAscending(list)) {

@@ -32,8 +32,15 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 using PostingList = std::vector<KIVINT, UninitialisedAllocator<KIVINT>>;
 
-// The union of any number of lists, each made ascending and free of repeats first when it is not.
-PostingList unionOfPostings(std::vector<PostingList>&& lists);
+// A posting list read in place: little-endian integers of any alignment, known to be ascending.
+struct MappedPostings {
+  const unsigned char* bytes = nullptr;
+  std::size_t count = 0;
+};
+
+// The union of any number of lists: lists of its own, each made ascending and free of repeats
+// first when it is not, and lists read in place, which are merged straight from where they lie.
+PostingList unionOfPostings(std::vector<PostingList>&& lists, const std::vector<MappedPostings>& mapped = {});
 // Appends `count` little-endian integers from bytes of any alignment.
 void appendPostings(const unsigned char* bytes, KIVINT count, PostingList* out);
 bool strictlyAscending(std::span<const KIVINT> list);

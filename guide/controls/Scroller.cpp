@@ -236,7 +236,7 @@ void Scroller::redraw() {
 
 // --- pressing ------------------------------------------------------------------------------
 
-void Scroller::trackRepeating(KIVINT part, bool repeat, void (Scroller::*act)(KIVINT), KIVINT direction,
+void Scroller::trackRepeating(int x, int y, KIVINT part, bool repeat, void (Scroller::*act)(KIVINT), KIVINT direction,
                               const std::function<bool(int x, int y)>& stillIn) {
   pressedPart_ = part;
   (this->*act)(direction);
@@ -251,7 +251,9 @@ void Scroller::trackRepeating(KIVINT part, bool repeat, void (Scroller::*act)(KI
     if (e.kind == KIV_EVENT_BUTTON_UP || e.kind == KIV_EVENT_NONE) break;
     if (e.kind == KIV_EVENT_DRAG) {
       if (kivFormObject* form = currentForm()) form->toFormCoordinates(e);
-      const bool in = stillIn(e.x, e.y);
+      x = e.x;
+      y = e.y;
+      const bool in = stillIn(x, y);
       if (in != inside) {
         inside = in;
         if (part != kNone) {
@@ -264,7 +266,8 @@ void Scroller::trackRepeating(KIVINT part, bool repeat, void (Scroller::*act)(KI
         startTimer(std::uint32_t(getIntProperty("RepeatRate", 50)));
         repeating = true;
       }
-      if (inside) {
+      // A page area is left behind when the knob reaches the pointer.
+      if (stillIn(x, y)) {
         (this->*act)(direction);
         redraw();
         chooseActive();
@@ -305,14 +308,14 @@ bool Scroller::track(KIVINT x, KIVINT y, KIVINT, KIVINT) {
   if (g.up.contains(x, y) || g.down.contains(x, y)) {
     const bool up = g.up.contains(x, y);
     const gfx::IntRect arrow = up ? g.up : g.down;
-    trackRepeating(up ? kUpArrow : kDownArrow, !getBoolProperty("DisableScrollRepeat", false), &Scroller::scroll,
+    trackRepeating(x, y, up ? kUpArrow : kDownArrow, !getBoolProperty("DisableScrollRepeat", false), &Scroller::scroll,
                    up ? kUp : kDown, [arrow](int px, int py) { return arrow.contains(px, py); });
   } else if (getBoolProperty("DoKnob", true) && g.knob.contains(x, y)) {
     reported = trackKnob(y);
   } else if (g.hotSpot.contains(x, y) && !getBoolProperty("DisablePageUpDown", false)) {
     const bool above = y < g.knob.y;
     // The page repeats while the pointer stays on the same side of the knob as it moves.
-    trackRepeating(kNone, !getBoolProperty("DisablePageRepeat", false), &Scroller::page, above ? kUp : kDown,
+    trackRepeating(x, y, kNone, !getBoolProperty("DisablePageRepeat", false), &Scroller::page, above ? kUp : kDown,
                    [this, above](int, int py) {
                      const Geometry now = geometry();
                      return above ? py < now.knob.y : py >= now.knob.bottom();

@@ -59,9 +59,9 @@ class Scroller : public AppControl {
   Value image(std::string_view key) const;
   // Redraws and shows the scroller at once.
   void redraw();
-  // Follows a press on an arrow or a page area: `act` steps once; it runs at once and then on
-  // every tick of the repeat while `stillIn` holds for the pointer.
-  void trackRepeating(KIVINT part, bool repeat, void (Scroller::*act)(KIVINT), KIVINT direction,
+  // Follows a press at (x, y) on an arrow or a page area: `act` steps once; it runs at once and
+  // then on every tick of the repeat while `stillIn` holds for where the pointer is.
+  void trackRepeating(int x, int y, KIVINT part, bool repeat, void (Scroller::*act)(KIVINT), KIVINT direction,
                       const std::function<bool(int x, int y)>& stillIn);
   bool trackKnob(int y);
 

@@ -1,6 +1,9 @@
 #include "tools/discbuild/CatalogueFile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,26 +25,36 @@ bool CatalogueFile::exists() const {
   return ::stat(path_.c_str(), &st) == 0;
 }
 
+CatalogueFile::~CatalogueFile() {
+  if (map_) ::munmap(map_, mapSize_);
+}
+
 bool CatalogueFile::load() {
-  std::FILE* f = std::fopen(path_.c_str(), "rb");
-  if (!f) {
-    diagnostics_.error(shown_, std::string("cannot read: ") + std::strerror(errno));
-    return false;
-  }
-  text_.clear();
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
-  if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) text_.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text_.append(chunk, got);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    diagnostics_.error(shown_, "cannot read the whole file");
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    diagnostics_.error(shown_, std::string("cannot read: ") + std::strerror(errno));
+    if (fd >= 0) ::close(fd);
     return false;
   }
+  text_ = {};
   countedTo_ = 0;
   countedLine_ = 1;
+  if (st.st_size == 0) {
+    ::close(fd);
+    return true;
+  }
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  int mapError = errno;
+  ::close(fd);
+  if (map == MAP_FAILED) {
+    diagnostics_.error(shown_, std::string("cannot read: ") + std::strerror(mapError));
+    return false;
+  }
+  ::madvise(map, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
+  map_ = map;
+  mapSize_ = static_cast<std::size_t>(st.st_size);
+  text_ = std::string_view(static_cast<const char*>(map), mapSize_);
   return true;
 }
 

@@ -23,8 +23,12 @@ class CatalogueFile {
   CatalogueFile(std::string path, std::string shownName, Diagnostics& diagnostics)
       : path_(std::move(path)), shown_(std::move(shownName)), diagnostics_(diagnostics) {}
 
+  ~CatalogueFile();
+  CatalogueFile(const CatalogueFile&) = delete;
+  CatalogueFile& operator=(const CatalogueFile&) = delete;
+
   bool exists() const;
-  // Reads the whole file; false after a report when it cannot be read.
+  // Maps the whole file for reading; false after a report when it cannot be read.
   bool load();
   // Calls `each` for every entry in order, with the fraction of the file read so far for
   // progress. Notation errors are reported at their line; after one the rest of the file is
@@ -33,6 +37,8 @@ class CatalogueFile {
 
   const std::string& shownName() const { return shown_; }
   std::size_t size() const { return text_.size(); }
+  // The file's text, valid while this object lives.
+  std::string_view text() const { return text_; }
 
  private:
   void skipBlanksAndComments(std::size_t* at) const;
@@ -44,7 +50,10 @@ class CatalogueFile {
   std::string path_;
   std::string shown_;
   Diagnostics& diagnostics_;
-  std::string text_;
+  // The file is mapped, not copied: a large catalogue is hundreds of megabytes of text.
+  std::string_view text_;
+  void* map_ = nullptr;
+  std::size_t mapSize_ = 0;
   std::size_t countedTo_ = 0;
   std::size_t countedLine_ = 1;
 };

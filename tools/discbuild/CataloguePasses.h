@@ -5,56 +5,70 @@
 //   KeywordIndexPass       the keyword archive of posting lists and the keyword index
 //   DescriptionPass        the "DatabaseTable" description and the genre names
 //
-// The four share one Catalogue, made by addCataloguePasses.
+// The four share one CatalogueBuild, made by addCataloguePasses.
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "tools/discbuild/Catalogue.h"
 #include "tools/discbuild/DiscPass.h"
+#include "tools/discbuild/KeywordPostings.h"
 
 class DiscBuild;
 
-using SharedCatalogue = std::shared_ptr<Catalogue>;
+// What the catalogue's passes share: the catalogue, and the keyword index's postings, which are
+// gathered on a thread of their own from the moment the catalogue has been read while the data
+// tables are written.
+struct CatalogueBuild {
+  Catalogue catalogue;
+  std::future<std::unique_ptr<KeywordPostings>> keywords;
+
+  void startKeywords(bool progress);
+  // The postings, waiting for them, or gathering them now when that did not start.
+  std::unique_ptr<KeywordPostings> takeKeywords(bool progress);
+};
+
+using SharedCatalogue = std::shared_ptr<CatalogueBuild>;
 
 class ReadCataloguePass final : public DiscPass {
  public:
-  explicit ReadCataloguePass(SharedCatalogue catalogue) : catalogue_(std::move(catalogue)) {}
+  explicit ReadCataloguePass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "reading the catalogue"; }
   bool run(DiscBuild& build) override;
 
  private:
-  SharedCatalogue catalogue_;
+  SharedCatalogue state_;
 };
 
 class DataTablesPass final : public DiscPass {
  public:
-  explicit DataTablesPass(SharedCatalogue catalogue) : catalogue_(std::move(catalogue)) {}
+  explicit DataTablesPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "writing the data tables and key indexes"; }
   bool run(DiscBuild& build) override;
 
  private:
-  SharedCatalogue catalogue_;
+  SharedCatalogue state_;
 };
 
 class KeywordIndexPass final : public DiscPass {
  public:
-  explicit KeywordIndexPass(SharedCatalogue catalogue) : catalogue_(std::move(catalogue)) {}
+  explicit KeywordIndexPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "writing the keyword index"; }
   bool run(DiscBuild& build) override;
 
  private:
-  SharedCatalogue catalogue_;
+  SharedCatalogue state_;
 };
 
 class DescriptionPass final : public DiscPass {
  public:
-  explicit DescriptionPass(SharedCatalogue catalogue) : catalogue_(std::move(catalogue)) {}
+  explicit DescriptionPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "writing the database description"; }
   bool run(DiscBuild& build) override;
 
  private:
-  SharedCatalogue catalogue_;
+  SharedCatalogue state_;
 };
 
 // Adds the four passes to a build.

@@ -350,7 +350,7 @@ void TablesWriter::writeAnniversaries() {
 
 bool DataTablesPass::run(DiscBuild& build) {
   {
-    TablesWriter writer(build, *catalogue_);
+    TablesWriter writer(build, state_->catalogue);
     writer.writeAll();
   }
   build.removeIndexLocks(disclayout::kDataDirectory);

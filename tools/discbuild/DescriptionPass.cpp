@@ -44,7 +44,7 @@ bool DescriptionPass::run(DiscBuild& build) {
   for (const auto& e : disclayout::kTables) tables.as<kivList>()->append(fileEntry(e));
   Value indexes = makeList(12, 100);
   for (const auto& e : disclayout::kIndexes) indexes.as<kivList>()->append(fileEntry(e));
-  if (!catalogue_->charts.empty()) {
+  if (!state_->catalogue.charts.empty()) {
     tables.as<kivList>()->append(fileEntry(disclayout::kChartTable));
     for (const auto& e : disclayout::kChartIndexes) indexes.as<kivList>()->append(fileEntry(e));
   }
@@ -57,8 +57,8 @@ bool DescriptionPass::run(DiscBuild& build) {
   description.as<kivTableObject>()->put("indexes", indexes);
   description.as<kivTableObject>()->put("keyword index", keyword);
 
-  Value genreMap = makeTable(static_cast<KIVINT>(catalogue_->genres.size()) + 1, 100, 75);
-  for (const Genre& g : catalogue_->genres) genreMap.as<kivTableObject>()->put(genreCodeForBits(g.bits), makeString(g.name));
+  Value genreMap = makeTable(static_cast<KIVINT>(state_->catalogue.genres.size()) + 1, 100, 75);
+  for (const Genre& g : state_->catalogue.genres) genreMap.as<kivTableObject>()->put(genreCodeForBits(g.bits), makeString(g.name));
 
   std::string base = disclayout::kDescriptionFile;
   errors.about(base + ".kiv");

@@ -1,16 +1,35 @@
+#include <system_error>
+
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/CatalogueReader.h"
 #include "tools/discbuild/DiscBuild.h"
 
+void CatalogueBuild::startKeywords(bool progress) {
+  try {
+    keywords = std::async(std::launch::async, [this, progress] { return KeywordPostings::collect(catalogue, progress); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the keyword pass gathers them itself.
+  }
+}
+
+std::unique_ptr<KeywordPostings> CatalogueBuild::takeKeywords(bool progress) {
+  if (keywords.valid()) return keywords.get();
+  return KeywordPostings::collect(catalogue, progress);
+}
+
 bool ReadCataloguePass::run(DiscBuild& build) {
   CatalogueReader reader(build.source(), build.diagnostics(), build.showProgress());
-  return reader.read(catalogue_.get());
+  if (!reader.read(&state_->catalogue)) return false;
+  // The catalogue stays as it is from here on, so the keyword postings can be gathered beside
+  // the writing of the tables.
+  state_->startKeywords(build.showProgress());
+  return true;
 }
 
 void addCataloguePasses(DiscBuild& build) {
-  auto catalogue = std::make_shared<Catalogue>();
-  build.addPass(std::make_unique<ReadCataloguePass>(catalogue));
-  build.addPass(std::make_unique<DataTablesPass>(catalogue));
-  build.addPass(std::make_unique<KeywordIndexPass>(catalogue));
-  build.addPass(std::make_unique<DescriptionPass>(catalogue));
+  auto state = std::make_shared<CatalogueBuild>();
+  build.addPass(std::make_unique<ReadCataloguePass>(state));
+  build.addPass(std::make_unique<DataTablesPass>(state));
+  build.addPass(std::make_unique<KeywordIndexPass>(state));
+  build.addPass(std::make_unique<DescriptionPass>(state));
 }

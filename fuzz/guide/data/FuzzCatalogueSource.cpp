@@ -16,8 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A scratch catalogue of its own, removed when the run ends.
+struct Scratch {
+  fs::path dir;
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
 const fs::path& scratch() {
-  static const fs::path dir = [] {
+  static const Scratch made{[] {
     fs::path d = fs::temp_directory_path() / ("orvell-fuzz-catalogue-" + std::to_string(::getpid()));
     fs::create_directories(d / "catalogue");
     std::ofstream(d / "catalogue/artists.lst")
@@ -25,8 +34,8 @@ const fs::path& scratch() {
            "      (table (\"P_ID\" 11) (\"NAME\" \"Two\") (\"GENRE\" \"jazz\") (\"RELATED\" (list 10))))\n";
     std::ofstream(d / "catalogue/descriptions.lst") << "(list (table (\"D_ID\" 1) (\"TYPE\" \"style\") (\"DESC\" \"Rock\")))\n";
     return d;
-  }();
-  return dir;
+  }()};
+  return made.dir;
 }
 
 }  // namespace

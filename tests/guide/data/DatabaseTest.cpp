@@ -290,4 +290,56 @@ TEST_F(DatabaseTest, SearchesADiscOnReadOnlyMedia) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(DatabaseFiles, InstallValuesSayWhereEachFileLies) {
+  struct Case {
+    bool debug;
+    Value databasePath;
+    bool fullInstall;
+    const char* install;
+    std::string directory;
+  } cases[] = {
+      {false, kivNil, false, "no", "/disc/media/data"},
+      {false, kivNil, false, "min", "/opt/orvell/media/data"},
+      {false, kivNil, false, "max", "/disc/media/data"},
+      {false, kivNil, true, "max", "/opt/orvell/media/data"},
+      {false, kivNil, true, "other", ""},
+      // "DatabasePath" counts only with the flag "Debug", and only when it is a string.
+      {false, makeString("/work/data"), false, "no", "/disc/media/data"},
+      {true, makeString("/work/data"), false, "min", "/work/data"},
+      {true, kivNil, false, "no", "/disc/media/data"},
+      {true, makeInt(7), true, "max", "/opt/orvell/media/data"},
+  };
+  for (const Case& c : cases) {
+    DatabaseSettings settings;
+    settings.debug = c.debug;
+    settings.databasePath = c.databasePath;
+    settings.fullInstall = c.fullInstall;
+    settings.sourceDisk = "/disc";
+    settings.programDirectory = "/opt/orvell";
+    Value db = Database::Open(settings);
+    EXPECT_EQ(asDatabase(db)->DirectoryFor(makeString(c.install)), c.directory) << c.install;
+  }
+  EXPECT_EQ(Database::JoinDataPath("/disc/media/data", "name.dat"), "/disc/media/data/name.dat");
+  EXPECT_EQ(Database::JoinDataPath("/disc/media/data", "sub\\name.dat"), "/disc/media/data/sub/name.dat");
+  EXPECT_EQ(Database::JoinDataPath("/disc/media/data", "\\elsewhere\\name.dat"), "/elsewhere/name.dat");
+  EXPECT_EQ(Database::JoinDataPath("/disc/media/data", "/elsewhere/name.dat"), "/elsewhere/name.dat");
+  EXPECT_EQ(Database::JoinDataPath("/disc/media/data", "C:name.dat"), "C:name.dat");
+  EXPECT_EQ(Database::JoinDataPath("", "name.dat"), "name.dat");
+}
+
+TEST(DatabaseFiles, ACatalogueWithoutFilesAnswersNeutrally) {
+  ErrorRecorder errors;
+  RecordingPresenter presenter;
+  Value db = Database::Open(DatabaseSettings{}, &presenter);
+  Database* d = asDatabase(db);
+  Value albums, artists;
+  d->SearchKeywords("rock", &albums, &artists);
+  EXPECT_EQ(kivCount(albums), 0);
+  EXPECT_EQ(kivCount(artists), 0);
+  EXPECT_EQ(d->CountOf("NAME"), -1);
+  EXPECT_EQ(d->RecordNumberFor("NAME P_ID", makeInt(1)), -1);
+  EXPECT_TRUE(d->ParseQuery(makeString("rock")).isNil());
+  EXPECT_TRUE(errors.empty()) << errors.last();
+}
+
 }  // namespace

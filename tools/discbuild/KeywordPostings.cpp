@@ -1,0 +1,206 @@
+#include "tools/discbuild/KeywordPostings.h"
+
+#include <algorithm>
+
+#include "framework/object/KeywordIndex.h"
+#include "framework/object/String.h"
+#include "guide/data/Vocabulary.h"
+#include "tools/discbuild/IndexWords.h"
+#include "tools/discbuild/Progress.h"
+
+// Keys are numbered as they come up; a key made of a prefix and a word ("at_" and "lantern") is
+// found through the word's number, so each word of a text is looked up once whatever prefixes it
+// is indexed under. Each record's keys are gathered, made unique and kept as (key, record)
+// pairs; since records come in ascending order, sorting the pairs by key alone (a counting sort)
+// leaves every posting list ascending.
+
+KeywordPostings::KeyId KeywordPostings::key(std::string_view text) {
+  // The index keeps a long key under its first 239 characters; keys that share them share one
+  // posting list here too, instead of the later one replacing the earlier.
+  if (text.size() > KeywordIndex::kLongKey) text = text.substr(0, KeywordIndex::kCutKey);
+  return keys_.intern(text);
+}
+
+KeywordPostings::KeyId KeywordPostings::word(Prefix prefix, const std::string& w) {
+  static constexpr const char* kPrefixText[kPrefixCount] = {"", "at_", "sn_", "lbl_", "bn_", "connect_", "influence_"};
+  TextInterner::Id id = words_.intern(w);
+  std::vector<KeyId>& keys = prefixed_[prefix];
+  if (keys.size() <= id) keys.resize(words_.size(), kNone);
+  if (keys[id] == kNone) keys[id] = key(kPrefixText[prefix] + w);
+  return keys[id];
+}
+
+void KeywordPostings::begin(KIVINT result) {
+  result_ = static_cast<std::uint32_t>(result);
+  pending_.clear();
+}
+
+void KeywordPostings::addWords(const std::vector<std::string>& words, Prefix prefix) {
+  for (const std::string& w : words) add(word(prefix, w));
+}
+
+void KeywordPostings::end() {
+  std::sort(pending_.begin(), pending_.end());
+  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+  for (KeyId k : pending_) {
+    if (pairs_.empty() || pairs_.back().size() == kChunk) {
+      pairs_.emplace_back();
+      pairs_.back().reserve(kChunk);
+    }
+    pairs_.back().push_back((std::uint64_t{k} << 32) | result_);
+  }
+}
+
+void KeywordPostings::finish() {
+  starts_.assign(keys_.size() + 1, 0);
+  std::size_t total = 0;
+  for (const auto& chunk : pairs_) {
+    for (std::uint64_t p : chunk) ++starts_[(p >> 32) + 1];
+    total += chunk.size();
+  }
+  for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+  results_.resize(total);
+  std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+  for (auto& chunk : pairs_) {
+    for (std::uint64_t p : chunk) results_[next[p >> 32]++] = static_cast<KIVINT>(p & 0xFFFFFFFFu);
+    std::vector<std::uint64_t>().swap(chunk);
+  }
+  pairs_.clear();
+}
+
+std::unique_ptr<KeywordPostings> KeywordPostings::collect(const Catalogue& catalogue, bool progress) {
+  std::unique_ptr<KeywordPostings> postings(new KeywordPostings(catalogue));
+  postings->collectArtistKeys();
+  postings->collectArtists(progress);
+  postings->collectAlbums(progress);
+  postings->finish();
+  return postings;
+}
+
+namespace {
+
+// Instruments, nationality, continent and country describe an artist's albums too.
+bool sharedWithAlbums(KIVINT type) {
+  return type == kDescInstrument || type == kDescNationality || type == kDescContinent || type == kDescCountry;
+}
+
+}  // namespace
+
+void KeywordPostings::descriptionKeys(const std::vector<KIVINT>& ids, bool onlyShared, std::vector<std::string>* keys) const {
+  for (KIVINT id : ids) {
+    const Description* d = catalogue_.description(id);
+    if (d && (!onlyShared || sharedWithAlbums(d->type))) appendDescriptionKeys(d->text, d->type, keys);
+  }
+}
+
+void KeywordPostings::collectArtistKeys() {
+  const auto& artists = catalogue_.artists;
+  artistKeys_.assign(artists.size(), {});
+  auto addAll = [&](std::size_t artist, const std::vector<std::string>& words, Prefix prefix) {
+    for (const std::string& w : words) artistKeys_[artist].push_back(word(prefix, w));
+  };
+  for (std::size_t i = 0; i < artists.size(); ++i) {
+    const Artist& a = artists[i];
+    scratch_.clear();
+    appendIndexWords(a.name, &scratch_);
+    for (const std::string& alt : a.altNames) appendIndexWords(alt, &scratch_);
+    addAll(i, scratch_, kPlain);
+    addAll(i, scratch_, kBandName);
+    for (const Association& link : a.associations) {
+      scratch_.clear();
+      appendIndexWords(artists[link.artist].name, &scratch_);
+      if (link.type == 2) {
+        addAll(i, scratch_, kInfluence);
+        continue;
+      }
+      // Related artists are related both ways.
+      addAll(i, scratch_, kConnect);
+      scratch_.clear();
+      appendIndexWords(a.name, &scratch_);
+      addAll(static_cast<std::size_t>(link.artist), scratch_, kConnect);
+    }
+    scratch_.clear();
+    descriptionKeys(a.descriptions, true, &scratch_);
+    for (const std::string& k : scratch_) artistKeys_[i].push_back(key(k));
+    if (a.firstMovie >= 0) artistKeys_[i].push_back(key("media_movie"));
+    if (a.hasPhoto) artistKeys_[i].push_back(key("media_photo"));
+  }
+}
+
+void KeywordPostings::collectArtists(bool showProgress) {
+  const auto& artists = catalogue_.artists;
+  const KeyId all = key("all");
+  Progress progress(showProgress, "indexing the artists", artists.size());
+  for (std::size_t i = 0; i < artists.size(); ++i) {
+    const Artist& a = artists[i];
+    begin(makeResultId(kResultArtist, static_cast<KIVINT>(i)));
+    add(all);
+    add(std::string("genre_") + genreCodeForBits(a.genre));
+    for (KeyId k : artistKeys_[i]) add(k);
+    scratch_.clear();
+    appendIndexWords(a.birthPlace, &scratch_);
+    for (const Article& bio : a.biographies) appendRichTextWords(bio.text, &scratch_);
+    addWords(scratch_, kPlain);
+    scratch_.clear();
+    descriptionKeys(a.descriptions, false, &scratch_);
+    for (const std::string& k : scratch_) add(k);
+    for (const Article& bio : a.biographies) {
+      if (const char* publisher = publisherWord(bio.source)) add(std::string("article_") + publisher);
+    }
+    end();
+    progress.advance(i);
+  }
+  progress.finish();
+}
+
+void KeywordPostings::collectAlbums(bool showProgress) {
+  const auto& albums = catalogue_.albums;
+  const KeyId all = key("all");
+  Progress progress(showProgress, "indexing the albums", albums.size());
+  for (std::size_t j = 0; j < albums.size(); ++j) {
+    const Album& a = albums[j];
+    const Artist& artist = catalogue_.artists[a.artist];
+    begin(makeResultId(kResultAlbum, static_cast<KIVINT>(j)));
+    add(all);
+    add(std::string("genre_") + genreCodeForBits(a.genre));
+    add("pid_" + std::to_string(artist.pid));
+    for (KeyId k : artistKeys_[a.artist]) add(k);
+
+    scratch_.clear();
+    appendIndexWords(a.title, &scratch_);
+    addWords(scratch_, kPlain);
+    addWords(scratch_, kAlbumTitle);
+    scratch_.clear();
+    for (const Track& t : a.tracks) appendIndexWords(t.title, &scratch_);
+    addWords(scratch_, kPlain);
+    addWords(scratch_, kSong);
+    scratch_.clear();
+    for (const Release& r : a.releases) appendIndexWords(r.label, &scratch_);
+    addWords(scratch_, kPlain);
+    addWords(scratch_, kLabel);
+    scratch_.clear();
+    for (const Article& review : a.reviews) appendRichTextWords(review.text, &scratch_);
+    addWords(scratch_, kPlain);
+    scratch_.clear();
+    descriptionKeys(a.descriptions, false, &scratch_);
+    for (const std::string& k : scratch_) add(k);
+
+    if (a.pickGlobal) add("qemglobal");
+    if (a.pickLocal) add("qemlocal");
+    if (a.date.present) add("reldate_" + std::to_string(a.date.year / 10 * 10) + "s");
+    for (int f = 0; f < kAlbumFlagCount; ++f) {
+      const AlbumFlag& flag = albumFlags()[f];
+      if (a.flags & flag.bit) add("flag_" + toLowerText(std::string_view(flag.name).substr(5)));
+    }
+    if (a.firstAudio >= 0) add("media_audio");
+    if (!a.cover.empty()) add("media_cover");
+    for (const Article& review : a.reviews) {
+      if (const char* publisher = publisherWord(review.source)) add(std::string("review_") + publisher);
+    }
+    end();
+    progress.advance(j);
+  }
+  progress.finish();
+}
+
+

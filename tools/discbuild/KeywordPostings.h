@@ -1,0 +1,65 @@
+// Every key of the keyword index with its posting list, gathered from the catalogue: the
+// words of names, titles, songs and texts, the structured search's prefixed words, and the
+// guide's own keys (CATALOGUE.md lists them). Gathering touches only the catalogue's plain
+// records, never a framework value, so it runs on a thread of its own while the data tables
+// are written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/object/Types.h"
+#include "tools/discbuild/Catalogue.h"
+#include "tools/discbuild/TextInterner.h"
+
+class KeywordPostings {
+ public:
+  using KeyId = TextInterner::Id;
+
+  // Every key of the catalogue and the records listed under it, with progress when asked.
+  static std::unique_ptr<KeywordPostings> collect(const Catalogue& catalogue, bool progress);
+
+  std::size_t size() const { return keys_.size(); }
+  const std::string& text(KeyId id) const { return keys_.text(id); }
+  // The ascending ResultIds of a key.
+  std::span<KIVINT> list(KeyId id) { return {results_.data() + starts_[id], results_.data() + starts_[id + 1]}; }
+
+ private:
+  enum Prefix { kPlain, kAlbumTitle, kSong, kLabel, kBandName, kConnect, kInfluence, kPrefixCount };
+  static constexpr KeyId kNone = 0xFFFFFFFFu;
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+  explicit KeywordPostings(const Catalogue& catalogue) : catalogue_(catalogue) {}
+
+  KeyId key(std::string_view text);
+  KeyId word(Prefix prefix, const std::string& w);
+  void begin(KIVINT result);
+  void add(KeyId key) { pending_.push_back(key); }
+  void add(std::string_view text) { add(key(text)); }
+  void addWords(const std::vector<std::string>& words, Prefix prefix);
+  void end();
+  void finish();
+
+  void collectArtistKeys();
+  void collectArtists(bool progress);
+  void collectAlbums(bool progress);
+  void descriptionKeys(const std::vector<KIVINT>& ids, bool onlyShared, std::vector<std::string>* keys) const;
+
+  const Catalogue& catalogue_;
+  TextInterner keys_;
+  TextInterner words_;
+  std::vector<KeyId> prefixed_[kPrefixCount];
+  std::uint32_t result_ = 0;
+  std::vector<KeyId> pending_;
+  // (key, record) pairs in chunks, so that hundreds of megabytes grow without being copied.
+  std::vector<std::vector<std::uint64_t>> pairs_;
+  std::vector<std::size_t> starts_;
+  std::vector<KIVINT> results_;
+  // Keys an artist passes on to its albums: its name, links, places and instruments, media.
+  std::vector<std::vector<KeyId>> artistKeys_;
+  std::vector<std::string> scratch_;
+};

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include "framework/object/Encoding.h"
@@ -151,6 +153,25 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
     }
     sources_->compile = *flag;
   }
+
+  // Pictures and sounds the program names itself rather than a resource (the logo it shows at
+  // exit, say) are listed in the settings and made like the others.
+  for (const auto& [key, kind] : {std::pair{"Pictures", Kind::picture}, std::pair{"Sounds", Kind::sound}}) {
+    std::string list = settings.value(screenlayout::kSettingsSection, key).value_or("");
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream words(list);
+    for (std::string name; words >> name;) {
+      const auto safe = resourcenames::safeName(name);
+      if (!safe || resourcenames::kindOf(*safe) != kind) {
+        diagnostics.error(screenlayout::kSettingsFile, std::string(key) + " names \"" + name + "\", which is not a " +
+                                                           (kind == Kind::picture ? "picture" : "sound") + " file");
+        continue;
+      }
+      auto& uses = kind == Kind::picture ? sources_->pictures : sources_->sounds;
+      uses.emplace(toLowerText(*safe), ScreenSources::Use{*safe, screenlayout::kSettingsFile});
+    }
+  }
+  if (diagnostics.failed()) return false;
 
   const fs::path screens = source / screenlayout::kScreensDirectory;
   std::vector<std::string> names;

@@ -107,7 +107,11 @@ class ScreenBuild : public ::testing::Test {
 };
 
 TEST_F(ScreenBuild, ResourcesPicturesAndSoundsArrive) {
+  // A picture no resource names, which the settings ask for.
+  write("src/disc.ini", "[Disc]\nPictures=logo.rle, pics/logo.rle\n");
+  write("src/art/logo.svg", kButtonSvg);
   ASSERT_EQ(build(), std::vector<std::string>{});
+  EXPECT_EQ(picture("disc/logo.rle").width(), 20);
   // Text resources and other screen files as written.
   EXPECT_EQ(read("disc/start.frm"), read("src/screens/start.frm"));
   EXPECT_EQ(read("disc/notes/first.rtf"), read("src/screens/notes/first.rtf"));
@@ -179,6 +183,8 @@ TEST_F(ScreenBuild, CompiledResourcesAndTheNamesThatLeadToThem) {
 
   write("src/disc.ini", "[Disc]\nUseCompiledResources=perhaps\n");
   EXPECT_EQ(build(), std::vector<std::string>{"disc.ini: UseCompiledResources must be true or false, not \"perhaps\""});
+  write("src/disc.ini", "[Disc]\nSounds=click.wav notes.txt\n");
+  EXPECT_EQ(build(), std::vector<std::string>{"disc.ini: Sounds names \"notes.txt\", which is not a sound file"});
 }
 
 TEST_F(ScreenBuild, MistakesAreNamedAndNoDiscIsMade) {

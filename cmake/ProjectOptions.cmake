@@ -42,7 +42,7 @@ function(orvell_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORVELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    ORVELL_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    ORVELL_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     ORVELL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   orvell_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)

@@ -150,13 +150,14 @@ void ArticleForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
 }
 
 void ArticleForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
-  // The cursor changes only when the pointer crosses the edge of hot text.
+  // Controls see every move (a button the pointer leaves for the text must lose its rollover
+  // look); the cursor changes only when the pointer crosses the edge of hot text.
+  kivFormObject::mouseMove(x, y, flags);
   const bool overHot = !view_.hotTargetAt(x - originX(), y - originY()).isNil();
   if (overHot != hotCursor_) {
     hotCursor_ = overHot;
     setCursor(overHot ? handCursor() : kivNil);
   }
-  if (!overHot) kivFormObject::mouseMove(x, y, flags);
 }
 
 void ArticleForm::keyDown(KIVINT character, KIVINT flags) {

@@ -74,11 +74,12 @@ void RichTextView::setText(const Value& text) {
     if (lines_.empty() || y > lastY) {
       if (!lines_.empty() && lineHeight_ > 0) {
         for (KIVINT blank = lines_.back().y + lineHeight_; blank + lineHeight_ / 2 < y; blank += lineHeight_)
-          lines_.push_back({i, blank});
+          lines_.push_back({i, blank, blank + lineHeight_ - lineSpacing_});
       }
-      lines_.push_back({i, y});
+      lines_.push_back({i, y, y});
     }
     lastY = std::max(lastY, y);
+    lines_.back().bottom = std::max(lines_.back().bottom, y + run[kRunHeight].asInt());
     contentBottom = std::max(contentBottom, y + run[kRunHeight].asInt());
   }
   // The last screenful: the first line from which the rest of the text fits in the region.
@@ -108,8 +109,14 @@ void RichTextView::draw(DrawingContext& surface, const Value& background) {
   const gfx::IntRect& r = region_;
   if (asImage(background)) surface.drawImage(background, r.x, r.y, r.x, r.y, r.width, r.height);
   if (!lines_.empty()) {
-    surface.setClip(r.x, r.y, r.width, r.height);
-    drawRuns(surface, layout_, 0, 0, -offsetOf(scroll_), false, lines_[std::size_t(scroll_)].run);
+    const KIVINT offset = offsetOf(scroll_);
+    int bottom = r.bottom();
+    // Up to the last line that fits whole, when the first does.
+    for (std::size_t i = std::size_t(scroll_); i < lines_.size() && lines_[i].bottom - offset <= r.bottom(); ++i)
+      bottom = lines_[i].bottom - offset;
+    if (lines_[std::size_t(scroll_)].bottom - offset > r.bottom()) bottom = r.bottom();
+    surface.setClip(r.x, r.y, r.width, bottom - r.y);
+    drawRuns(surface, layout_, 0, 0, -offset, false, lines_[std::size_t(scroll_)].run);
     surface.resetClip();
   }
   const gfx::Point origin = surface.origin();

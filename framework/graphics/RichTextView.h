@@ -29,6 +29,7 @@ class RichTextView {
   struct Line {
     KIVINT run = 0;
     KIVINT y = 0;
+    KIVINT bottom = 0;  // below its tallest run
   };
   const std::vector<Line>& lines() const { return lines_; }
   // The height of one line of the font, with the line spacing.
@@ -42,8 +43,9 @@ class RichTextView {
 
   const gfx::IntRect& region() const { return region_; }
   // Puts the background back under the region and draws the text at the scroll position,
-  // clipped to the region; coordinates are the drawing origin's (the form's). The region is
-  // then shown on the screen.
+  // clipped to the region; coordinates are the drawing origin's (the form's). Only lines that
+  // fit whole are drawn, so the last one is never cut through its letters. The region is then
+  // shown on the screen.
   void draw(DrawingContext& surface, const Value& background);
   // The target of the hot text under a point of the region; nil when there is none.
   Value hotTargetAt(KIVINT x, KIVINT y) const;

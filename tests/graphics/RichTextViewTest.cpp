@@ -119,6 +119,23 @@ TEST(RichTextView, DrawsOnlyInsideItsRegionOverTheBackground) {
   EXPECT_GT(inside, 100);
   // It shows on the screen at once.
   EXPECT_EQ(dc.screen().pixel(r.x + 2, r.y + 5) & gfx::kRgbMask, dc.offscreen().pixel(r.x + 2, r.y + 5) & gfx::kRgbMask);
+
+  // A region two and a half lines high shows two: the third is not cut through its letters.
+  Value half = parameters(3);
+  const int h = view.lineHeight();
+  asTable(half)->put("Region", makeRectangle(20, 30, 320, 30 + 2 * h + h / 2));
+  ASSERT_TRUE(view.setParameters(half));
+  view.setText(makeString(numbered(20)));
+  dc.offscreen().fill(gfx::makePixel(200, 0, 0));
+  view.draw(dc, kivNil);
+  int below = 0, above = 0;
+  for (int x = 20; x < 320; ++x) {
+    for (int y = 30; y < 30 + 2 * h; ++y) above += (dc.offscreen().pixel(x, y) & gfx::kRgbMask) != gfx::makePixel(200, 0, 0);
+    for (int y = 30 + 2 * h; y < 30 + 2 * h + h / 2; ++y)
+      below += (dc.offscreen().pixel(x, y) & gfx::kRgbMask) != gfx::makePixel(200, 0, 0);
+  }
+  EXPECT_GT(above, 100);
+  EXPECT_EQ(below, 0);
 }
 
 TEST(RichTextView, ParametersMustBeComplete) {

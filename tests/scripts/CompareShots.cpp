@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kChannel = 24;
-constexpr double kOutlierShare = 0.005;
+constexpr double kOutlierShare = 0.001;
 
 bool compare(const std::string& golden, const std::string& actual) {
   auto g = gfx::PngFile::read(golden);

@@ -1,6 +1,7 @@
 #include "framework/graphics/RichTextFlow.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/graphics/FontValue.h"
 #include "framework/graphics/RichTextLayout.h"
@@ -9,6 +10,10 @@
 #include "framework/object/String.h"
 
 namespace {
+
+constexpr KIVINT kMaxLineSpacing = 1 << 16;
+// Lines are placed well inside the integers, whatever a damaged region says.
+constexpr KIVINT kFarthest = 1 << 28;
 
 bool sameName(const Value& a, const Value& b) {
   if (a.isNil() || b.isNil()) return a.isNil() && b.isNil();
@@ -27,7 +32,11 @@ bool isPunctuationMark(char c) {
 
 RichTextFlow::RichTextFlow(std::string_view source, const kivRegion& region, const Value& defaultFont,
                            KIVINT lineSpacing)
-    : source_(source), region_(region), defaultFont_(defaultFont), lineSpacing_(lineSpacing) {
+    : source_(source),
+      region_(region),
+      defaultFont_(defaultFont),
+      // A spacing from a damaged resource must not carry line positions past the integers.
+      lineSpacing_(std::clamp<KIVINT>(lineSpacing, -kMaxLineSpacing, kMaxLineSpacing)) {
   if (kivFontObject* f = asFont(defaultFont_)) defaultFace_ = f->face();
   if (!defaultFace_) {
     // The font could not be made: lines measure in the stand-in for the system font.
@@ -35,7 +44,7 @@ RichTextFlow::RichTextFlow(std::string_view source, const kivRegion& region, con
     defaultFace_ = asFont(defaultFont_)->face();
   }
   if (defaultFace_) metrics_ = defaultFace_->metrics();
-  startLine(region_.top + 1);
+  startLine(topOfRegion() + 1);
   if (left_ >= right_) full_ = true;
 }
 
@@ -178,6 +187,9 @@ Value RichTextFlow::hotTarget(std::size_t source, const std::string& runText) {
 
 // --- lines and pages -----------------------------------------------------------------------
 
+int RichTextFlow::topOfRegion() const { return std::clamp<KIVINT>(region_.top, -kFarthest, kFarthest); }
+int RichTextFlow::bottomOfRegion() const { return std::clamp<KIVINT>(region_.bottom, -kFarthest, kFarthest); }
+
 void RichTextFlow::computeBounds(int top, int bottom) {
   if (!region_.isPolygon()) {
     left_ = region_.left;
@@ -235,13 +247,13 @@ void RichTextFlow::finishLine() {
     }
   }
   const int height = empty ? (defaultFace_ ? defaultFace_->metrics().height : metrics_.height) : lineHeight_;
-  nextTop_ = top_ + lineSpacing_ + height;
+  nextTop_ = int(std::clamp<std::int64_t>(std::int64_t(top_) + lineSpacing_ + height, -kFarthest, kFarthest));
 }
 
 void RichTextFlow::breakLine(bool keepLastRun) {
   finishLine();
   computeBounds(nextTop_, nextTop_ + metrics_.height);
-  if (nextTop_ + metrics_.height >= region_.bottom || left_ >= right_) {
+  if (nextTop_ + metrics_.height >= bottomOfRegion() || left_ >= right_) {
     newPage(keepLastRun);
   } else {
     startLine(nextTop_);
@@ -265,7 +277,7 @@ void RichTextFlow::newPage(bool keepLastRun) {
   }
   pages_.push_back(std::move(page_));
   page_ = Page{};
-  int top = region_.top + 1;
+  int top = topOfRegion() + 1;
   if (moved) {
     const int dy = top - kept.y;
     kept.y = top;

@@ -69,6 +69,8 @@ class RichTextFlow final : public RichTextSink {
   void newPage(bool keepLastRun);
   void startLine(int top);
   void computeBounds(int top, int bottom);
+  int topOfRegion() const;
+  int bottomOfRegion() const;
   Value hotTarget(std::size_t source, const std::string& runText);
 
   std::string_view source_;

@@ -158,7 +158,7 @@ int Scroller::knobTopFor(const Geometry& g, KIVINT value) const {
   // The position within the range, so that a range that does not start at 0 places the knob
   // where its value lies.
   int top = g.hotSpot.y + g.up.height +
-            int(std::trunc(double(value - minimum_) * double(travel) / double(maximum_ - minimum_)));
+            int(std::trunc((double(value) - minimum_) * travel / (double(maximum_) - minimum_)));
   top = kept(top);
   // Integer rounding may put the knob where it reads as a neighbouring value: nudge it.
   for (int i = 0; i < 5; ++i) {

@@ -2,9 +2,12 @@
 
 #include "framework/forms/Forms.h"
 #include "framework/graphics/GraphicsValues.h"
+#include "framework/graphics/RichText.h"
 #include "framework/media/Sound.h"
+#include "framework/object/String.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Cursor.h"
+#include "framework/runtime/DesktopServices.h"
 #include "guide/controls/GuideControls.h"
 #include "guide/screens/GuideScreens.h"
 
@@ -23,6 +26,8 @@ void OrvellApplication::initialize() {
 
 void installFrameworkLayers() {
   installGraphicsValues();
+  // The rich-text layout's notices ("Warning: font problem") are message boxes.
+  setRichTextNotice([](std::string_view message) { showAlert(makeString(message)); });
   installSounds();
   installClassRegistry();
   installForms();

@@ -58,8 +58,8 @@ class Database final : public ExternalObject {
   void SearchKeywords(const Value& query, Value* albums, Value* artists);
   Value ParseQuery(const Value& query);
   Value ResolveTerms(const Value& terms);
-  // The keyword under which the index lists everything carrying a description ("stl_HardRock"),
-  // or nil when the description is not in "DESC".
+  // The keyword under which the index lists everything carrying a description ("stl_HardRock");
+  // the empty text, which a query skips, when the description is not in "DESC".
   Value DescKeyword(KIVINT descriptionId);
   static Value GenreCodeFor(KIVINT bits);
   // The "GenreMap" entry of a code, or nil.

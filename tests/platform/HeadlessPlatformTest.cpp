@@ -180,7 +180,6 @@ TEST(HeadlessDesktop, AnswersWithTheDefaultButtonAndKeepsTheClipboard) {
   std::rewind(log);
   char text[512] = {};
   const std::size_t length = std::fread(text, 1, sizeof text - 1, log);
-  std::fclose(log);
   EXPECT_EQ(std::string(text, length),
             "[Orvella] Printer not ready -> OK\n"
             "[Orvella] Exit Orvella? -> OK\n"
@@ -192,6 +191,8 @@ TEST(HeadlessDesktop, AnswersWithTheDefaultButtonAndKeepsTheClipboard) {
 
   EXPECT_TRUE(desktop.openUrl("http://example.com/shop?id=1"));
   EXPECT_EQ(desktop.openedUrls(), std::vector<std::string>{"http://example.com/shop?id=1"});
+  // The desktop prints to the log until it goes, so the log closes last.
+  std::fclose(log);
 }
 
 TEST(HeadlessDesktop, HelpOpensTheHtmlCounterpartAtItsTopic) {

@@ -24,11 +24,7 @@ build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/orvell ]; then \
-	  exec $(BUILD)/orvell --disc $(BUILD)/disc; \
-	else \
-	  echo "The program is not built yet: only the object system exists. Run 'make test'."; \
-	fi
+	$(BUILD)/orvell --disc $(BUILD)/disc
 
 # Every test: the whole suite, then the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzz target for a short while.

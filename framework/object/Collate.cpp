@@ -1,6 +1,7 @@
 #include "framework/object/Collate.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -45,6 +46,13 @@ KIVINT collateText(std::string_view a, std::string_view b) {
   // Equal bytes have equal weights and are skipped alike, so the common prefix decides nothing.
   std::size_t n = a.size() < b.size() ? a.size() : b.size();
   std::size_t i = 0;
+  // Eight bytes at a time while they agree and hold no zero byte (a zero ends the text).
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y || ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u)) break;
+  }
   while (i < n && a[i] == b[i] && a[i] != '\0') ++i;
   const auto* pa = reinterpret_cast<const unsigned char*>(a.data()) + i;
   const auto* pb = reinterpret_cast<const unsigned char*>(b.data()) + i;
@@ -60,4 +68,18 @@ KIVINT collateText(std::string_view a, std::string_view b) {
     ++pa;
     ++pb;
   }
+}
+
+std::uint64_t collationPrefix(std::string_view text) {
+  std::uint64_t key = 0;
+  int shift = 56;
+  for (unsigned char c : text) {
+    const int w = kWeights[c];
+    if (w > 125 && w != kEnd) continue;
+    key |= static_cast<std::uint64_t>(w) << shift;
+    if (w == kEnd || shift == 0) return key;
+    shift -= 8;
+  }
+  // The end of the text weighs as a zero byte would; what follows it stays zero.
+  return key | static_cast<std::uint64_t>(kEnd) << shift;
 }

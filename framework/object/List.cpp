@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "framework/object/Collate.h"
 #include "framework/object/Error.h"
 #include "framework/object/String.h"
 
@@ -133,6 +134,32 @@ KIVINT kivList::indexOf(const Value& v, KIVINT start) const {
 Value kivList::sorted(bool descending) const {
   Value result = copy();
   Value* first = result.as<kivList>()->values_.get();
+  if (std::all_of(first, first + count_, [](const Value& v) { return v.type() == KIV_STRING_TYPE; })) {
+    // Lists of names and titles are the common case: sort the texts themselves, so that each
+    // comparison goes straight to the bytes, and most are settled by the texts' first weights
+    // without reading the texts at all; then put the values in their order.
+    struct Text {
+      std::uint64_t prefix;
+      std::string_view view;
+      KIVINT index;
+    };
+    std::vector<Text> texts(static_cast<std::size_t>(count_));
+    for (KIVINT i = 0; i < count_; ++i) {
+      std::string_view view = first[i].as<kivString>()->view();
+      texts[i] = {collationPrefix(view), view, i};
+    }
+    const auto before = [](const Text& a, const Text& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      return collateText(a.view, b.view) < 0;
+    };
+    std::stable_sort(texts.begin(), texts.end(), [descending, &before](const Text& a, const Text& b) {
+      return descending ? before(b, a) : before(a, b);
+    });
+    std::vector<Value> ordered(static_cast<std::size_t>(count_));
+    for (KIVINT i = 0; i < count_; ++i) ordered[i] = std::move(first[texts[i].index]);
+    std::move(ordered.begin(), ordered.end(), first);
+    return result;
+  }
   // A merge sort: the orderings need not be strict weak orders (floats less than 1 apart are
   // equal, yet not transitively), and a merge never leaves the array whatever they answer.
   std::stable_sort(first, first + count_, [descending](const Value& a, const Value& b) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "framework/object/Collate.h"
 
 namespace {
@@ -53,6 +56,24 @@ TEST(Collate, WeightsOfTheLetterTable) {
 TEST(Collate, AStringEndsAtItsFirstZeroByte) {
   using namespace std::string_view_literals;
   EXPECT_EQ(collateText("ab\0zz"sv, "ab"sv), 0);
+}
+
+// The packed prefix must never contradict the full comparison, whatever the texts hold:
+// ignored bytes, zero bytes, equal weights of different letters, ends inside the prefix.
+TEST(Collate, PrefixAgreesWithTheFullComparison) {
+  const std::string alphabet = std::string("aAbB9 -.\xe9\xc9zZ\x10", 13) + std::string(1, '\0');
+  std::mt19937 random(5);
+  auto text = [&] {
+    std::string t(random() % 12, ' ');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return t;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string a = text(), b = text();
+    const std::uint64_t pa = collationPrefix(a), pb = collationPrefix(b);
+    if (pa == pb) continue;
+    EXPECT_EQ(pa < pb ? -1 : 1, sign(collateText(a, b))) << a << " vs " << b;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "framework/object/List.h"
 #include "framework/object/String.h"
@@ -115,6 +118,25 @@ TEST(List, Sorting) {
   for (float f : {0.2f, 5.5f, 0.9f, 0.1f}) asList(floats)->append(makeFloat(f));
   Value sorted = asList(floats)->sorted(false);
   EXPECT_EQ(asList(sorted)->get(3).asFloat(), 5.5f);
+}
+
+// Strings take a faster path; it must give what a stable sort by valueCollate gives.
+TEST(List, SortingStringsKeepsDictionaryOrderAndStability) {
+  const char* texts[] = {"The Who", "the who", "Who, The", "the-who", "ab", "abc", "ab\xe9", "abe",
+                         "", "...", "Zappa", "\xddves", "Beyonc\xe9", "Beyonce", "2 Unlimited", "10cc"};
+  Value list = makeList();
+  std::mt19937 random(3);
+  for (int i = 0; i < 400; ++i) asList(list)->append(makeString(texts[random() % std::size(texts)]));
+  for (bool descending : {false, true}) {
+    std::vector<Value> expected(asList(list)->elements(), asList(list)->elements() + asList(list)->count());
+    std::stable_sort(expected.begin(), expected.end(), [descending](const Value& a, const Value& b) {
+      return descending ? valueCollate(b, a) < 0 : valueCollate(a, b) < 0;
+    });
+    Value sorted = asList(list)->sorted(descending);
+    ASSERT_EQ(asList(sorted)->count(), static_cast<KIVINT>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(asList(sorted)->get(static_cast<KIVINT>(i)).object(), expected[i].object()) << i;
+  }
 }
 
 TEST(List, SortingListsOfLists) {

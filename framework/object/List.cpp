@@ -145,7 +145,7 @@ Value kivList::sorted(bool descending) const {
     };
     std::vector<Text> texts(static_cast<std::size_t>(count_));
     for (KIVINT i = 0; i < count_; ++i) {
-      std::string_view view = first[i].as<kivString>()->view();
+      std::string_view view = values_[i].as<kivString>()->view();
       texts[i] = {collationPrefix(view), view, i};
     }
     const auto before = [](const Text& a, const Text& b) {
@@ -155,9 +155,7 @@ Value kivList::sorted(bool descending) const {
     std::stable_sort(texts.begin(), texts.end(), [descending, &before](const Text& a, const Text& b) {
       return descending ? before(b, a) : before(a, b);
     });
-    std::vector<Value> ordered(static_cast<std::size_t>(count_));
-    for (KIVINT i = 0; i < count_; ++i) ordered[i] = std::move(first[texts[i].index]);
-    std::move(ordered.begin(), ordered.end(), first);
+    for (KIVINT i = 0; i < count_; ++i) first[i] = values_[texts[i].index];
     return result;
   }
   // A merge sort: the orderings need not be strict weak orders (floats less than 1 apart are

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/graphics/Cp1252.h"
+#include "platform/core/Windows1252.h"
 #include "framework/graphics/FreeTypeLibrary.h"
 
 #include FT_SYNTHESIS_H
@@ -80,7 +80,7 @@ Glyph FontFace::rasterise(std::uint8_t byte) {
   Glyph g;
   // Control characters take no room: line breaks and tabs are the layout's business.
   if (byte < 0x20 || byte == 0x7F) return g;
-  const FT_UInt index = FT_Get_Char_Index(m_face, cp1252ToUnicode(byte));
+  const FT_UInt index = FT_Get_Char_Index(m_face, platform::windows1252ToUnicode(byte));
   if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return g;
   FT_GlyphSlot slot = m_face->glyph;
   if (m_slantSynthetic) FT_GlyphSlot_Oblique(slot);

@@ -293,7 +293,7 @@ void MpegClipReader::computeDuration() {
   info_.duration = 0;
   if (info_.container == MpegContainer::bare && info_.hasAudio) {
     if (info_.bitrate > 0) {
-      info_.duration = static_cast<std::uint32_t>((dataBytes * 8 * kTicksPerSecond / static_cast<std::uint64_t>(info_.bitrate)) & kTickMask);
+      info_.duration = ticksForBytes(dataBytes, info_.bitrate / 8);
     }
     return;
   }
@@ -313,7 +313,7 @@ void MpegClipReader::computeDuration() {
       }
       info_.duration = static_cast<std::uint32_t>((pictures * perPicture) & kTickMask);
     } else if (info_.videoBitrate > 0) {
-      info_.duration = static_cast<std::uint32_t>((dataBytes * 8 * kTicksPerSecond / static_cast<std::uint64_t>(info_.videoBitrate)) & kTickMask);
+      info_.duration = ticksForBytes(dataBytes, info_.videoBitrate / 8);
     }
     return;
   }
@@ -326,11 +326,11 @@ void MpegClipReader::computeDuration() {
   if (haveFirstStamp_ && lastTimeStamp(stream, last, after)) {
     std::uint32_t tail = 0;
     if (info_.hasAudio && info_.bitrate > 0) {
-      tail = static_cast<std::uint32_t>(after * 8 * kTicksPerSecond / static_cast<std::uint64_t>(info_.bitrate));
+      tail = ticksForBytes(after, info_.bitrate / 8);
     }
     info_.duration = ticksAdd(ticksSince(firstStamp_, last), tail);
   } else if (info_.systemByteRate > 0) {
-    info_.duration = static_cast<std::uint32_t>((dataBytes * kTicksPerSecond / static_cast<std::uint64_t>(info_.systemByteRate)) & kTickMask);
+    info_.duration = ticksForBytes(dataBytes, info_.systemByteRate);
   }
 }
 

@@ -58,8 +58,7 @@ void MpegPlayerWorker::run() {
         actAfterIdle();
         break;
       case MpegThreadState::resume:
-        moveState(MpegThreadState::resume, MpegThreadState::playing);
-        resumePlaying();
+        actAfterIdle();
         break;
       case MpegThreadState::playing:
         // Play may come while the worker is still stopping; then nothing is started yet.
@@ -102,14 +101,16 @@ bool MpegPlayerWorker::openClip() {
     command.pulse();
   });
   sound_ = request_.sound;
-  if (sound_) {
-    // A mono clip plays through one channel whatever was asked for.
-    const int channels = facts.mode == MpegMode::mono ? 1 : request_.channels;
-    if (!output_->configure(facts, channels, request_.sixteenBit, request_.quality, request_.integer)) sound_ = false;
-  }
+  if (sound_) configureOutput();
   savedPosition_ = 0;
   publishPosition(0);
   return true;
+}
+
+void MpegPlayerWorker::configureOutput() {
+  // A mono clip plays through one channel whatever was asked for.
+  const int channels = facts.mode == MpegMode::mono ? 1 : request_.channels;
+  if (!output_->configure(facts, channels, request_.sixteenBit, request_.quality, request_.integer)) sound_ = false;
 }
 
 void MpegPlayerWorker::closeClip() {
@@ -146,8 +147,7 @@ void MpegPlayerWorker::actAfterIdle() {
     case MpegThreadState::reopenOutput:
       // Set the decoder up afresh, continuing where the sound stopped.
       if (sound_ && output_) {
-        const int channels = facts.mode == MpegMode::mono ? 1 : request_.channels;
-        if (!output_->configure(facts, channels, request_.sixteenBit, request_.quality, request_.integer)) sound_ = false;
+        configureOutput();
         seekPending_ = true;
       }
       moveState(MpegThreadState::reopenOutput, MpegThreadState::stopping);

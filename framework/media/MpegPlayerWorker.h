@@ -89,6 +89,8 @@ class MpegPlayerWorker {
 
  private:
   bool openClip();
+  // Sets the output up for the clip and the request; on failure the clip plays silently.
+  void configureOutput();
   void closeClip();
   // Leaves the state from `from` to `to` unless the player has written another state meanwhile.
   void moveState(MpegThreadState from, MpegThreadState to);

@@ -194,7 +194,6 @@ bool kivSoundObject::startPlaying(KIVINT length, bool loop) {
   }
   if (!started) return false;
   watchForTheEnd();
-  looping_ = loop;
   s.playing = true;
   s.looping = loop;
   s.current = Value::share(KIV_SOUND_TYPE, this);

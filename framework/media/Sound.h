@@ -47,7 +47,6 @@ class kivSoundObject final : public kivMediaObject {
   KIVINT channels_ = 0;
   KIVINT sampleRate_ = 0;
   KIVINT frames_ = 0;
-  bool looping_ = false;
 };
 
 // Stops whatever sound plays (screens do when they change).

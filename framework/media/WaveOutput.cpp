@@ -80,15 +80,12 @@ void WaveOutput::resetTiming(std::uint32_t ticks) {
 std::uint32_t WaveOutput::frameTicks(std::uint64_t frameOffset) {
   // A packet's time stamp belongs to the first frame that starts in it: the latest stamp at
   // or before the frame's first byte.
-  bool stamped = false;
   std::uint32_t ticks = nextFrameTicks_;
   while (stampCount_ > 0 && stamps_[stampFirst_].inputOffset <= frameOffset) {
     ticks = stamps_[stampFirst_].ticks;
-    stamped = true;
     stampFirst_ = (stampFirst_ + 1) % kStampCount;
     --stampCount_;
   }
-  if (!stamped) ticks = nextFrameTicks_;
   nextFrameTicks_ = ticksAdd(ticks, ticksPerFrame_);
   return ticks;
 }
@@ -108,14 +105,17 @@ bool WaveOutput::openDevice(const platform::Clock& clock, std::chrono::milliseco
   queued_.store(0, std::memory_order_release);
   streamBytes_ = 0;
   submittedFirst_ = submittedCount_ = 0;
-  stopped_ = false;
   return true;
 }
 
-void WaveOutput::onBufferDone() {
+void WaveOutput::releaseQueued() {
   int count = queued_.load(std::memory_order_acquire);
   while (count > 0 && !queued_.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
   }
+}
+
+void WaveOutput::onBufferDone() {
+  releaseQueued();
   if (bufferDone_) bufferDone_();
 }
 
@@ -123,7 +123,6 @@ void WaveOutput::closeDevice(std::chrono::milliseconds drainLimit) {
   if (!stream_) return;
   stoppedAt_ = heardAt(stream_->playedBytes());
   startTicks_ = stoppedAt_;
-  stopped_ = true;
   stream_->restart();
   stream_->reset();
   stream_->pause();
@@ -203,9 +202,7 @@ int WaveOutput::submit() {
     queued_.fetch_add(1, std::memory_order_acq_rel);
     streamBytes_ += filled;
     if (!stream_->write(buffer, filled, buffer)) {
-      int count = queued_.load(std::memory_order_acquire);
-      while (count > 0 && !queued_.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
-      }
+      releaseQueued();
       break;
     }
     nextBuffer_ = (nextBuffer_ + 1) % kBufferCount;
@@ -231,7 +228,7 @@ std::uint32_t WaveOutput::heardAt(std::uint64_t playedBytes) const {
 }
 
 std::uint32_t WaveOutput::position() const {
-  if (!stream_ || stopped_) return stoppedAt_;
+  if (!stream_) return stoppedAt_;
   return heardAt(stream_->playedBytes());
 }
 

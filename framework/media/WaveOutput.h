@@ -94,6 +94,8 @@ class WaveOutput {
   std::uint32_t frameTicks(std::uint64_t frameOffset);
   std::uint32_t heardAt(std::uint64_t playedBytes) const;
   void onBufferDone();
+  // One buffer fewer in the device, never below zero.
+  void releaseQueued();
 
   platform::AudioDevice& device_;
   MpegDecoder decoder_;
@@ -126,7 +128,6 @@ class WaveOutput {
   std::uint64_t streamBytes_ = 0;  // queued on the stream since it opened
   std::uint32_t startTicks_ = 0;   // where the sound starts when nothing is queued yet
   std::uint32_t stoppedAt_ = 0;    // where the sound stopped when the stream closed
-  bool stopped_ = false;
 };
 
 }  // namespace media

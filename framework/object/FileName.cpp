@@ -32,18 +32,6 @@ std::string extensionPart(std::string_view path) {
   return std::string(path.substr(at + 1));
 }
 
-std::string normalizeSeparators(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
-
-bool isAbsolutePath(std::string_view name) {
-  return !name.empty() && (name[0] == '/' || name[0] == '\\');
-}
-
 std::string joinPath(std::string_view directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
   std::string out(directory);

@@ -13,9 +13,6 @@ std::string filePart(std::string_view path);
 std::string directoryPart(std::string_view path);
 // The text after the last "."; empty when there is none or it is the first character.
 std::string extensionPart(std::string_view path);
-// `name` with "\" turned into "/".
-std::string normalizeSeparators(std::string_view name);
-bool isAbsolutePath(std::string_view name);
 // Joins a directory and a name with one separator.
 std::string joinPath(std::string_view directory, std::string_view name);
 bool fileExists(std::string_view path);

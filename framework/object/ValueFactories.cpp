@@ -5,6 +5,7 @@
 
 #include "framework/object/Error.h"
 #include "framework/object/FileName.h"
+#include "platform/core/DiscPath.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Stream.h"
 #include "framework/object/String.h"
@@ -210,7 +211,7 @@ ValueFactories defaultValueFactories() {
 
   f.readFile = [](const Value& name, bool text) {
     if (!isString(name)) return kivNil;
-    return readWholeFile(normalizeSeparators(stringView(name)), text);
+    return readWholeFile(platform::normaliseSeparators(stringView(name)), text);
   };
   f.desktopSize = [](KIVINT* width, KIVINT* height) {
     *width = 640;

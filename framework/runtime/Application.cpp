@@ -2,6 +2,7 @@
 
 #include "framework/object/Error.h"
 #include "framework/object/FileName.h"
+#include "platform/core/DiscPath.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -117,7 +118,7 @@ void putFlagDefault(std::string_view key, bool flag) { putDefault(key, makeBool(
 std::string joinDirectory(const Value& directory, std::string_view name) {
   std::string dir(stringView(valueToText(directory, false)));
   bool driveLetter = name.size() > 1 && name[1] == ':';
-  if (directory.isNil() || dir.empty() || isAbsolutePath(name) || driveLetter) return std::string(name);
+  if (directory.isNil() || dir.empty() || platform::isAbsoluteName(name) || driveLetter) return std::string(name);
   return dir + "/" + std::string(name);
 }
 

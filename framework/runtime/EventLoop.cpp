@@ -53,16 +53,8 @@ kivEvent EventLoop::wait(KIVINT mask, int timeoutMs, bool remove) {
 }
 
 void EventLoop::pumpFor(std::uint32_t ms) {
-  const std::uint32_t start = now();
-  for (;;) {
-    std::uint32_t elapsed = now() - start;
-    if (elapsed >= ms) return;
-    if (translateInput(0)) continue;
-    int idleDelay = runIdleWork();
-    int waitMs = static_cast<int>(ms - elapsed);
-    if (idleDelay >= 0) waitMs = std::min(waitMs, std::max(idleDelay, 1));
-    translateInput(waitMs);
-  }
+  // A wait for no kind of event: input is translated and idle work runs until the time is up.
+  wait(0, static_cast<int>(std::min<std::uint32_t>(ms, INT32_MAX)), false);
 }
 
 void EventLoop::startTimer(std::uint32_t periodMs) {

@@ -96,7 +96,7 @@ std::string mediaDirectory() {
 }
 
 std::optional<std::string> findMediaFile(std::string_view name) {
-  return platform::findFileIgnoringCase(joinDirectory(makeString(mediaDirectory()), platform::normaliseSeparators(name)));
+  return platform::findFileIgnoringCase(joinDirectory(makeString(mediaDirectory()), name));
 }
 
 Value loadResource(const Value& name) {

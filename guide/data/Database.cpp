@@ -2,6 +2,7 @@
 
 #include "framework/object/Archive.h"
 #include "framework/object/FileName.h"
+#include "platform/core/DiscPath.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
@@ -80,8 +81,8 @@ std::string Database::DirectoryFor(const Value& install) const {
 }
 
 std::string Database::JoinDataPath(const std::string& directory, std::string_view file) {
-  std::string name = normalizeSeparators(file);
-  if (isAbsolutePath(name) || (name.size() >= 2 && name[1] == ':')) return name;
+  std::string name = platform::normaliseSeparators(file);
+  if (platform::isAbsoluteName(name) || (name.size() >= 2 && name[1] == ':')) return name;
   return joinPath(directory, name);
 }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/graphics/Cp1252.h"
+#include "platform/core/Windows1252.h"
 
 namespace gfx {
 namespace {
@@ -133,13 +133,13 @@ TEST(Fonts, GlyphsAreRasterisedOnceAndKept) {
 }
 
 TEST(Cp1252, MapsTheHighControlsToTheirCharacters) {
-  EXPECT_EQ(cp1252ToUnicode('A'), U'A');
-  EXPECT_EQ(cp1252ToUnicode(0x80), U'\u20AC');
-  EXPECT_EQ(cp1252ToUnicode(0x92), U'\u2019');
-  EXPECT_EQ(cp1252ToUnicode(0x96), U'\u2013');
-  EXPECT_EQ(cp1252ToUnicode(0x9F), U'\u0178');
-  EXPECT_EQ(cp1252ToUnicode(0x81), U'\u0081');
-  EXPECT_EQ(cp1252ToUnicode(0xE9), U'\u00E9');
+  EXPECT_EQ(platform::windows1252ToUnicode('A'), U'A');
+  EXPECT_EQ(platform::windows1252ToUnicode(0x80), U'\u20AC');
+  EXPECT_EQ(platform::windows1252ToUnicode(0x92), U'\u2019');
+  EXPECT_EQ(platform::windows1252ToUnicode(0x96), U'\u2013');
+  EXPECT_EQ(platform::windows1252ToUnicode(0x9F), U'\u0178');
+  EXPECT_EQ(platform::windows1252ToUnicode(0x81), U'\u0081');
+  EXPECT_EQ(platform::windows1252ToUnicode(0xE9), U'\u00E9');
 }
 
 }  // namespace

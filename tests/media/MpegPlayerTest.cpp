@@ -23,18 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Polls `done` for up to `bound`: the bound only keeps a broken build from hanging, it is never
-// what a test checks.
-template <typename Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds bound = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 class TempFile {
  public:
   explicit TempFile(const Bytes& bytes) {

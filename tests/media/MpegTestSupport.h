@@ -5,14 +5,28 @@
 #include "framework/media/MpegDecoder.h"
 #include "framework/media/MpegTicks.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mpegtest {
+
+// Polls `done` for up to `bound`: the bound only keeps a broken build from hanging, it is never
+// what a test checks.
+template <typename Predicate>
+bool waitUntil(Predicate done, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/object/FileName.h"
+#include "platform/core/DiscPath.h"
 #include "framework/object/String.h"
 #include "tests/support/ErrorRecorder.h"
 
@@ -125,7 +126,7 @@ TEST(FileName, Parts) {
   EXPECT_EQ(joinPath("a/b", "c.txt"), "a/b/c.txt");
   EXPECT_EQ(joinPath("a/b/", "\\c.txt"), "a/b/c.txt");
   EXPECT_EQ(joinPath("", "c.txt"), "c.txt");
-  EXPECT_EQ(normalizeSeparators("MEDIA\\ART\\X.BMP"), "MEDIA/ART/X.BMP");
+  EXPECT_EQ(platform::normaliseSeparators("MEDIA\\ART\\X.BMP"), "MEDIA/ART/X.BMP");
 }
 
 }  // namespace

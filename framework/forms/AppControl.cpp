@@ -1,6 +1,8 @@
 #include "framework/forms/AppControl.h"
 
 #include "framework/forms/FormObject.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/graphics/ImageObject.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Resources.h"
@@ -35,6 +37,29 @@ Value AppControl::parentBackground() const {
   if (!form) return kivNil;
   static const Value key = makeString("Background Image");
   return form->hasProperty(key) ? form->getProperty(key) : kivNil;
+}
+
+Value AppControl::parentBackgroundImage() const {
+  Value named = parentBackground();
+  if (named.isNil()) return kivNil;
+  // The form keeps the picture its own property names; anything else is loaded.
+  static const Value key = makeString("Background Image");
+  kivFormObject* form = currentForm();
+  if (form && valueEquals(named, form->getProperty(key))) return form->backgroundImage();
+  return forms::imageOf(resolve(named));
+}
+
+Value AppControl::picture(std::string_view key) const {
+  Value named = property(key);
+  auto kept = pictures_.find(key);
+  if (kept != pictures_.end() && valueEquals(kept->second.named, named)) return kept->second.image;
+  Value image = forms::imageOf(resolve(named));
+  if (asImage(image)) {
+    pictures_.insert_or_assign(std::string(key), KeptPicture{named, image});
+  } else if (kept != pictures_.end()) {
+    pictures_.erase(kept);
+  }
+  return image;
 }
 
 void AppControl::chooseActive() {

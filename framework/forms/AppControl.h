@@ -4,6 +4,10 @@
 // and deactivation, and the way to the current form.
 #pragma once
 
+#include <map>
+#include <string>
+#include <string_view>
+
 #include "framework/forms/ControlObject.h"
 
 class AppControl : public kivControlObject {
@@ -27,6 +31,18 @@ class AppControl : public kivControlObject {
   virtual Value parentForm() const;
   // The current form's "Background Image", which controls draw to repaint what lies under them.
   virtual Value parentBackground() const;
+  // The picture parentBackground leads to.
+  Value parentBackgroundImage() const;
+  // The picture the property `key` leads to, kept while the property names the same thing:
+  // controls draw on every press and move, and the resource manager keeps nothing.
+  Value picture(std::string_view key) const;
   // Chooses the form's active control, as a click would: the Return key's way to act.
   virtual void chooseActive();
+
+ private:
+  struct KeptPicture {
+    Value named;
+    Value image;
+  };
+  mutable std::map<std::string, KeptPicture, std::less<>> pictures_;
 };

@@ -76,6 +76,16 @@ Value kivFormObject::lookup(std::string_view key) {
 
 Value kivFormObject::lookupImage(std::string_view key) { return forms::imageOf(lookup(key)); }
 
+Value kivFormObject::backgroundImage() {
+  static const Value key = makeString("Background Image");
+  Value named = getProperty(key);
+  if (!background_.isNil() && valueEquals(named, backgroundNamed_)) return background_;
+  Value image = lookupImage("Background Image");
+  backgroundNamed_ = asImage(image) ? named : kivNil;
+  background_ = asImage(image) ? image : kivNil;
+  return image;
+}
+
 Value kivFormObject::perform(const Value& action, const Value&) {
   const std::string_view a = stringView(action);
   if (isString(action) && a == "Draw") {
@@ -151,7 +161,7 @@ void kivFormObject::draw() {
   DrawingContext* dc = forms::drawing();
   gfx::Point previous;
   if (dc) previous = dc->setOrigin(originX_, originY_);
-  Value bg = lookupImage("Background Image");
+  Value bg = backgroundImage();
   if (dc && asImage(bg)) dc->drawImage(bg, 0, 0, 0, 0, 0, 0);
   drawControls();
   if (dc) dc->setOrigin(previous.x, previous.y);
@@ -313,6 +323,7 @@ void kivFormObject::close() {
   // The next form draws over the screen, so what a rollover token holds is stale from here on.
   rolloverControl_ = kivNil;
   rolloverToken_ = kivNil;
+  backgroundNamed_ = background_ = kivNil;
   if (!forms::flagValue(getProperty(makeString("Retain Resources")))) unloadResources();
 }
 

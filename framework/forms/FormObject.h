@@ -120,6 +120,11 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   // handled that way is not chosen a second time by keyDown.
   void noteControlChosen() { ++chosenByControl_; }
 
+  // The picture "Background Image" leads to, kept while the property names the same thing: the
+  // form redraws it whole and its controls repaint pieces of it, and the resource manager keeps
+  // nothing. Let go when the form closes.
+  Value backgroundImage();
+
  protected:
   // Property lookup of an optional name: the form's own properties first (so that it works
   // while the form is not yet current), then the quiet look-up of the application's resources.
@@ -142,6 +147,8 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   Value data_;
   Value loadedResources_;
   KIVINT chosenByControl_ = 0;
+  Value backgroundNamed_;
+  Value background_;
 };
 
 // The form a value holds, or null for anything else.

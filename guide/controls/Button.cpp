@@ -76,9 +76,9 @@ Value kivButton::perform(const Value& action, const Value& data) {
 // Pictures and positions.
 
 Value kivButton::image(std::string_view key, std::string_view maskKey) const {
-  Value img = forms::imageOf(resolve(property(key)));
+  Value img = picture(key);
   if (!asImage(img) || maskKey.empty()) return img;
-  Value mask = forms::imageOf(resolve(property(maskKey)));
+  Value mask = picture(maskKey);
   if (asImage(mask)) kivSetImageMask(img, mask);
   return img;
 }
@@ -163,7 +163,7 @@ void kivButton::drawDisabledLook() {
 void kivButton::repaintLabelArea() {
   DrawingContext* dc = forms::drawing();
   const gfx::IntRect area = forms::regionBox(resolve(property("Label Area")));
-  Value bg = forms::imageOf(resolve(parentBackground()));
+  Value bg = parentBackgroundImage();
   if (dc && asImage(bg) && !area.isEmpty()) dc->drawImage(bg, area.x, area.y, area.x, area.y, area.width, area.height);
 }
 

@@ -124,7 +124,7 @@ Value Scroller::perform(const Value& action, const Value& data) {
 
 // --- geometry ------------------------------------------------------------------------------
 
-Value Scroller::image(std::string_view key) const { return forms::imageOf(resolve(property(key))); }
+Value Scroller::image(std::string_view key) const { return picture(key); }
 
 Scroller::Geometry Scroller::geometry() {
   Geometry g;
@@ -191,7 +191,7 @@ void Scroller::draw() {
   if (asImage(background)) {
     dc->drawImage(background, hs.x, hs.y, 0, 0, 0, 0);
   } else {
-    Value formBackground = forms::imageOf(resolve(parentBackground()));
+    Value formBackground = parentBackgroundImage();
     if (asImage(formBackground)) dc->drawImage(formBackground, hs.x, hs.y, hs.x, hs.y, hs.width, hs.height);
   }
   if (getBoolProperty("FillInside", false))

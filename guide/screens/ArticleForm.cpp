@@ -58,7 +58,6 @@ Value ArticleForm::articleText() {
 
 void ArticleForm::open(const Value& data) {
   kivFormObject::open(data);
-  background_ = lookupImage("Background Image");
   hotCursor_ = false;
   if (view_.setParameters(lookup("Text Layout Parameters"))) {
     Value text = articleText();
@@ -85,7 +84,6 @@ void ArticleForm::close() {
   if (hotCursor_) setCursor(kivNil);
   hotCursor_ = false;
   kivFormObject::close();
-  background_ = kivNil;
 }
 
 Value ArticleForm::historyState() {
@@ -116,7 +114,7 @@ void ArticleForm::followScroller() {
 
 void ArticleForm::drawText() {
   DrawingContext* dc = forms::drawing();
-  if (dc && view_.isLaidOut()) view_.draw(*dc, background_);
+  if (dc && view_.isLaidOut()) view_.draw(*dc, backgroundImage());
 }
 
 void ArticleForm::draw() {

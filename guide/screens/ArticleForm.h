@@ -42,7 +42,6 @@ class ArticleForm : public kivFormObject {
   void setScrollFrom(const Value& data);
 
   RichTextView view_;
-  Value background_;
   bool hotCursor_ = false;
 };
 

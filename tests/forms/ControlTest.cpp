@@ -189,5 +189,58 @@ TEST_F(Controls, TheCursorByValueOrName) {
   EXPECT_TRUE(asControl(read(R"((control ("Class" "X"))))"))->cursor().isNil());
 }
 
+// A one-pixel 24-bit bitmap file of one colour.
+std::string onePixelBmp(unsigned char r, unsigned char g, unsigned char b) {
+  auto le = [](std::string& s, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::string file = "BM";
+  le(file, 58, 4);
+  le(file, 0, 4);
+  le(file, 54, 4);
+  for (std::uint32_t v : {40u, 1u, 1u}) le(file, v, 4);
+  le(file, 1, 2);
+  le(file, 24, 2);
+  for (std::uint32_t v : {0u, 4u, 2835u, 2835u, 0u, 0u}) le(file, v, 4);
+  file += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), 0};
+  return file;
+}
+
+
+// The resource manager reads a named file again on every load; the form and its controls keep
+// what their properties name, so a redraw does not read and decode the picture again.
+TEST_F(Controls, PicturesNamedByFilesAreKeptWhileTheirPropertyNamesThem) {
+  putSetting("SourceDisk", makeString(dir_.string()), false);
+  write("a.bmp", onePixelBmp(255, 0, 0));
+  write("b.bmp", onePixelBmp(0, 0, 255));
+  EXPECT_NE(loadImage(makeString("a.bmp")).object(), loadImage(makeString("a.bmp")).object());
+
+  Value form = read(R"((form ("Class" "RecordingForm") ("Background Image" "a.bmp")))");
+  kivFormObject* f = open(form);
+  Value background = f->backgroundImage();
+  ASSERT_NE(asImage(background), nullptr);
+  EXPECT_EQ(f->backgroundImage().object(), background.object());
+
+  Value app = Value::wrap(KIV_CONTROL_TYPE, new AppControl(read(R"((table ("Up" "b.bmp")))")));
+  auto* a = static_cast<AppControl*>(asControl(app));
+  EXPECT_EQ(a->parentBackgroundImage().object(), background.object());
+  Value up = a->picture("Up");
+  ASSERT_NE(asImage(up), nullptr);
+  EXPECT_EQ(a->picture("Up").object(), up.object());
+  EXPECT_TRUE(a->picture("Down").isNil());
+
+  // A property that names another picture gives that one.
+  kivPut(app, makeString("Up"), makeString("a.bmp"));
+  Value changed = a->picture("Up");
+  ASSERT_NE(asImage(changed), nullptr);
+  EXPECT_NE(changed.object(), up.object());
+  EXPECT_EQ(asImage(changed)->pixels()->pixel(0, 0) & gfx::kRgbMask, 0xFF0000u);
+
+  // Closing lets the form's picture go; the next visit reads it again.
+  f->close();
+  open(form);
+  EXPECT_NE(f->backgroundImage().object(), background.object());
+}
+
 }  // namespace
 }  // namespace formtest

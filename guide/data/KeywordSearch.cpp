@@ -145,7 +145,7 @@ PostingList KeywordSearch::postingsOf(const std::vector<KIVINT>& items) {
   return unionOfPostings(std::move(lists), mapped);
 }
 
-PostingList KeywordSearch::resolve(std::vector<std::vector<KIVINT>>& termItems) {
+PostingList KeywordSearch::resolve(std::span<const std::vector<KIVINT>> termItems) {
   if (termItems.empty()) return {};
   std::vector<PostingList> postings;
   postings.reserve(termItems.size());
@@ -204,10 +204,7 @@ void KeywordSearch::Search(std::string_view query, Value* albums, Value* artists
   }
   if (found && terms_.size() == 1 && termItems_[0].size() == 1 && splitOneItem(termItems_[0][0], albums, artists)) return;
   PostingList result;
-  if (found) {
-    std::vector<std::vector<KIVINT>> termItems(termItems_.begin(), termItems_.begin() + static_cast<std::ptrdiff_t>(terms_.size()));
-    result = resolve(termItems);
-  }
+  if (found) result = resolve({termItems_.data(), terms_.size()});
   SplitResults(result, albums, artists);
 }
 

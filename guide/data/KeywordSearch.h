@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -67,7 +68,7 @@ class KeywordSearch {
   // The posting list of a term: the union of its items' lists.
   PostingList postingsOf(const std::vector<KIVINT>& items);
   // The intersection of the terms' posting lists; empty when nothing is left.
-  PostingList resolve(std::vector<std::vector<KIVINT>>& termItems);
+  PostingList resolve(std::span<const std::vector<KIVINT>> termItems);
   // The common query of one word with one archive item: its list goes from the mapping straight
   // into the two results. False when that cannot be done (no mapping, an unordered list), and
   // the general way must be taken.
@@ -78,7 +79,6 @@ class KeywordSearch {
   const MappedArchive* mapped_;
   // Kept from one search to the next, so a search allocates little.
   std::string lowered_;
-  std::vector<std::string_view> tokens_;
   std::vector<QueryTerm> terms_;
   std::vector<std::vector<KIVINT>> termItems_;
 };

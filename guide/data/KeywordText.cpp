@@ -16,8 +16,6 @@ constexpr std::array<bool, 256> kIsDelimiter = delimiterTable();
 
 }  // namespace
 
-bool isQueryDelimiter(unsigned char c) { return kIsDelimiter[c]; }
-
 std::vector<std::string_view> splitAtQueryDelimiters(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;

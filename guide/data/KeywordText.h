@@ -15,7 +15,6 @@ constexpr std::string_view kQueryDelimiters = " \t\\;=<>,.!#\"{}'+-|%:/";
 // The pieces of a text between delimiters, in order, empty ones included, as kivTokenize cuts
 // them. The views point into `text`.
 std::vector<std::string_view> splitAtQueryDelimiters(std::string_view text);
-bool isQueryDelimiter(unsigned char c);
 
 // The keyword of a description: its text split at blanks, slashes, hyphens, parentheses and
 // apostrophes and run together (a text without any is kept as it is), after the prefix of its

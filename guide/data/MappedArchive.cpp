@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned char kListTag = 8;
-constexpr unsigned char kIntElements = 3;
 // Tag, count, kind.
 constexpr std::size_t kListHeader = 6;
 
@@ -56,7 +54,7 @@ bool MappedArchive::parse() {
   if (directoryAt_ < kArchiveHeaderSize || static_cast<std::size_t>(directoryAt_) + kListHeader > size_) return false;
   const unsigned char* directory = bytes_ + directoryAt_;
   KIVINT count = readLittleEndian32(directory + 1);
-  if (directory[0] != kListTag || directory[5] != kIntElements || count < 0) return false;
+  if (directory[0] != KIV_LIST_TYPE || directory[5] != KIV_INT_ELEMENTS || count < 0) return false;
   if (static_cast<std::size_t>(count) > (size_ - directoryAt_ - kListHeader) / 4) return false;
   offsets_ = directory + kListHeader;
   count_ = count;
@@ -74,7 +72,7 @@ bool MappedArchive::intList(KIVINT n, std::span<const unsigned char>* ints, KIVI
   }
   const unsigned char* item = bytes_ + at;
   KIVINT c = readLittleEndian32(item + 1);
-  if (item[0] != kListTag || item[5] != kIntElements || c < 0) return false;
+  if (item[0] != KIV_LIST_TYPE || item[5] != KIV_INT_ELEMENTS || c < 0) return false;
   if (static_cast<std::size_t>(c) > (static_cast<std::size_t>(directoryAt_ - at) - kListHeader) / 4) return false;
   *ints = {item + kListHeader, static_cast<std::size_t>(c) * 4};
   *count = c;

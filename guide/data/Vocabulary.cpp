@@ -107,3 +107,11 @@ KIVINT publisherNamed(std::string_view word) {
 }
 
 const char* publisherWord(KIVINT code) { return code >= 0 && code < 4 ? kPublishers[code] : nullptr; }
+
+std::string albumDisplayTitle(std::string_view article, std::string_view title) {
+  if (article.empty() || article == " ") return std::string(title);
+  std::string shown(article);
+  shown += ' ';
+  shown += title;
+  return shown;
+}

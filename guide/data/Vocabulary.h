@@ -4,9 +4,13 @@
 // files, so they live in one place.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "framework/object/Types.h"
+
+// An album's title as shown: its article ("T_ARTICLE", blank when it has none) before it.
+std::string albumDisplayTitle(std::string_view article, std::string_view title);
 
 // Genre bit sets map to short codes; exactly one bit is expected, anything else is "unknown".
 const char* genreCodeForBits(KIVINT bits);

@@ -18,11 +18,6 @@ bool checkNoEquals(FieldReader& f, const char* field, const std::string& text) {
   return false;
 }
 
-std::string displayTitle(const Album& album) {
-  if (album.article.empty() || album.article == " ") return album.title;
-  return album.article + " " + album.title;
-}
-
 }  // namespace
 
 std::string CatalogueReader::firstAt(const SourcePlace& place) { return "first at line " + std::to_string(place.line); }
@@ -451,7 +446,7 @@ void CatalogueReader::readChart(FieldReader& f) {
       KIVINT album = albumFor(h, "A_ID", key);
       if (album < 0) continue;
       const Album& a = catalogue_->albums[album];
-      hit.album = "=" + displayTitle(a) + "=A" + std::to_string(a.aid);
+      hit.album = "=" + albumDisplayTitle(a.article, a.title) + "=A" + std::to_string(a.aid);
       if (a.artist >= 0) {
         const Artist& artist = catalogue_->artists[a.artist];
         hit.artist = "=" + artist.name + "=P" + std::to_string(artist.pid);

@@ -60,11 +60,6 @@ Value schemaOf(const std::vector<Field>& fields) {
 Value dateValue(const DateParts& d) { return d.present ? makeDate(d.year, d.month, d.day) : kivNil; }
 Value optionalText(const std::string& s) { return s.empty() ? kivNil : text(s); }
 
-std::string displayTitle(const Album& album) {
-  if (album.article.empty() || album.article == " ") return album.title;
-  return album.article + " " + album.title;
-}
-
 Value articles(const std::vector<Article>& list) {
   Value out = makeList(static_cast<KIVINT>(list.size()), 100);
   for (const Article& a : list) out.as<kivList>()->append(listOf({text(a.text), makeInt(a.source), dateValue(a.date)}));
@@ -233,7 +228,7 @@ void TablesWriter::writeAlbums() {
                        makeInt(a.genre), optionalText(a.cover), dateValue(a.date), text(a.time), makeBool(a.pickGlobal),
                        makeBool(a.pickLocal), makeInt(a.flags), descriptionIds(a.descriptions), text(credit), releases, tracks,
                        articles(a.reviews)}));
-    asArchive(results)->addItem(text(artist.name + "  = " + displayTitle(a)));
+    asArchive(results)->addItem(text(artist.name + "  = " + albumDisplayTitle(a.article, a.title)));
     put(byKey, makeInt(a.aid), makeInt(static_cast<KIVINT>(j)));
     if (!artistHasAlbum[a.artist]) {
       artistHasAlbum[a.artist] = true;

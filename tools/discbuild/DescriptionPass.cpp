@@ -1,7 +1,6 @@
 // The catalogue description the guide opens its database from ("DatabaseTable", data/database.tbl
 // and its compiled form data/database.kiv) and the genre names ("GenreMap", data/genremap.tbl).
 // Every file stays on the disc ("install" "no"), so the guide finds them below "SourceDisk".
-#include <fstream>
 #include <string>
 
 #include "framework/object/Encoding.h"
@@ -13,6 +12,7 @@
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/DiscLayout.h"
 #include "tools/discbuild/FrameworkErrors.h"
+#include "tools/discbuild/ScreenFiles.h"
 
 namespace {
 
@@ -22,14 +22,6 @@ Value fileEntry(const disclayout::FileEntry& e) {
   entry.as<kivTableObject>()->put("file", makeString(e.file));
   entry.as<kivTableObject>()->put("install", makeString("no"));
   return entry;
-}
-
-bool writeFile(DiscBuild& build, const std::string& relative, const std::string& bytes) {
-  std::ofstream out(build.output(relative), std::ios::binary);
-  out << bytes;
-  out.close();
-  if (!out) build.diagnostics().error(relative, "cannot be written");
-  return static_cast<bool>(out);
 }
 
 std::string notation(const Value& v) {
@@ -62,7 +54,7 @@ bool DescriptionPass::run(DiscBuild& build) {
 
   std::string base = disclayout::kDescriptionFile;
   errors.about(base + ".kiv");
-  return writeFile(build, base + ".tbl", notation(description)) &&
-         writeFile(build, base + ".kiv", encodeToBytes(description)) &&
-         writeFile(build, disclayout::kGenreMapFile, notation(genreMap)) && !build.diagnostics().failed();
+  return screenfiles::write(build, base + ".tbl", notation(description)) &&
+         screenfiles::write(build, base + ".kiv", encodeToBytes(description)) &&
+         screenfiles::write(build, disclayout::kGenreMapFile, notation(genreMap)) && !build.diagnostics().failed();
 }

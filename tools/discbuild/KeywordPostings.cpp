@@ -17,8 +17,7 @@
 KeywordPostings::KeyId KeywordPostings::key(std::string_view text) {
   // The index keeps a long key under its first 239 characters; keys that share them share one
   // posting list here too, instead of the later one replacing the earlier.
-  if (text.size() > KeywordIndex::kLongKey) text = text.substr(0, KeywordIndex::kCutKey);
-  return keys_.intern(text);
+  return keys_.intern(KeywordIndex::cutKey(text));
 }
 
 KeywordPostings::KeyId KeywordPostings::word(Prefix prefix, const std::string& w) {

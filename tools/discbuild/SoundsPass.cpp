@@ -12,6 +12,8 @@
 // Programs run with argument vectors, never through a shell. sox runs in its repeatable mode
 // and every file is rewritten with a plain header, so the same recipes give the same bytes.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -204,7 +206,10 @@ class SoundMaker {
     le(data, 4);
     out.append(image, header->dataOffset, data);
     if (data & 1) out += '\0';
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << out;
+    file.close();
+    if (!file) return fail(r.line, r.file + ": the sound cannot be written: " + std::strerror(errno));
     return true;
   }
 

@@ -23,9 +23,7 @@ std::string shownName(Database* db, const char* table, KIVINT id) {
   kivTableObject* record = asTable(value);
   if (!record) return "?";
   if (std::string_view(table) == "NAME") return std::string(stringView(record->get("NAME")));
-  std::string article(stringView(record->get("T_ARTICLE")));
-  std::string title(stringView(record->get("TITLE")));
-  return article.empty() || article == " " ? title : article + " " + title;
+  return albumDisplayTitle(stringView(record->get("T_ARTICLE")), stringView(record->get("TITLE")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/core/DiscPath.h"
 
+#include "platform/core/AsciiText.h"
 #include "platform/core/Windows1252.h"
 
 #include <dirent.h>
@@ -14,13 +15,6 @@ namespace {
 bool exists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
-}
-
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return foldAscii(x) == foldAscii(y); });
 }
 
 bool isValidUtf8(std::string_view text) {
@@ -44,7 +38,7 @@ std::optional<std::string> matchEntry(const std::string& directory, const std::s
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     for (const auto& spelling : spellings) {
-      if (equalIgnoringAsciiCase(name, spelling) && (!best || name < *best)) best = std::string(name);
+      if (equalsIgnoringAsciiCase(name, spelling) && (!best || name < *best)) best = std::string(name);
     }
   }
   ::closedir(dir);

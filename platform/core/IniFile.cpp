@@ -1,5 +1,6 @@
 #include "platform/core/IniFile.h"
 
+#include "platform/core/AsciiText.h"
 #include "platform/core/SystemPaths.h"
 
 #include <algorithm>
@@ -10,20 +11,6 @@ namespace {
 
 // Settings files are small; anything larger is not one.
 constexpr std::size_t kLargestIniFile = 16u << 20;
-
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
-}
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::string_view unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
@@ -40,15 +27,15 @@ IniFile IniFile::parse(std::string_view text) {
   std::size_t current = 0;  // 1 + index of the section being read; 0 before the first
   while (!text.empty()) {
     const auto end = text.find('\n');
-    std::string_view line = trim(text.substr(0, end));
+    std::string_view line = trimBlanks(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const auto close = line.find(']');
-      const std::string_view name = trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+      const std::string_view name = trimBlanks(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
       auto existing = std::find_if(file.sections_.begin(), file.sections_.end(),
-                                   [&](const Section& s) { return sameName(s.name, name); });
+                                   [&](const Section& s) { return equalsIgnoringAsciiCase(s.name, name); });
       if (existing == file.sections_.end()) {
         file.sections_.push_back({std::string(name), {}});
         current = file.sections_.size();
@@ -59,12 +46,12 @@ IniFile IniFile::parse(std::string_view text) {
     }
     const auto equals = line.find('=');
     if (current == 0 || equals == std::string_view::npos) continue;
-    const std::string_view key = trim(line.substr(0, equals));
+    const std::string_view key = trimBlanks(line.substr(0, equals));
     if (key.empty()) continue;
     IniEntries& entries = file.sections_[current - 1].entries;
     const bool known = std::any_of(entries.begin(), entries.end(),
-                                   [&](const auto& entry) { return sameName(entry.first, key); });
-    if (!known) entries.emplace_back(std::string(key), std::string(unquote(trim(line.substr(equals + 1)))));
+                                   [&](const auto& entry) { return equalsIgnoringAsciiCase(entry.first, key); });
+    if (!known) entries.emplace_back(std::string(key), std::string(unquote(trimBlanks(line.substr(equals + 1)))));
   }
   return file;
 }
@@ -76,7 +63,7 @@ IniFile IniFile::load(const std::string& path) {
 
 const IniFile::Section* IniFile::find(std::string_view section) const {
   for (const auto& candidate : sections_) {
-    if (sameName(candidate.name, section)) return &candidate;
+    if (equalsIgnoringAsciiCase(candidate.name, section)) return &candidate;
   }
   return nullptr;
 }
@@ -85,7 +72,7 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
   const Section* found = find(section);
   if (!found) return std::nullopt;
   for (const auto& [name, value] : found->entries) {
-    if (sameName(name, key)) return value;
+    if (equalsIgnoringAsciiCase(name, key)) return value;
   }
   return std::nullopt;
 }
@@ -108,7 +95,7 @@ std::string readProfileString(const std::string& path, std::string_view section,
 }
 
 int profileIntValue(std::string_view text) {
-  text = trim(text);
+  text = trimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';

@@ -1,5 +1,6 @@
 #include "platform/core/Script.h"
 
+#include "platform/core/AsciiText.h"
 #include "platform/core/RawInput.h"
 #include "platform/core/SystemPaths.h"
 #include "platform/core/UsKeyboard.h"
@@ -34,28 +35,10 @@ struct Modifier {
 };
 constexpr std::array<Modifier, 3> kModifiers = {{{"ctrl+", kControlHeld}, {"alt+", kAltHeld}, {"shift+", kShiftHeld}}};
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::vector<std::string_view> words(std::string_view text) {
   std::vector<std::string_view> out;
   while (true) {
-    text = trim(text);
+    text = trimBlanks(text);
     if (text.empty()) return out;
     const auto end = text.find_first_of(" \t");
     out.push_back(text.substr(0, end));
@@ -88,7 +71,7 @@ Result<KeyChord> parseKeyChord(std::string_view name) {
   while (stripped) {
     stripped = false;
     for (const auto& modifier : kModifiers) {
-      if (name.size() > modifier.prefix.size() && startsWithIgnoringCase(name, modifier.prefix)) {
+      if (name.size() > modifier.prefix.size() && startsWithIgnoringAsciiCase(name, modifier.prefix)) {
         chord.modifiers |= modifier.bit;
         name.remove_prefix(modifier.prefix.size());
         stripped = true;
@@ -98,7 +81,7 @@ Result<KeyChord> parseKeyChord(std::string_view name) {
   if (name.empty()) return Error{"no key named"};
 
   for (const auto& key : kNamedKeys) {
-    if (equalsIgnoringCase(name, key.name)) {
+    if (equalsIgnoringAsciiCase(name, key.name)) {
       chord.virtualKey = key.virtualKey;
       chord.character = key.virtualKey == vk::Space ? typedCharacter(' ', vk::Space, chord.modifiers)
                                                     : controlCharacter(key.virtualKey, chord.modifiers);
@@ -135,7 +118,7 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-    const std::string_view content = trim(line);
+    const std::string_view content = trimBlanks(line);
     if (content.empty() || content.front() == '#') continue;
     const auto fail = [lineNumber](const std::string& why) {
       return Error{"line " + std::to_string(lineNumber) + ": " + why};
@@ -182,13 +165,13 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
         {"click", ScriptCommand::Kind::click, "click X Y"},
     }};
     const auto pointer = std::find_if(kPointerCommands.begin(), kPointerCommands.end(),
-                                      [&](const PointerCommand& c) { return equalsIgnoringCase(name, c.name); });
+                                      [&](const PointerCommand& c) { return equalsIgnoringAsciiCase(name, c.name); });
 
     Status status;
     if (pointer != kPointerCommands.end()) {
       command.kind = pointer->kind;
       status = readPoint(pointer->usage);
-    } else if (equalsIgnoringCase(name, "wait")) {
+    } else if (equalsIgnoringAsciiCase(name, "wait")) {
       command.kind = ScriptCommand::Kind::wait;
       status = expectArguments(1, "wait MS");
       if (status) {
@@ -199,7 +182,7 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
           command.ms = static_cast<std::uint32_t>(*ms);
         }
       }
-    } else if (equalsIgnoringCase(name, "key")) {
+    } else if (equalsIgnoringAsciiCase(name, "key")) {
       command.kind = ScriptCommand::Kind::key;
       status = expectArguments(1, "key NAME");
       if (status) {
@@ -210,7 +193,7 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
           status = fail(chord.error());
         }
       }
-    } else if (equalsIgnoringCase(name, "type")) {
+    } else if (equalsIgnoringAsciiCase(name, "type")) {
       command.kind = ScriptCommand::Kind::type;
       if (rest.empty()) {
         status = fail("expected \"type TEXT\"");
@@ -220,16 +203,16 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
           status = fail("\"" + std::string(rest) + "\" has characters that cannot be typed (not in Windows-1252)");
         }
       }
-    } else if (equalsIgnoringCase(name, "shot")) {
+    } else if (equalsIgnoringAsciiCase(name, "shot")) {
       command.kind = ScriptCommand::Kind::shot;
-      command.text = std::string(trim(rest));
-      const bool png = command.text.size() > 4 && equalsIgnoringCase(std::string_view(command.text).substr(command.text.size() - 4), ".png");
+      command.text = std::string(trimBlanks(rest));
+      const bool png = command.text.size() > 4 && equalsIgnoringAsciiCase(std::string_view(command.text).substr(command.text.size() - 4), ".png");
       if (!png) status = fail("expected \"shot FILE.png\"");
-    } else if (equalsIgnoringCase(name, "expect-form")) {
+    } else if (equalsIgnoringAsciiCase(name, "expect-form")) {
       command.kind = ScriptCommand::Kind::expectForm;
-      command.text = std::string(trim(rest));
+      command.text = std::string(trimBlanks(rest));
       if (command.text.empty()) status = fail("expected \"expect-form NAME\"");
-    } else if (equalsIgnoringCase(name, "quit")) {
+    } else if (equalsIgnoringAsciiCase(name, "quit")) {
       command.kind = ScriptCommand::Kind::quit;
       status = expectArguments(0, "quit");
     } else {

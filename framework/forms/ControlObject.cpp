@@ -235,10 +235,7 @@ void kivControlObject::resign() {
 
 void kivControlObject::setEnabled(bool enable) { putBoolProperty("Disabled", !enable); }
 
-kivFormObject* kivControlObject::currentForm() {
-  kivApplication* app = theApplication();
-  return app ? asFormObject(app->currentForm) : nullptr;
-}
+kivFormObject* kivControlObject::currentForm() { return currentFormObject(); }
 
 kivControlObject* asControl(const Value& v) {
   return v.type() == KIV_CONTROL_TYPE ? dynamic_cast<kivControlObject*>(v.object()) : nullptr;

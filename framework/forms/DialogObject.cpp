@@ -43,8 +43,7 @@ void kivDialogObject::open(const Value&) {
   loadResources();
   controlList_ = lookup("Control List");
 
-  Value bg = lookup("Background Image");
-  if (!bg.isNil() && !asImage(bg)) bg = forms::imageOf(bg);
+  Value bg = lookupImage("Background Image");
   if (const kivImageObject* image = asImage(bg)) {
     width_ = image->width();
     height_ = image->height();

@@ -69,9 +69,7 @@ void openCurrentEntry() {
 
 // The leaving form's state goes into its own entry before the position moves.
 void recordLeavingForm() {
-  kivApplication* app = theApplication();
-  Value current = app ? app->currentForm : kivNil;
-  if (kivFormObject* form = asFormObject(current); form && isInHistory(*form)) {
+  if (kivFormObject* form = currentFormObject(); form && isInHistory(*form)) {
     updateHistoryEntry(form->historyState());
   }
 }
@@ -117,9 +115,7 @@ void updateHistoryButtons() {
 }
 
 void recordContentChange(bool correctHistory) {
-  kivApplication* app = theApplication();
-  Value current = app ? app->currentForm : kivNil;
-  kivFormObject* form = asFormObject(current);
+  kivFormObject* form = currentFormObject();
   if (!form || !isInHistory(*form)) return;
   if (correctHistory) {
     updateHistoryEntry(form->historyState());

@@ -24,7 +24,7 @@ void installGraphicsValues() {
     return makeImageFromBytes(data, stringView(kind) == "jpg" ? "jpg" : "dib");
   };
   f.image.fields = [](const Value& image, ImageFields* fields) {
-    auto* object = image.type() == KIV_IMAGE_TYPE ? dynamic_cast<kivImageObject*>(image.object()) : nullptr;
+    kivImageObject* object = asImage(image);
     if (!object) return false;
     fields->kind = kivImageKind(image);
     fields->data = object->data();

@@ -15,21 +15,9 @@
 #include "framework/object/List.h"
 #include "framework/object/Region.h"
 #include "framework/object/String.h"
+#include "tests/support/QuietGraphicsHost.h"
 
 namespace {
-
-class BenchHost : public GraphicsHost {
- public:
-  void present(const gfx::IntRect&) override {}
-  std::uint32_t now() override { return 0; }
-  void waitUntil(std::uint32_t) override {}
-  void startTimer(std::uint32_t) override {}
-  void waitForTick() override {}
-  void stopTimer() override {}
-  std::uint32_t random() override { return 0; }
-  bool flagSetting(std::string_view) override { return false; }
-  bool hasFocus() override { return true; }
-};
 
 // The text region of an article screen, and a format region tall enough for one page.
 constexpr int kLeft = 176, kTop = 96, kWidth = 432, kHeight = 320;
@@ -101,7 +89,7 @@ std::vector<Line> lineIndex(const Value& layout) {
 }
 
 void BM_ScrollStep(benchmark::State& state) {
-  BenchHost host;
+  QuietGraphicsHost host;
   DrawingContext surface(host);
   const Value font = kivFont(makeString("Liberation Serif"), 11, 0);
   const Value layout = articleLayout(article(), font);

@@ -13,23 +13,7 @@
 #include "framework/object/List.h"
 #include "framework/object/Region.h"
 #include "framework/object/String.h"
-
-namespace {
-
-class FuzzHost : public GraphicsHost {
- public:
-  void present(const gfx::IntRect&) override {}
-  std::uint32_t now() override { return 0; }
-  void waitUntil(std::uint32_t) override {}
-  void startTimer(std::uint32_t) override {}
-  void waitForTick() override {}
-  void stopTimer() override {}
-  std::uint32_t random() override { return 0; }
-  bool flagSetting(std::string_view) override { return false; }
-  bool hasFocus() override { return false; }
-};
-
-}  // namespace
+#include "tests/support/QuietGraphicsHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
@@ -37,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setRichTextNotice([](std::string_view) {});
     return true;
   }();
-  static FuzzHost host;
+  static QuietGraphicsHost host{false};
   static DrawingContext surface(host, 160, 120);
   static const Value font = kivFont(makeString("Liberation Serif"), 10, 0);
   (void)ready;

@@ -6,23 +6,11 @@
 #include "tests/graphics/Golden.h"
 #include "tests/graphics/RichTextTestSupport.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tests/support/QuietGraphicsHost.h"
 
 namespace {
 
 using namespace richtext::test;
-
-class QuietHost : public GraphicsHost {
- public:
-  void present(const gfx::IntRect&) override {}
-  std::uint32_t now() override { return 0; }
-  void waitUntil(std::uint32_t) override {}
-  void startTimer(std::uint32_t) override {}
-  void waitForTick() override {}
-  void stopTimer() override {}
-  std::uint32_t random() override { return 4; }
-  bool flagSetting(std::string_view) override { return false; }
-  bool hasFocus() override { return true; }
-};
 
 constexpr KIVINT kInk = 0x202020;
 constexpr KIVINT kLink = 0x2080E0;  // colour values: red in the low byte
@@ -41,7 +29,7 @@ Value article(int width) {
 }
 
 TEST(RichTextDrawing, DrawsAnArticleAsItWasLaidOut) {
-  QuietHost host;
+  QuietGraphicsHost host{true, 4};
   DrawingContext dc(host, 320, 140);
   dc.offscreen().fill(gfx::makePixel(0xF4, 0xF0, 0xE8));
   const Value layout = article(320);
@@ -50,7 +38,7 @@ TEST(RichTextDrawing, DrawsAnArticleAsItWasLaidOut) {
 }
 
 TEST(RichTextDrawing, DrawsFromARunDownToTheClipAndPutsTheColoursBack) {
-  QuietHost host;
+  QuietGraphicsHost host{true, 4};
   DrawingContext dc(host, 320, 140);
   const Value layout = article(320);
   const auto runs = runsOf(layout);
@@ -93,7 +81,7 @@ TEST(RichTextDrawing, DrawsFromARunDownToTheClipAndPutsTheColoursBack) {
 }
 
 TEST(RichTextDrawing, SurvivesLayoutsThatAreNotWhatTheySeem) {
-  QuietHost host;
+  QuietGraphicsHost host{true, 4};
   DrawingContext dc(host, 64, 64);
   ErrorRecorder errors;
   EXPECT_EQ(drawRuns(dc, makeInt(1), 0, 0, 0, false, 0), -1);

@@ -7,23 +7,11 @@
 #include "framework/object/Table.h"
 #include "tests/graphics/RichTextTestSupport.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tests/support/QuietGraphicsHost.h"
 
 namespace {
 
 using namespace richtext::test;
-
-class QuietHost : public GraphicsHost {
- public:
-  void present(const gfx::IntRect&) override {}
-  std::uint32_t now() override { return 0; }
-  void waitUntil(std::uint32_t) override {}
-  void startTimer(std::uint32_t) override {}
-  void waitForTick() override {}
-  void stopTimer() override {}
-  std::uint32_t random() override { return 4; }
-  bool flagSetting(std::string_view) override { return false; }
-  bool hasFocus() override { return true; }
-};
 
 // Text shown in (20, 30) 300 by `lines` lines of the monospaced font with 2 pixels between.
 Value parameters(int lines) {
@@ -100,7 +88,7 @@ TEST(RichTextView, HotTextIsFoundWhereItIsShown) {
 }
 
 TEST(RichTextView, DrawsOnlyInsideItsRegionOverTheBackground) {
-  QuietHost host;
+  QuietGraphicsHost host{true, 4};
   DrawingContext dc(host, 400, 200);
   dc.offscreen().fill(gfx::makePixel(200, 0, 0));
   RichTextView view;

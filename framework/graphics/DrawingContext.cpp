@@ -26,7 +26,6 @@ DrawingContext::DrawingContext(GraphicsHost& host, KIVINT mediaWidth, KIVINT med
   // The buffer starts black, the whole of it the clip; text is white on no background.
   offscreen_ = gfx::Surface::create(mediaWidth > 0 ? mediaWidth : 640, mediaHeight > 0 ? mediaHeight : 480);
   screen_ = gfx::Surface::create(offscreen_.width(), offscreen_.height());
-  offscreenContext_ = makeContextHolder(offscreen_);
   clip_ = offscreen_.bounds();
   defaultFont_ = kivDefaultFont();
   font_ = defaultFont_;

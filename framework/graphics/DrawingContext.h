@@ -30,8 +30,6 @@ class DrawingContext {
   gfx::Surface& offscreen() { return offscreen_; }
   // What the window shows.
   const gfx::Surface& screen() const { return screen_; }
-  // The off-screen buffer as a context value (a holder sharing its pixels).
-  const Value& offscreenContext() const { return offscreenContext_; }
 
   // Window side.
   void paint(const gfx::IntRect& area);  // copies the buffer to the screen and presents it
@@ -104,7 +102,6 @@ class DrawingContext {
   GraphicsHost& host_;
   gfx::Surface offscreen_;
   gfx::Surface screen_;
-  Value offscreenContext_;
   Value alternate_;
   bool useAlternate_ = false;
   gfx::Point origin_;

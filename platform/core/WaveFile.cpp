@@ -99,4 +99,30 @@ Result<PcmFormat> playableFormat(const WaveHeader& header) {
   return format;
 }
 
+std::vector<std::uint8_t> pcmWaveHeader(const PcmFormat& format, std::uint32_t dataBytes) {
+  std::vector<std::uint8_t> header(44);
+  std::size_t at = 0;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) header[at++] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  const auto tag = [&](const char* text) {
+    std::memcpy(header.data() + at, text, 4);
+    at += 4;
+  };
+  tag("RIFF");
+  put(36 + dataBytes + (dataBytes & 1), 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(static_cast<std::uint32_t>(format.channels), 2);
+  put(static_cast<std::uint32_t>(format.sampleRate), 4);
+  put(static_cast<std::uint32_t>(format.bytesPerSecond()), 4);
+  put(static_cast<std::uint32_t>(format.bytesPerFrame()), 2);
+  put(static_cast<std::uint32_t>(format.bitsPerSample), 2);
+  tag("data");
+  put(dataBytes, 4);
+  return header;
+}
+
 }  // namespace platform

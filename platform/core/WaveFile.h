@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -34,5 +35,9 @@ Result<PcmFormat> playableFormat(const WaveHeader& header);
 
 // Checks a stream format by the same rules.
 Status checkPcmFormat(const PcmFormat& format);
+
+// The 44-byte header of a plain PCM WAVE file whose data chunk holds `dataBytes` bytes (the
+// RIFF size counts the pad byte an odd data chunk is followed by).
+std::vector<std::uint8_t> pcmWaveHeader(const PcmFormat& format, std::uint32_t dataBytes);
 
 }  // namespace platform

@@ -187,23 +187,10 @@ class SoundMaker {
         std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
     if (!header.ok() || header->formatTag != 1 || header->truncated)
       return fail(r.line, r.file + ": the sound made is not a PCM WAVE file");
-    std::string out;
-    const auto le = [&out](std::uint32_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
-    };
     const std::uint32_t data = std::uint32_t(header->dataBytes);
-    out += "RIFF";
-    le(36 + data + (data & 1), 4);
-    out += "WAVEfmt ";
-    le(16, 4);
-    le(1, 2);
-    le(header->channels, 2);
-    le(header->sampleRate, 4);
-    le(header->averageBytesPerSecond, 4);
-    le(header->blockAlign, 2);
-    le(header->bitsPerSample, 2);
-    out += "data";
-    le(data, 4);
+    const platform::PcmFormat format{int(header->sampleRate), int(header->channels), int(header->bitsPerSample)};
+    const std::vector<std::uint8_t> start = platform::pcmWaveHeader(format, data);
+    std::string out(start.begin(), start.end());
     out.append(image, header->dataOffset, data);
     if (data & 1) out += '\0';
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -8,6 +8,7 @@
 #include "framework/media/MpegClipReader.h"
 #include "framework/media/MpegDecoder.h"
 #include "platform/core/SafeFileWriter.h"
+#include "platform/core/WaveFile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -108,28 +109,6 @@ bool endsWith(const std::string& text, const std::string& suffix) {
   return true;
 }
 
-void putLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::vector<std::uint8_t> waveHeader(int channels, int rate, int bits, std::uint32_t dataBytes) {
-  const std::uint32_t padded = dataBytes + (dataBytes & 1);
-  std::vector<std::uint8_t> header;
-  header.insert(header.end(), {'R', 'I', 'F', 'F'});
-  putLittle(header, 36 + padded, 4);
-  header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  putLittle(header, 16, 4);
-  putLittle(header, 1, 2);  // PCM
-  putLittle(header, static_cast<std::uint32_t>(channels), 2);
-  putLittle(header, static_cast<std::uint32_t>(rate), 4);
-  putLittle(header, static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
-  putLittle(header, static_cast<std::uint32_t>(channels * bits / 8), 2);
-  putLittle(header, static_cast<std::uint32_t>(bits), 2);
-  header.insert(header.end(), {'d', 'a', 't', 'a'});
-  putLittle(header, dataBytes, 4);
-  return header;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,7 +179,7 @@ int main(int argc, char** argv) {
   const int rate = info.sampleRate / options.quality;
   std::vector<std::uint8_t> file;
   if (endsWith(options.output, ".wav")) {
-    file = waveHeader(channels, rate, options.bits, static_cast<std::uint32_t>(pcm.size()));
+    file = platform::pcmWaveHeader({rate, channels, options.bits}, static_cast<std::uint32_t>(pcm.size()));
     file.insert(file.end(), pcm.begin(), pcm.end());
     if (pcm.size() & 1) file.push_back(0);
   } else {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/object/List.h"
 #include "framework/object/Notation.h"
 #include "guide/data/Database.h"
 #include "tools/discbuild/CataloguePasses.h"
@@ -74,6 +75,12 @@ Value readNotation(const fs::path& file) {
 }
 
 }  // namespace
+
+std::vector<KIVINT> ints(const Value& list) {
+  std::vector<KIVINT> out;
+  if (kivIntList* l = asIntList(list)) out.assign(l->ints(), l->ints() + l->count());
+  return out;
+}
 
 Value openDiscDatabase(const std::string& disc, MessagePresenter* messages) {
   DatabaseSettings settings;

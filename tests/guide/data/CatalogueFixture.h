@@ -40,6 +40,9 @@ BuildResult buildDisc(const std::string& source, const std::string& output);
 std::size_t appendEntry(const std::string& file, const std::string& entry);
 void writeFile(const std::string& file, const std::string& text);
 
+// The elements of an integer list; none for any other value.
+std::vector<KIVINT> ints(const Value& list);
+
 // The disc's database, opened from its description with the disc as "SourceDisk".
 Value openDiscDatabase(const std::string& disc, MessagePresenter* messages = nullptr);
 

@@ -22,12 +22,6 @@ namespace {
 
 constexpr KIVINT kAlbum = 1 << 24;
 
-std::vector<KIVINT> ints(const Value& list) {
-  std::vector<KIVINT> out;
-  if (kivIntList* l = asIntList(list)) out.assign(l->ints(), l->ints() + l->count());
-  return out;
-}
-
 class DatabaseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -23,12 +23,6 @@ Value intList(const std::vector<KIVINT>& values) {
   return l;
 }
 
-std::vector<KIVINT> ints(const Value& list) {
-  std::vector<KIVINT> out;
-  if (kivIntList* l = asIntList(list)) out.assign(l->ints(), l->ints() + l->count());
-  return out;
-}
-
 class KeywordSearchTest : public ::testing::Test {
  protected:
   KeywordSearchTest() : scratch_("keywords") {

@@ -66,6 +66,18 @@ class BTree {
   int find(int keyNumber, std::string_view key, void* area, std::size_t areaSize);
   // Moves to the next key in order and copies its data as find does.
   int next(int keyNumber, void* area, std::size_t areaSize);
+  // Makes each record whose key begins with `prefix` current in key order and calls `visit`
+  // (key, data) on it, until `visit` answers false. Returns the code of the last find or next:
+  // kFailed when the store failed on the way.
+  template <class Visit>
+  int forEachWithPrefix(int keyNumber, std::string_view prefix, Visit visit) {
+    int rc = find(keyNumber, prefix, nullptr, 0);
+    while ((rc == kOk || rc == kFoundNext) && currentKey().substr(0, prefix.size()) == prefix) {
+      if (!visit(currentKey(), currentData())) return kOk;
+      rc = next(keyNumber, nullptr, 0);
+    }
+    return rc;
+  }
   // Allots a record number for the next insert.
   int prepareNewRecord();
   // Stores a new record; it becomes current. A key that is already stored gives kDuplicate.

@@ -6,14 +6,6 @@
 #include "framework/object/Stream.h"
 #include "framework/object/String.h"
 
-namespace {
-
-bool beginsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-}  // namespace
-
 KeywordIndex::~KeywordIndex() {
   if (tree_.isOpen() && !readOnly_) storeCount();
   tree_.close();
@@ -122,17 +114,13 @@ void KeywordIndex::put(const Value& key, const Value& value) {
 }
 
 Value KeywordIndex::withPrefix(const Value& prefix, bool values, const IndexStopFunction& stop) {
-  std::string p = keyText(prefix);
-  int rc = tree_.find(BTree::kKeyNumber, p, nullptr, 0);
-  if (rc != BTree::kOk && rc != BTree::kFoundNext) return kivNil;
   Value result;
-  while (beginsWith(tree_.currentKey(), p)) {
-    Value element = values ? currentValue() : makeString(tree_.currentKey());
+  tree_.forEachWithPrefix(BTree::kKeyNumber, keyText(prefix), [&](std::string_view key, auto) {
+    Value element = values ? currentValue() : makeString(key);
     if (result.isNil()) result = makeList(4, 100);
     result.as<kivList>()->append(element);
-    if (stop && stop(element)) break;
-    if (tree_.next(BTree::kKeyNumber, nullptr, 0) != BTree::kOk) break;
-  }
+    return !(stop && stop(element));
+  });
   return result;
 }
 

@@ -110,14 +110,11 @@ Value KeywordSearch::hitValue(const QueryWord& word) {
 bool KeywordSearch::appendItems(const QueryWord& word, std::vector<KIVINT>* items) {
   if (!index_) return false;
   if (!word.prefix) return index_->findText(word.text) && itemsFromBytes(index_->tree().currentData(), items, false);
-  BTree& tree = index_->tree();
-  std::string_view prefix = KeywordIndex::cutKey(word.text);
   bool found = false;
-  int rc = tree.find(BTree::kKeyNumber, prefix, nullptr, 0);
-  while ((rc == BTree::kOk || rc == BTree::kFoundNext) && tree.currentKey().substr(0, prefix.size()) == prefix) {
-    found = itemsFromBytes(tree.currentData(), items, true) || found;
-    rc = tree.next(BTree::kKeyNumber, nullptr, 0);
-  }
+  index_->tree().forEachWithPrefix(BTree::kKeyNumber, KeywordIndex::cutKey(word.text), [&](auto, auto data) {
+    found = itemsFromBytes(data, items, true) || found;
+    return true;
+  });
   return found;
 }
 

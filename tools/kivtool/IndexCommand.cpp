@@ -22,20 +22,19 @@ int runIndex(const Arguments& arguments) {
     return kFailed;
   }
   ErrorCapture errors;
-  int rc = tree.find(BTree::kKeyNumber, prefix, nullptr, 0);
-  while (rc == BTree::kOk || rc == BTree::kFoundNext) {
-    std::string_view key = tree.currentKey();
-    if (key.compare(0, prefix.size(), prefix) != 0) break;
-    auto data = tree.currentData();
+  bool damaged = false;
+  int rc = tree.forEachWithPrefix(BTree::kKeyNumber, prefix, [&](std::string_view key, auto data) {
     Value value = data.empty() ? kivNil : decodeFromBytes(data.data(), data.size());
     if (errors.any()) {
       std::fflush(stdout);
       reportError(path + ": key " + std::string(key) + ": " + oneLine(errors.message()));
-      return kFailed;
+      damaged = true;
+      return false;
     }
     std::printf("%.*s\t%s\n", static_cast<int>(key.size()), key.data(), printed(value).c_str());
-    rc = tree.next(BTree::kKeyNumber, nullptr, 0);
-  }
+    return true;
+  });
+  if (damaged) return kFailed;
   if (rc == BTree::kFailed) {
     std::fflush(stdout);
     reportError(tree.lastError());

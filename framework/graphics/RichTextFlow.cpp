@@ -163,7 +163,7 @@ void RichTextFlow::placeRun(std::string text, int width, std::size_t source) {
       spanTarget_ = hotTarget(source, text);
       spanOpen_ = true;
     }
-    page_.hot.push_back({run.x, run.y, run.x + run.width, run.y + run.height, spanTarget_, page_.runs.size()});
+    page_.hot.push_back({spanTarget_, page_.runs.size()});
   }
   run.text = std::move(text);
   x_ += width;
@@ -221,7 +221,6 @@ void RichTextFlow::startLine(int top) {
   lineHeight_ = 0;
   lineBaseline_ = 0;
   lineFirstRun_ = page_.runs.size();
-  lineFirstHot_ = page_.hot.size();
 }
 
 void RichTextFlow::finishLine() {
@@ -236,14 +235,6 @@ void RichTextFlow::finishLine() {
       Run& run = page_.runs[i];
       run.x += shift;
       run.y += lineBaseline_ - run.baseline;
-    }
-    for (std::size_t i = lineFirstHot_; i < page_.hot.size(); ++i) {
-      Hot& hot = page_.hot[i];
-      const Run& run = page_.runs[hot.run];
-      hot.left = run.x;
-      hot.right = run.x + run.width;
-      hot.top = run.y;
-      hot.bottom = run.y + run.height;
     }
   }
   const int height = empty ? (defaultFace_ ? defaultFace_->metrics().height : metrics_.height) : lineHeight_;
@@ -279,11 +270,8 @@ void RichTextFlow::newPage(bool keepLastRun) {
   page_ = Page{};
   int top = topOfRegion() + 1;
   if (moved) {
-    const int dy = top - kept.y;
     kept.y = top;
     if (movedHot) {
-      keptHot.top += dy;
-      keptHot.bottom += dy;
       keptHot.run = 0;
       page_.hot.push_back(std::move(keptHot));
     }
@@ -343,8 +331,9 @@ Value RichTextFlow::finish() {
     if (!page.hot.empty()) {
       hot = makeList(KIVINT(page.hot.size()));
       for (Hot& h : page.hot) {
+        const Run& run = page.runs[h.run];
         Value entry = makeList(2);
-        asList(entry)->append(makeRectangle(h.left, h.top, h.right, h.bottom));
+        asList(entry)->append(makeRectangle(run.x, run.y, run.x + run.width, run.y + run.height));
         asList(entry)->append(h.target);
         asList(hot)->append(entry);
       }

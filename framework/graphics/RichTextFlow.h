@@ -42,8 +42,8 @@ class RichTextFlow final : public RichTextSink {
     int height = 0;
     int baseline = 0;
   };
+  // Hot text covers exactly its run, so its rectangle is the run's wherever the run moves.
   struct Hot {
-    int left = 0, top = 0, right = 0, bottom = 0;
     Value target;
     std::size_t run = 0;  // the run it covers, on the same page
   };
@@ -95,7 +95,6 @@ class RichTextFlow final : public RichTextSink {
   int lineBaseline_ = 0;
   KIVINT lineJustification_ = 0;
   std::size_t lineFirstRun_ = 0;
-  std::size_t lineFirstHot_ = 0;
   int nextTop_ = 0;
 
   // Words that fit and wait for more of the same run.

@@ -1,6 +1,6 @@
 #include "framework/media/Sound.h"
 
-#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "framework/object/Buffer.h"
@@ -13,6 +13,7 @@
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Runtime.h"
 #include "platform/core/Platform.h"
+#include "platform/core/WaveFile.h"
 
 namespace {
 
@@ -49,55 +50,23 @@ void clearPlaying() {
   s.current = kivNil;
 }
 
-struct WaveFacts {
-  int formatTag = 0;
-  int channels = 0;
-  int sampleRate = 0;
-  int blockAlign = 0;
-  int bitsPerSample = 0;
-  int samplesPerBlock = 0;
-  std::uint32_t dataLength = 0;
-};
-
-std::uint32_t word32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24; }
-int word16(const unsigned char* p) { return p[0] | p[1] << 8; }
-
-// Reads the RIFF header, the format record and the size of the data chunk.
-bool readWaveFacts(const unsigned char* bytes, std::size_t size, WaveFacts* facts) {
-  if (size < 20 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
-  if (std::memcmp(bytes + 12, "fmt ", 4) != 0) return false;
-  std::uint32_t formatSize = word32(bytes + 16);
-  std::size_t at = 20;
-  if (formatSize < 14 || formatSize > size - at) return false;
-  const unsigned char* f = bytes + at;
-  facts->formatTag = word16(f);
-  facts->channels = word16(f + 2);
-  facts->sampleRate = static_cast<int>(word32(f + 4));
-  facts->blockAlign = word16(f + 12);
-  facts->bitsPerSample = formatSize >= 16 ? word16(f + 14) : 0;
-  facts->samplesPerBlock = formatSize >= 20 ? word16(f + 18) : 0;
-  at += formatSize + (formatSize & 1);
-  // Skip chunks until "data"; a chunk that runs past the end is damage.
-  while (at + 8 <= size) {
-    std::uint32_t chunkSize = word32(bytes + at + 4);
-    if (std::memcmp(bytes + at, "data", 4) == 0) {
-      facts->dataLength = chunkSize;
-      return facts->channels > 0 && facts->sampleRate > 0;
-    }
-    if (chunkSize > size - at - 8) return false;
-    at += 8 + chunkSize + (chunkSize & 1);
-  }
-  return false;
+// The header facts of a WAVE image; nothing when it is not one.
+std::optional<platform::WaveHeader> readWaveFacts(const unsigned char* bytes, std::size_t size) {
+  platform::Result<platform::WaveHeader> header = platform::readWaveHeader({bytes, size});
+  if (!header.ok() || header->channels == 0 || header->sampleRate == 0) return std::nullopt;
+  return *header;
 }
 
-KIVINT framesOf(const WaveFacts& w) {
+// Frames from the length the data chunk declares: only the start of a file is read.
+KIVINT framesOf(const platform::WaveHeader& w) {
+  const std::uint32_t length = w.declaredDataBytes;
   long long frames = 0;
   if (w.formatTag == 1) {
-    frames = w.blockAlign ? w.dataLength / w.blockAlign : 0;
+    frames = w.blockAlign ? length / w.blockAlign : 0;
   } else if (w.formatTag == 17) {
-    frames = w.blockAlign && w.channels ? static_cast<long long>(w.dataLength / w.blockAlign) * w.samplesPerBlock / w.channels : 0;
+    frames = w.blockAlign && w.channels ? static_cast<long long>(length / w.blockAlign) * w.samplesPerBlock / w.channels : 0;
   } else if (w.bitsPerSample && w.channels) {
-    frames = static_cast<long long>(w.dataLength) * 8 / (static_cast<long long>(w.bitsPerSample) * w.channels);
+    frames = static_cast<long long>(length) * 8 / (static_cast<long long>(w.bitsPerSample) * w.channels);
   }
   return frames > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<KIVINT>(frames);
 }
@@ -117,33 +86,33 @@ Value kivSoundObject::fromFile(const std::string& path) {
   if (stream.isNil()) return kivNil;
   unsigned char header[kHeaderBytes];
   KIVINT got = stream.as<kivStreamObject>()->read(header, sizeof header);
-  WaveFacts facts;
-  if (!readWaveFacts(header, static_cast<std::size_t>(got), &facts)) {
+  const std::optional<platform::WaveHeader> facts = readWaveFacts(header, static_cast<std::size_t>(got));
+  if (!facts) {
     kivError("Not a valid sound file");
     return kivNil;
   }
   auto* sound = new kivSoundObject;
   sound->source_ = makeString(path);
-  sound->channels_ = facts.channels;
-  sound->sampleRate_ = facts.sampleRate;
-  sound->frames_ = framesOf(facts);
+  sound->channels_ = facts->channels;
+  sound->sampleRate_ = static_cast<KIVINT>(facts->sampleRate);
+  sound->frames_ = framesOf(*facts);
   return Value::wrap(KIV_SOUND_TYPE, sound);
 }
 
 Value kivSoundObject::fromMemory(const Value& buffer, std::string_view typeName) {
   if (toLowerText(typeName) != "wav" || buffer.type() != KIV_BUFFER_TYPE) return kivNil;
   const auto* b = buffer.as<kivBufferObject>();
-  WaveFacts facts;
-  if (!readWaveFacts(b->bytes(), static_cast<std::size_t>(b->length()), &facts)) {
+  const std::optional<platform::WaveHeader> facts = readWaveFacts(b->bytes(), static_cast<std::size_t>(b->length()));
+  if (!facts) {
     kivError("Not a valid sound file");
     return kivNil;
   }
   auto* sound = new kivSoundObject;
   sound->source_ = buffer;
   sound->inMemory_ = true;
-  sound->channels_ = facts.channels;
-  sound->sampleRate_ = facts.sampleRate;
-  sound->frames_ = framesOf(facts);
+  sound->channels_ = facts->channels;
+  sound->sampleRate_ = static_cast<KIVINT>(facts->sampleRate);
+  sound->frames_ = framesOf(*facts);
   return Value::wrap(KIV_SOUND_TYPE, sound);
 }
 

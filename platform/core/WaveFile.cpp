@@ -42,6 +42,7 @@ Result<WaveHeader> readWaveHeader(std::span<const std::uint8_t> image) {
     if (isTag(chunk, "data")) {
       if (!haveFormat) return Error{"WAVE sound has its data before its format chunk"};
       header.dataOffset = body;
+      header.declaredDataBytes = size;
       header.dataBytes = size <= available ? size : available;
       header.truncated = size > available;
       return header;

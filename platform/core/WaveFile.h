@@ -22,6 +22,7 @@ struct WaveHeader {
   std::uint16_t samplesPerBlock = 0;  // from the extra words of ADPCM formats, else 0
   std::size_t dataOffset = 0;   // of the first sample byte in the image
   std::size_t dataBytes = 0;    // sample bytes present in the image
+  std::uint32_t declaredDataBytes = 0;  // the length the data chunk gives, whether present or not
   bool truncated = false;       // the data chunk claims more bytes than the image holds
 };
 

@@ -71,5 +71,5 @@ class DescriptionPass final : public DiscPass {
   SharedCatalogue state_;
 };
 
-// Adds the four passes to a build.
-void addCataloguePasses(DiscBuild& build);
+// Adds the four passes to a build; the catalogue they share, for later passes.
+SharedCatalogue addCataloguePasses(DiscBuild& build);

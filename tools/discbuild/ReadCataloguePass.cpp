@@ -26,10 +26,11 @@ bool ReadCataloguePass::run(DiscBuild& build) {
   return true;
 }
 
-void addCataloguePasses(DiscBuild& build) {
+SharedCatalogue addCataloguePasses(DiscBuild& build) {
   auto state = std::make_shared<CatalogueBuild>();
   build.addPass(std::make_unique<ReadCataloguePass>(state));
   build.addPass(std::make_unique<DataTablesPass>(state));
   build.addPass(std::make_unique<KeywordIndexPass>(state));
   build.addPass(std::make_unique<DescriptionPass>(state));
+  return state;
 }

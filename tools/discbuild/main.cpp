@@ -1,8 +1,10 @@
 // discbuild SRC OUT: builds the disc OUT from the disc source directory SRC: the catalogue
 // (SRC/catalogue/, see CATALOGUE.md) into the guide's database, and the screens (SRC/screens/,
 // SRC/art/, SRC/sounds/, see ScreenPasses.h) into the resources, pictures and sounds the program
-// opens. A source may hold either or both. Nothing is written to OUT unless the whole build
-// succeeds.
+// opens, and the covers, photographs and excerpts the catalogue names (MediaPasses.h). A source
+// may hold either or both. Nothing is written to OUT unless the whole build succeeds.
+// --no-media leaves out the catalogue's pictures and excerpts: scale tests of the database need
+// none of the thousands a synthetic catalogue names.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,12 +13,13 @@
 
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
+#include "tools/discbuild/MediaPasses.h"
 #include "tools/discbuild/ScreenPasses.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: discbuild [-q] SRC OUT\n");
+  std::fprintf(stderr, "usage: discbuild [-q] [--no-media] SRC OUT\n");
   return 2;
 }
 
@@ -25,8 +28,10 @@ int usage() {
 int main(int argc, char** argv) {
   DiscBuildOptions options;
   std::vector<std::string> paths;
+  bool media = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-q")) options.progress = false;
+    else if (!std::strcmp(argv[i], "--no-media")) media = false;
     else if (argv[i][0] == '-' && argv[i][1] != '\0') return usage();
     else paths.emplace_back(argv[i]);
   }
@@ -37,7 +42,10 @@ int main(int argc, char** argv) {
   // A disc of screens alone (the catalogue still being written) is a disc too.
   std::error_code ec;
   const bool screens = std::filesystem::is_directory(std::filesystem::path(options.source) / screenlayout::kScreensDirectory, ec);
-  if (!screens || std::filesystem::is_directory(std::filesystem::path(options.source) / "catalogue", ec)) addCataloguePasses(build);
+  if (!screens || std::filesystem::is_directory(std::filesystem::path(options.source) / "catalogue", ec)) {
+    SharedCatalogue catalogue = addCataloguePasses(build);
+    if (media) addMediaPasses(build, std::move(catalogue));
+  }
   addScreenPasses(build);
   if (!build.run()) {
     build.diagnostics().print(stderr);

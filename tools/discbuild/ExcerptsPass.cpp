@@ -1,0 +1,135 @@
+// The audio excerpts the catalogue names, made for every build: a piece in the album's genre
+// synthesised from its key, written as a WAVE file and encoded by ffmpeg (an argument vector,
+// never a shell) into what the name asks for: ".mpg" an MPEG-1 system stream with Layer II
+// audio, as the program's player expects, ".mp2" a bare Layer II stream, ".wav" the WAVE file
+// itself. ffmpeg runs in its bit-exact mode without metadata, so the same catalogue gives the
+// same bytes.
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "framework/object/FileName.h"
+#include "framework/object/String.h"
+#include "guide/data/Vocabulary.h"
+#include "platform/core/ProcessLauncher.h"
+#include "platform/core/WaveFile.h"
+#include "tools/discbuild/DiscBuild.h"
+#include "tools/discbuild/ExcerptSynth.h"
+#include "tools/discbuild/MediaPasses.h"
+#include "tools/discbuild/ParallelWork.h"
+#include "tools/discbuild/ResourceNames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Container { system, bare, wave };
+
+struct Job {
+  std::string name;     // below the audio directory
+  std::string output;   // the file to write
+  std::string scratch;  // the WAVE file ffmpeg reads
+  Container container = Container::system;
+  std::uint64_t seed = 0;
+  std::string genre;
+  std::string shown;
+  std::size_t line = 0;
+};
+
+std::string writeWave(const std::string& path, const excerptsynth::Excerpt& excerpt) {
+  const std::uint32_t bytes = std::uint32_t(excerpt.samples.size() * sizeof(std::int16_t));
+  const std::vector<std::uint8_t> header = platform::pcmWaveHeader({excerpt.rate, excerpt.channels, 16}, bytes);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+  // Samples are little-endian in the file, as they are in memory on the machines that build.
+  static_assert(std::endian::native == std::endian::little);
+  out.write(reinterpret_cast<const char*>(excerpt.samples.data()), std::streamsize(bytes));
+  out.close();
+  if (!out) return "cannot be written to " + path + ": " + std::strerror(errno);
+  return {};
+}
+
+std::string make(const Job& job) {
+  const excerptsynth::Excerpt excerpt = excerptsynth::synthesise(excerptsynth::styleForGenre(job.genre, job.seed), job.seed);
+  if (job.container == Container::wave) return writeWave(job.output, excerpt);
+  if (std::string failed = writeWave(job.scratch, excerpt); !failed.empty()) return failed;
+  const std::vector<std::string> args = {
+      "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-fflags", "+bitexact", "-i", job.scratch,
+      "-map_metadata", "-1", "-c:a", "mp2", "-b:a", "128k", "-ar", std::to_string(excerptsynth::kRate), "-ac", "2",
+      "-flags", "+bitexact", "-fflags", "+bitexact", "-f", job.container == Container::system ? "mpeg" : "mp2",
+      job.output};
+  const auto status = platform::runProgramAndWait("ffmpeg", args);
+  std::error_code ec;
+  fs::remove(job.scratch, ec);
+  if (!status.ok()) return status.error() + " (is the Debian package ffmpeg installed?)";
+  if (*status != 0) return "ffmpeg failed with status " + std::to_string(*status);
+  return {};
+}
+
+}  // namespace
+
+bool ExcerptsPass::run(DiscBuild& build) {
+  const Catalogue& catalogue = state_->catalogue;
+  Diagnostics& diagnostics = build.diagnostics();
+  const std::string scratchDirectory = fs::path(build.output(".excerpt-parts/x")).parent_path().string();
+  std::map<std::string, Job> jobs;  // one excerpt per file, the first record's
+  bool ok = true;
+  for (const Clip& clip : catalogue.audio) {
+    const std::string& shown = catalogue.files[clip.place.file];
+    auto safe = resourcenames::safeName(clip.file);
+    if (!safe) {
+      diagnostics.error(shown, clip.place.line, "\"FILENAME\" \"" + clip.file + "\" must name a file below the disc");
+      ok = false;
+      continue;
+    }
+    std::string name = *safe;
+    const std::string extension = toLowerText(extensionPart(filePart(name)));
+    Container container = Container::system;
+    if (extension.empty()) name += std::string(".") + medialayout::kAudioExtension;
+    else if (extension == "mp2") container = Container::bare;
+    else if (extension == "wav") container = Container::wave;
+    else if (extension != "mpg" && extension != "mpeg") {
+      diagnostics.error(shown, clip.place.line,
+                        "the excerpt \"" + clip.file + "\" must be an \".mpg\", \".mp2\" or \".wav\" file");
+      ok = false;
+      continue;
+    }
+    const std::string key = toLowerText(name);
+    if (jobs.count(key)) continue;
+    Job job;
+    job.name = name;
+    job.output = build.output(std::string(medialayout::kAudioDirectory) + "/" + name);
+    job.scratch = scratchDirectory + "/excerpt" + std::to_string(jobs.size()) + ".wav";
+    job.container = container;
+    // An album's excerpt is seeded by the album; an artist's own by the artist, kept apart.
+    const Artist* artist = clip.artist >= 0 ? &catalogue.artists[std::size_t(clip.artist)] : nullptr;
+    if (clip.album >= 0) {
+      const Album& album = catalogue.albums[std::size_t(clip.album)];
+      job.seed = std::uint64_t(std::uint32_t(album.aid));
+      job.genre = genreCodeForBits(album.genre ? album.genre : artist ? artist->genre : 0);
+    } else if (artist) {
+      job.seed = (std::uint64_t(1) << 32) | std::uint32_t(artist->pid);
+      job.genre = genreCodeForBits(artist->genre);
+    }
+    job.shown = shown;
+    job.line = clip.place.line;
+    jobs.emplace(key, std::move(job));
+  }
+  if (!ok) return false;
+
+  std::vector<const Job*> list;
+  for (const auto& [key, job] : jobs) list.push_back(&job);
+  Progress progress(build.showProgress(), "making audio excerpts", list.size(), 20);
+  const std::vector<std::string> results = parallelwork::run(list.size(), [&](std::size_t i) { return make(*list[i]); }, progress);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (results[i].empty()) continue;
+    diagnostics.error(list[i]->shown, list[i]->line, "the excerpt \"" + list[i]->name + "\": " + results[i]);
+    ok = false;
+  }
+  std::error_code ec;
+  fs::remove_all(scratchDirectory, ec);
+  return ok;
+}

@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kSecondsPerSample = 1.0 / kRate;
 
 double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
@@ -28,8 +29,9 @@ class Wavetable {
     for (int i = 0; i <= kSize; ++i) samples_[std::size_t(i)] = float(cycle(double(i % kSize) / kSize));
   }
   float at(double phase) const {
-    phase -= std::floor(phase);
-    const double position = phase * kSize;
+    long whole = long(phase);  // the floor, without a call to the library
+    if (phase < double(whole)) --whole;
+    const double position = (phase - double(whole)) * kSize;
     const int i = int(position);
     const float f = float(position - i);
     return samples_[std::size_t(i)] + f * (samples_[std::size_t(i) + 1] - samples_[std::size_t(i)]);
@@ -90,6 +92,19 @@ struct LowPass {
   }
 };
 
+// exp(-t * perSecond), sample by sample, by multiplying: the drums and decaying notes need
+// many of them.
+struct Decay {
+  explicit Decay(double perSecond) : factor(float(std::exp(-perSecond / kRate))) {}
+  float level = 1.f;
+  float factor;
+  float next() {
+    const float v = level;
+    level *= factor;
+    return v;
+  }
+};
+
 // Attack, decay to a sustain level, and a release after `hold` seconds.
 float envelope(double t, double hold, double attack, double decay, double sustain, double release) {
   double level;
@@ -121,7 +136,7 @@ class Mix {
     const float angle = float((pan + 1.0) * kPi / 4.0);
     const float l = gain * std::cos(angle), r = gain * std::sin(angle);
     for (std::size_t i = 0; i < count && first + i < left_.size(); ++i) {
-      const float s = voice(i, double(i) / kRate);
+      const float s = voice(i, double(i) * kSecondsPerSample);
       left_[first + i] += l * s;
       right_[first + i] += r * s;
     }
@@ -190,12 +205,13 @@ class Band {
         const bool bell = tone == Tone::bell;
         const double ratio = bell ? 3.5 : 1.0, depth = bell ? 2.2 : 1.3, fade = bell ? 2.4 : 1.3;
         double carrier = 0, modulator = 0;
+        Decay brightness(5.0), level(fade);
         mix_.add(start, length + 0.3, 0.45f * velocity, pan, [=](std::size_t, double t) mutable {
           carrier += f / kRate;
           modulator += f * ratio / kRate;
-          const double index = depth * std::exp(-t * 5.0) + 0.15;
+          const double index = depth * brightness.next() + 0.15;
           const float s = sineTable().at(carrier + index * sineTable().at(modulator) / kTwoPi);
-          return s * float(std::exp(-t * fade)) * envelope(t, length, 0.002, 0.01, 1.0, 0.3);
+          return s * level.next() * envelope(t, length, 0.002, 0.01, 1.0, 0.3);
         });
         break;
       }
@@ -204,10 +220,11 @@ class Band {
         const bool upright = tone == Tone::upright;
         double phase = 0;
         LowPass soften;
+        Decay pluck(upright ? 3.0 : 1.2);
         mix_.add(start, length + 0.08, 0.8f * velocity, pan, [=](std::size_t, double t) mutable {
           phase += f / kRate;
           const float s = soften.run(bassTable().at(phase), upright ? 700 : 1400);
-          const float body = float(std::exp(-t * (upright ? 3.0 : 1.2)));
+          const float body = pluck.next();
           return s * (0.35f + 0.65f * body) * envelope(t, length, upright ? 0.004 : 0.006, 0.05, 0.9, 0.08);
         });
         break;
@@ -215,9 +232,10 @@ class Band {
       case Tone::synthBass: {
         double phase = 0;
         LowPass filter;
+        Decay sweep(14.0);
         mix_.add(start, length + 0.05, 0.7f * velocity, pan, [=](std::size_t, double t) mutable {
           phase += f / kRate;
-          const float s = filter.run(sawTable().at(phase), 180 + 1600 * std::exp(-t * 14.0));
+          const float s = filter.run(sawTable().at(phase), 180 + 1600 * sweep.next());
           return 1.6f * s * envelope(t, length, 0.003, 0.1, 0.8, 0.05);
         });
         break;
@@ -263,31 +281,34 @@ class Band {
     switch (drum) {
       case Drum::kick: {
         double phase = 0;
+        Decay pitch(28.0), level(7.5);
         mix_.add(start, 0.45, 0.95f * velocity, 0.f, [=, this](std::size_t, double t) mutable {
-          phase += (45.0 + 110.0 * std::exp(-t * 28.0)) / kRate;
+          phase += (45.0 + 110.0 * pitch.next()) / kRate;
           const float click = t < 0.003 ? 0.4f * random_.noise() : 0.f;
-          return (sineTable().at(phase) + click) * float(std::exp(-t * 7.5));
+          return (sineTable().at(phase) + click) * level.next();
         });
         break;
       }
       case Drum::snare: {
         double phase = 0;
         LowPass low;
-        mix_.add(start, 0.3, 0.6f * velocity, 0.1f, [=, this](std::size_t, double t) mutable {
+        Decay skin(25.0), wires(13.0);
+        mix_.add(start, 0.3, 0.6f * velocity, 0.1f, [=, this](std::size_t, double) mutable {
           phase += 185.0 / kRate;
           const float n = random_.noise();
           const float bright = n - low.run(n, 1500);
-          return 0.5f * sineTable().at(phase) * float(std::exp(-t * 25.0)) + bright * float(std::exp(-t * 13.0));
+          return 0.5f * sineTable().at(phase) * skin.next() + bright * wires.next();
         });
         break;
       }
       case Drum::rim: {
         double phase = 0;
         LowPass low;
-        mix_.add(start, 0.08, 0.5f * velocity, 0.1f, [=, this](std::size_t, double t) mutable {
+        Decay level(55.0);
+        mix_.add(start, 0.08, 0.5f * velocity, 0.1f, [=, this](std::size_t, double) mutable {
           phase += 830.0 / kRate;
           const float n = random_.noise();
-          return (0.6f * sineTable().at(phase) + 0.5f * (n - low.run(n, 3000))) * float(std::exp(-t * 55.0));
+          return (0.6f * sineTable().at(phase) + 0.5f * (n - low.run(n, 3000))) * level.next();
         });
         break;
       }
@@ -308,9 +329,10 @@ class Band {
         const double decay = drum == Drum::openHat ? 9.0 : drum == Drum::shaker ? 35.0 : 60.0;
         const double attack = drum == Drum::shaker ? 0.02 : 0.0005;
         LowPass low;
+        Decay level(decay);
         mix_.add(start, drum == Drum::openHat ? 0.4 : 0.12, 0.3f * velocity, 0.35f, [=, this](std::size_t, double t) mutable {
           const float n = random_.noise();
-          return (n - low.run(n, 7000)) * float(std::min(1.0, t / attack) * std::exp(-t * decay));
+          return (n - low.run(n, 7000)) * float(std::min(1.0, t / attack)) * level.next();
         });
         break;
       }
@@ -319,21 +341,24 @@ class Band {
         static constexpr double kPartials[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
         std::array<double, 6> phases{};
         LowPass low;
-        mix_.add(start, 0.9, 0.16f * velocity, -0.35f, [=](std::size_t, double t) mutable {
+        Decay wash(3.2), ping(30.0);
+        mix_.add(start, 0.9, 0.16f * velocity, -0.35f, [=](std::size_t, double) mutable {
           float s = 0;
           for (std::size_t k = 0; k < phases.size(); ++k) {
             phases[k] += kPartials[k] * 2.1 / kRate;
-            s += phases[k] - std::floor(phases[k]) < 0.5 ? 1.f : -1.f;
+            if (phases[k] >= 1.0) phases[k] -= 1.0;
+            s += phases[k] < 0.5 ? 1.f : -1.f;
           }
           s /= 6.f;
-          return (s - low.run(s, 5000)) * float(std::exp(-t * 3.2) + 0.5 * std::exp(-t * 30.0));
+          return (s - low.run(s, 5000)) * (wash.next() + 0.5f * ping.next());
         });
         break;
       }
       case Drum::brush: {
         LowPass low;
+        Decay level(11.0);
         mix_.add(start, 0.25, 0.3f * velocity, 0.15f, [=, this](std::size_t, double t) mutable {
-          return low.run(random_.noise(), 4500) * float(std::min(1.0, t / 0.015) * std::exp(-t * 11.0));
+          return low.run(random_.noise(), 4500) * float(std::min(1.0, t / 0.015)) * level.next();
         });
         break;
       }
@@ -361,6 +386,7 @@ class Band {
   void lead(Tone tone, double start, double length, double f, float velocity, float pan) {
     double phase = random_.unit(), wobble = 0;
     LowPass body, breath;
+    Decay sweep(9.0);
     const double rate = tone == Tone::fiddle ? 5.6 : tone == Tone::square ? 0.0 : 5.0;
     const double depth = tone == Tone::fiddle ? 0.007 : tone == Tone::flute ? 0.004 : 0.005;
     const double attack = tone == Tone::square ? 0.004 : tone == Tone::reed ? 0.02 : 0.045;
@@ -380,7 +406,7 @@ class Band {
           break;
         case Tone::fiddle: s = body.run(sawTable().at(phase), 3200); break;
         case Tone::reed: s = body.run(squareTable().at(phase), 2200) * 0.9f; break;
-        default: s = body.run(squareTable().at(phase), 800 + 3000 * std::exp(-t * 9.0)) * 0.9f; break;
+        default: s = body.run(squareTable().at(phase), 800 + 3000 * sweep.next()) * 0.9f; break;
       }
       return s * envelope(t, length, attack, 0.1, 0.85, 0.1);
     });

@@ -522,7 +522,7 @@ std::string photoSvg(std::string_view artist, std::string_view genre, std::uint6
   const double scale = height * (players == 1 ? 0.82 : players == 2 ? 0.7 : 0.58) / 200.0;
   out += "<ellipse cx=\"" + n(width / 2.0) + "\" cy=\"" + n(floor) + "\" rx=\"" + n(width * 0.42) + "\" ry=\"" + n(height * 0.08) +
          "\" fill=\"url(#pool)\"/>\n";
-  std::vector<int> order(std::size_t(players));
+  std::vector<int> order(static_cast<std::size_t>(players));
   for (int i = 0; i < players; ++i) order[std::size_t(i)] = i;
   // The outer players first, the leader (in the middle) last, so the leader stands in front.
   std::sort(order.begin(), order.end(), [&](int a, int b) {

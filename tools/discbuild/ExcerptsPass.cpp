@@ -4,6 +4,7 @@
 // audio, as the program's player expects, ".mp2" a bare Layer II stream, ".wav" the WAVE file
 // itself. ffmpeg runs in its bit-exact mode without metadata, so the same catalogue gives the
 // same bytes.
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -35,8 +36,7 @@ struct Job {
   Container container = Container::system;
   std::uint64_t seed = 0;
   std::string genre;
-  std::string shown;
-  std::size_t line = 0;
+  std::string shown;  // the catalogue file that names it, for messages
 };
 
 std::string writeWave(const std::string& path, const excerptsynth::Excerpt& excerpt) {
@@ -52,20 +52,37 @@ std::string writeWave(const std::string& path, const excerptsynth::Excerpt& exce
   return {};
 }
 
-std::string make(const Job& job) {
-  const excerptsynth::Excerpt excerpt = excerptsynth::synthesise(excerptsynth::styleForGenre(job.genre, job.seed), job.seed);
-  if (job.container == Container::wave) return writeWave(job.output, excerpt);
-  if (std::string failed = writeWave(job.scratch, excerpt); !failed.empty()) return failed;
-  const std::vector<std::string> args = {
-      "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-fflags", "+bitexact", "-i", job.scratch,
-      "-map_metadata", "-1", "-c:a", "mp2", "-b:a", "128k", "-ar", std::to_string(excerptsynth::kRate), "-ac", "2",
-      "-flags", "+bitexact", "-fflags", "+bitexact", "-f", job.container == Container::system ? "mpeg" : "mp2",
-      job.output};
+// Makes a batch of excerpts. ffmpeg encodes the whole batch in one run, several inputs to as
+// many outputs: most of its time for one short clip goes in starting up.
+std::string make(const std::vector<const Job*>& batch) {
+  std::vector<std::string> args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-threads", "1"};
+  std::vector<std::string> outputs;
+  int inputs = 0;
+  for (const Job* job : batch) {
+    const excerptsynth::Excerpt excerpt =
+        excerptsynth::synthesise(excerptsynth::styleForGenre(job->genre, job->seed), job->seed);
+    if (job->container == Container::wave) {
+      if (std::string failed = writeWave(job->output, excerpt); !failed.empty()) return job->name + ": " + failed;
+      continue;
+    }
+    if (std::string failed = writeWave(job->scratch, excerpt); !failed.empty()) return job->name + ": " + failed;
+    args.insert(args.end(), {"-fflags", "+bitexact", "-i", job->scratch});
+    const std::vector<std::string> output = {
+        "-map", std::to_string(inputs++) + ":a", "-map_metadata", "-1", "-c:a", "mp2", "-b:a", "128k",
+        "-ar", std::to_string(excerptsynth::kRate), "-ac", "2", "-flags", "+bitexact", "-fflags", "+bitexact",
+        "-f", job->container == Container::system ? "mpeg" : "mp2", job->output};
+    outputs.insert(outputs.end(), output.begin(), output.end());
+  }
+  if (inputs == 0) return {};
+  args.insert(args.end(), outputs.begin(), outputs.end());
   const auto status = platform::runProgramAndWait("ffmpeg", args);
   std::error_code ec;
-  fs::remove(job.scratch, ec);
-  if (!status.ok()) return status.error() + " (is the Debian package ffmpeg installed?)";
-  if (*status != 0) return "ffmpeg failed with status " + std::to_string(*status);
+  for (const Job* job : batch) fs::remove(job->scratch, ec);
+  std::string names;
+  for (const Job* job : batch)
+    if (job->container != Container::wave) names += (names.empty() ? "" : ", ") + job->name;
+  if (!status.ok()) return names + ": " + status.error() + " (is the Debian package ffmpeg installed?)";
+  if (*status != 0) return names + ": ffmpeg failed with status " + std::to_string(*status);
   return {};
 }
 
@@ -115,18 +132,24 @@ bool ExcerptsPass::run(DiscBuild& build) {
       job.genre = genreCodeForBits(artist->genre);
     }
     job.shown = shown;
-    job.line = clip.place.line;
     jobs.emplace(key, std::move(job));
   }
   if (!ok) return false;
 
+  // Batches of up to eight, and at least two for every thread while there are enough.
   std::vector<const Job*> list;
   for (const auto& [key, job] : jobs) list.push_back(&job);
-  Progress progress(build.showProgress(), "making audio excerpts", list.size(), 20);
-  const std::vector<std::string> results = parallelwork::run(list.size(), [&](std::size_t i) { return make(*list[i]); }, progress);
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  const std::size_t perBatch =
+      std::clamp<std::size_t>((list.size() + 2 * parallelwork::threads() - 1) / (2 * parallelwork::threads()), 1, 8);
+  std::vector<std::vector<const Job*>> batches;
+  for (std::size_t i = 0; i < list.size(); i += perBatch)
+    batches.emplace_back(list.begin() + std::ptrdiff_t(i), list.begin() + std::ptrdiff_t(std::min(list.size(), i + perBatch)));
+  Progress progress(build.showProgress(), "making audio excerpts", batches.size(), 4);
+  const std::vector<std::string> results =
+      parallelwork::run(batches.size(), [&](std::size_t i) { return make(batches[i]); }, progress);
+  for (std::size_t i = 0; i < batches.size(); ++i) {
     if (results[i].empty()) continue;
-    diagnostics.error(list[i]->shown, list[i]->line, "the excerpt \"" + list[i]->name + "\": " + results[i]);
+    diagnostics.error(batches[i].front()->shown, "the excerpts " + results[i]);
     ok = false;
   }
   std::error_code ec;

@@ -4,13 +4,21 @@
 // audio, as the program's player expects, ".mp2" a bare Layer II stream, ".wav" the WAVE file
 // itself. ffmpeg runs in its bit-exact mode without metadata, so the same catalogue gives the
 // same bytes.
+//
+// Because they are the same, a build may keep them in a cache directory and take them from
+// there next time: a piece is known by this discbuild's own executable (a changed synthesiser
+// is a new program), its seed, its genre and its kind of file. The disc is made in every build,
+// and most builds change a screen or a review, not the music.
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <cstdio>
 
 #include "framework/object/FileName.h"
 #include "framework/object/String.h"
@@ -37,7 +45,45 @@ struct Job {
   std::uint64_t seed = 0;
   std::string genre;
   std::string shown;  // the catalogue file that names it, for messages
+  std::string cached;  // where the cache keeps it; empty without a cache
 };
+
+// FNV-1a, 64 bits: quick, and plenty to tell a few hundred pieces and programs apart.
+std::uint64_t hashBytes(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull) {
+  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash;
+}
+
+// This program, as the cache knows it: the bytes of its executable.
+std::uint64_t programHash() {
+  std::ifstream in("/proc/self/exe", std::ios::binary);
+  std::string bytes(std::size_t(1) << 20, '\0');
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  while (in.read(bytes.data(), std::streamsize(bytes.size())) || in.gcount() > 0)
+    hash = hashBytes(std::string_view(bytes.data(), std::size_t(in.gcount())), hash);
+  return hash;
+}
+
+// The cache's own files, "0123456789abcdef.mpg" (or one left half written): pruning touches
+// nothing else, whatever directory it is given.
+bool isCacheEntry(const std::string& name) {
+  if (name.size() < 18 || name[16] != '.') return false;
+  for (std::size_t i = 0; i < 16; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  std::string kind = name.substr(17);
+  if (kind.size() > 5 && kind.compare(kind.size() - 5, 5, ".part") == 0) kind.resize(kind.size() - 5);
+  return kind == "mpg" || kind == "mpeg" || kind == "mp2" || kind == "wav";
+}
+
+// Copies through a temporary name, so that a reader never sees half a file.
+bool copyWhole(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  const std::string temporary = to + ".part";
+  fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(temporary, to, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
+}
 
 std::string writeWave(const std::string& path, const excerptsynth::Excerpt& excerpt) {
   const std::uint32_t bytes = std::uint32_t(excerpt.samples.size() * sizeof(std::int16_t));
@@ -93,6 +139,7 @@ bool ExcerptsPass::run(DiscBuild& build) {
   Diagnostics& diagnostics = build.diagnostics();
   const std::string scratchDirectory = fs::path(build.output(".excerpt-parts/x")).parent_path().string();
   std::map<std::string, Job> jobs;  // one excerpt per file, the first record's
+  std::uint64_t program = 0;
   bool ok = true;
   for (const Clip& clip : catalogue.audio) {
     const std::string& shown = catalogue.files[clip.place.file];
@@ -132,13 +179,28 @@ bool ExcerptsPass::run(DiscBuild& build) {
       job.genre = genreCodeForBits(artist->genre);
     }
     job.shown = shown;
+    if (!cache_.empty()) {
+      if (!program) program = programHash();
+      const std::string kind = extension.empty() ? medialayout::kAudioExtension : extension;
+      char hex[24];
+      std::snprintf(hex, sizeof hex, "%016llx",
+                    static_cast<unsigned long long>(hashBytes(std::to_string(job.seed) + " " + job.genre + " " + kind, program)));
+      job.cached = (fs::path(cache_) / (std::string(hex) + "." + kind)).string();
+    }
     jobs.emplace(key, std::move(job));
   }
   if (!ok) return false;
 
   // Batches of up to eight, and at least two for every thread while there are enough.
   std::vector<const Job*> list;
-  for (const auto& [key, job] : jobs) list.push_back(&job);
+  std::size_t reused = 0;
+  std::error_code ec;
+  for (const auto& [key, job] : jobs) {
+    if (!job.cached.empty() && fs::is_regular_file(job.cached, ec) && copyWhole(job.cached, job.output)) ++reused;
+    else list.push_back(&job);
+  }
+  if (!cache_.empty()) fs::create_directories(cache_, ec);
+  if (reused) Progress::note(build.showProgress(), std::to_string(reused) + " excerpts from " + cache_);
   const std::size_t perBatch =
       std::clamp<std::size_t>((list.size() + 2 * parallelwork::threads() - 1) / (2 * parallelwork::threads()), 1, 8);
   std::vector<std::vector<const Job*>> batches;
@@ -148,11 +210,23 @@ bool ExcerptsPass::run(DiscBuild& build) {
   const std::vector<std::string> results =
       parallelwork::run(batches.size(), [&](std::size_t i) { return make(batches[i]); }, progress);
   for (std::size_t i = 0; i < batches.size(); ++i) {
-    if (results[i].empty()) continue;
+    if (results[i].empty()) {
+      for (const Job* job : batches[i])
+        if (!job->cached.empty()) copyWhole(job->output, job->cached);
+      continue;
+    }
     diagnostics.error(batches[i].front()->shown, "the excerpts " + results[i]);
     ok = false;
   }
-  std::error_code ec;
   fs::remove_all(scratchDirectory, ec);
+  // Pieces no record names any more, or made by an older program, go.
+  if (ok && !cache_.empty()) {
+    std::set<std::string> used;
+    for (const auto& [key, job] : jobs) used.insert(fs::path(job.cached).filename().string());
+    for (const auto& entry : fs::directory_iterator(cache_, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (isCacheEntry(name) && !used.count(name)) fs::remove(entry.path(), ec);
+    }
+  }
   return ok;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/object/String.h"
 #include "platform/core/Windows1252.h"
 #include "tools/discbuild/SeededRandom.h"
 
@@ -141,10 +142,7 @@ std::string textBlock(const Lettering& l, double x, double y, const char* family
   std::string out;
   double line = y;
   for (const std::string& text : l.lines) {
-    std::string shown = text;
-    if (upper)
-      for (char& c : shown)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    const std::string shown = upper ? toUpperText(text) : text;
     out += "<text x=\"" + n(x) + "\" y=\"" + n(line) + "\" font-family=\"" + family + "\" font-size=\"" + n(l.size) +
            "\" font-weight=\"" + weight + "\" fill=\"" + colour + "\" text-anchor=\"" + anchor + "\"" +
            (spacing ? " letter-spacing=\"" + n(spacing) + "\"" : std::string()) + ">" + xmlText(shown) + "</text>\n";
@@ -201,15 +199,15 @@ std::string rings(Cover& c) {
 std::string stripes(Cover& c) {
   std::string out;
   const double angle = c.random.pick({-30.0, -15.0, 15.0, 30.0, 45.0, -45.0});
-  const int count = c.random.between(4, 8);
-  const int accent = c.random.between(0, count - 1);
+  const int count = c.random.between(7, 12);
+  const int accent = c.random.between(1, count - 2);
   out += "<g transform=\"rotate(" + n(angle) + " " + n(c.s / 2) + " " + n(c.s / 2) + ")\">\n";
-  double x = -c.s * 0.5;
+  double x = -c.s * 0.25;
   for (int i = 0; i < count; ++i) {
     const double w = c.s * c.random.between(0.04, 0.14);
     out += "<rect x=\"" + n(x) + "\" y=\"" + n(-c.s) + "\" width=\"" + n(w) + "\" height=\"" + n(c.s * 3) + "\" fill=\"" +
            (i == accent ? c.p.accent : c.p.second) + "\" opacity=\"" + n(i == accent ? 0.95 : 0.55) + "\"/>\n";
-    x += w + c.s * c.random.between(0.03, 0.2);
+    x += w + c.s * c.random.between(0.02, 0.1);
   }
   out += "</g>\n";
   // A quiet panel behind the lettering keeps it legible over the bands.
@@ -253,7 +251,7 @@ std::string letter(Cover& c) {
   const double size = c.s * c.random.between(0.95, 1.3);
   std::string out = "<text x=\"" + n(c.s * c.random.between(0.35, 0.6)) + "\" y=\"" + n(c.s * c.random.between(0.7, 0.85)) +
                     "\" font-family=\"" + kSerif + "\" font-size=\"" + n(size) + "\" font-style=\"" +
-                    (c.random.chance(0.5) ? "italic" : "normal") + "\" fill=\"" + c.p.second + "\" opacity=\"0.8\">" +
+                    (c.random.chance(0.5) ? "italic" : "normal") + "\" fill=\"" + c.p.second + "\" opacity=\"0.55\">" +
                     xmlText(first) + "</text>\n";
   out += "<rect x=\"" + n(c.s * 0.075) + "\" y=\"" + n(c.s * 0.075) + "\" width=\"" + n(c.s * 0.12) + "\" height=\"" +
          n(c.s * 0.012) + "\" fill=\"" + c.p.accent + "\"/>\n";
@@ -377,10 +375,12 @@ std::string player(Stage& st, Instrument instrument, double x, double floor, dou
       break;
     }
     case Instrument::microphone:
-      out += "<line x1=\"34\" y1=\"0\" x2=\"34\" y2=\"-150\" stroke=\"" + st.p.dim + "\" stroke-width=\"3\"/>";
-      out += "<line x1=\"34\" y1=\"-150\" x2=\"16\" y2=\"-168\" stroke=\"" + st.p.dim + "\" stroke-width=\"3\"/>";
-      out += "<ellipse cx=\"13\" cy=\"-171\" rx=\"6\" ry=\"4\" fill=\"" + brass + "\" stroke=\"none\"/>\n";
-      out += "<path d=\"M22 -146 Q34 -130 18 -166" + arm + "<path d=\"M-22 -146 Q-30 -118 -24 -96" + arm;
+      // A stand in front of the singer, the microphone just below the chin.
+      out += "<path d=\"M22 -146 Q40 -128 22 -152" + arm + "<path d=\"M-22 -146 Q-30 -118 -24 -96" + arm;
+      out += "<line x1=\"6\" y1=\"0\" x2=\"6\" y2=\"-150\" stroke=\"" + st.p.dim + "\" stroke-width=\"2.5\" stroke-opacity=\"1\"/>";
+      out += "<line x1=\"-10\" y1=\"0\" x2=\"22\" y2=\"0\" stroke=\"" + st.p.dim + "\" stroke-width=\"3\" stroke-opacity=\"1\"/>";
+      out += "<rect x=\"3\" y=\"-162\" width=\"6\" height=\"13\" rx=\"3\" fill=\"" + st.p.dim + "\" stroke=\"" + brass +
+             "\" stroke-width=\"1.2\" stroke-opacity=\"1\"/>\n";
       break;
     case Instrument::saxophone:
       out += "<path d=\"M4 -165 Q14 -158 12 -140 L8 -92 Q10 -74 26 -80 Q36 -84 34 -100\" stroke=\"" + brass +
@@ -531,7 +531,7 @@ std::string photoSvg(std::string_view artist, std::string_view genre, std::uint6
   for (int i : order) {
     const double x = width * (i + 0.5) / players + random.between(-8.0, 8.0);
     const bool leader = std::abs(i - (players - 1) / 2.0) < 0.6;
-    const Instrument instrument = leader && random.chance(0.5) ? Instrument::microphone : instrumentFor(genre, random);
+    const Instrument instrument = leader && random.chance(0.3) ? Instrument::microphone : instrumentFor(genre, random);
     out += player(st, instrument, x, floor - (leader ? 0 : height * 0.02), scale * (leader ? 1.0 : 0.9), leader ? st.p.accent : st.p.ink);
   }
   // A little haze over the lights.

@@ -126,7 +126,7 @@ bool GeneratedArtPass::run(DiscBuild& build) {
   return ok;
 }
 
-void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue) {
+void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue, std::string excerptCache) {
   build.addPass(std::make_unique<GeneratedArtPass>(catalogue));
-  build.addPass(std::make_unique<ExcerptsPass>(std::move(catalogue)));
+  build.addPass(std::make_unique<ExcerptsPass>(std::move(catalogue), std::move(excerptCache)));
 }

@@ -11,6 +11,8 @@
 // Both work on a few threads at once: the disc is made in every build.
 #pragma once
 
+#include <string>
+
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscPass.h"
 
@@ -36,13 +38,17 @@ class GeneratedArtPass final : public DiscPass {
 
 class ExcerptsPass final : public DiscPass {
  public:
-  explicit ExcerptsPass(SharedCatalogue state) : state_(std::move(state)) {}
+  // With a `cache` directory, excerpts an earlier build made are taken from it, and those made
+  // now are kept there; the directory holds nothing else.
+  explicit ExcerptsPass(SharedCatalogue state, std::string cache = {}) : state_(std::move(state)), cache_(std::move(cache)) {}
   const char* name() const override { return "making the audio excerpts"; }
   bool run(DiscBuild& build) override;
 
  private:
   SharedCatalogue state_;
+  std::string cache_;
 };
 
-// Adds both passes, sharing the catalogue that addCataloguePasses reads.
-void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue);
+// Adds both passes, sharing the catalogue that addCataloguePasses reads; `excerptCache` as for
+// ExcerptsPass.
+void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue, std::string excerptCache = {});

@@ -4,7 +4,8 @@
 // opens, and the covers, photographs and excerpts the catalogue names (MediaPasses.h). A source
 // may hold either or both. Nothing is written to OUT unless the whole build succeeds.
 // --no-media leaves out the catalogue's pictures and excerpts: scale tests of the database need
-// none of the thousands a synthetic catalogue names.
+// none of the thousands a synthetic catalogue names. The excerpts are kept for the next build in
+// a directory beside OUT, ".OUT.excerpts".
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,7 +45,10 @@ int main(int argc, char** argv) {
   const bool screens = std::filesystem::is_directory(std::filesystem::path(options.source) / screenlayout::kScreensDirectory, ec);
   if (!screens || std::filesystem::is_directory(std::filesystem::path(options.source) / "catalogue", ec)) {
     SharedCatalogue catalogue = addCataloguePasses(build);
-    if (media) addMediaPasses(build, std::move(catalogue));
+    std::filesystem::path out = std::filesystem::absolute(options.output, ec);
+    if (out.filename().empty()) out = out.parent_path();
+    const std::string cache = (out.parent_path() / ("." + out.filename().string() + ".excerpts")).string();
+    if (media) addMediaPasses(build, std::move(catalogue), cache);
   }
   addScreenPasses(build);
   if (!build.run()) {

@@ -74,9 +74,9 @@ class MediaBuild : public ::testing::Test {
   }
 
   // Builds src into `disc`; the messages when it fails.
-  std::vector<std::string> build(const std::string& disc = "disc") {
+  std::vector<std::string> build(const std::string& disc = "disc", const std::string& cache = {}) {
     DiscBuild b({(root_ / "src").string(), (root_ / disc).string(), false});
-    addMediaPasses(b, addCataloguePasses(b));
+    addMediaPasses(b, addCataloguePasses(b), cache.empty() ? std::string() : (root_ / cache).string());
     if (b.run()) return {};
     return b.diagnostics().messages();
   }
@@ -219,6 +219,25 @@ TEST_F(MediaBuild, SameCatalogueGivesSameBytes) {
     EXPECT_FALSE(one.empty()) << file;
     EXPECT_TRUE(one == read(std::string("two/") + file)) << file << " differs between two builds";
   }
+}
+
+TEST_F(MediaBuild, ExcerptCacheServesTheSamePieceAndForgetsOldOnes) {
+  ASSERT_EQ(build("disc", "cache"), std::vector<std::string>{});
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(root_ / "cache")) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(read("disc/media/audio/excerpt-2.mpg") == read(fs::relative(kept[0], root_).string()));
+  // What the cache holds is what the next build puts on the disc.
+  write(fs::relative(kept[0], root_).string(), "kept");
+  write("cache/notes.txt", "not the cache's own");
+  ASSERT_EQ(build("disc", "cache"), std::vector<std::string>{});
+  EXPECT_TRUE(read("disc/media/audio/excerpt-2.mpg") == Bytes({'k', 'e', 'p', 't'}));
+  // Another genre is another piece: made afresh, and the old one leaves the cache.
+  write("src/catalogue/artists.lst", std::string(kArtists).replace(std::string(kArtists).find("jazz"), 4, "regg"));
+  ASSERT_EQ(build("disc", "cache"), std::vector<std::string>{});
+  EXPECT_GT(read("disc/media/audio/excerpt-2.mpg").size(), 100000u);
+  EXPECT_FALSE(fs::exists(kept[0]));
+  EXPECT_TRUE(fs::exists(root_ / "cache/notes.txt"));
 }
 
 TEST_F(MediaBuild, NamesTheBuildCannotMakeAreReportedWithTheirPlace) {

@@ -55,22 +55,25 @@ const Wavetable& sineTable() {
   static const Wavetable table([](double x) { return std::sin(kTwoPi * x); });
   return table;
 }
-// Band-limited to forty harmonics: bright enough for leads, without the fizz of a naive ramp.
-const Wavetable& sawTable() {
-  static const Wavetable table([](double x) {
+// Saw and square waves with no harmonic above about 20 kHz for the note they play: harmonics
+// past half the sample rate would fold back as whistles. Four tables, chosen by the pitch.
+Wavetable bandLimited(int highest, int step, double scale) {
+  return Wavetable([=](double x) {
     double s = 0;
-    for (int h = 1; h <= 40; ++h) s += std::sin(kTwoPi * h * x) / h;
-    return s * 0.55;
+    for (int h = 1; h <= highest; h += step) s += std::sin(kTwoPi * h * x) / h;
+    return s * scale;
   });
-  return table;
 }
-const Wavetable& squareTable() {
-  static const Wavetable table([](double x) {
-    double s = 0;
-    for (int h = 1; h <= 39; h += 2) s += std::sin(kTwoPi * h * x) / h;
-    return s * 0.8;
-  });
-  return table;
+std::size_t bandFor(double f) { return f < 500 ? 0 : f < 1000 ? 1 : f < 2000 ? 2 : 3; }
+const Wavetable& sawTable(double f) {
+  static const Wavetable tables[] = {bandLimited(40, 1, 0.55), bandLimited(20, 1, 0.55), bandLimited(10, 1, 0.55),
+                                     bandLimited(5, 1, 0.55)};
+  return tables[bandFor(f)];
+}
+const Wavetable& squareTable(double f) {
+  static const Wavetable tables[] = {bandLimited(39, 2, 0.8), bandLimited(19, 2, 0.8), bandLimited(9, 2, 0.8),
+                                     bandLimited(5, 2, 0.8)};
+  return tables[bandFor(f)];
 }
 // Drawbars 8', 4', 2 2/3', 2', 1 3/5' and 1' pulled part way: a church-hall tonewheel organ.
 const Wavetable& organTable() {
@@ -82,11 +85,17 @@ const Wavetable& bassTable() {
   return table;
 }
 
-// A one-pole low-pass filter; `cutoff` in hertz.
+// A one-pole low-pass filter; `cutoff` in hertz. The coefficient is worked out again only when
+// the cutoff moves, which most voices never do.
 struct LowPass {
   float y = 0;
-  float run(float x, double cutoff) {
-    const float a = float(std::min(1.0, kTwoPi * cutoff / kRate));
+  double cutoff = -1;
+  float a = 1;
+  float run(float x, double to) {
+    if (to != cutoff) {
+      cutoff = to;
+      a = float(1.0 - std::exp(-kTwoPi * to / kRate));
+    }
     y += a * (x - y);
     return y;
   }
@@ -194,7 +203,7 @@ class Band {
         mix_.add(start, length + 0.05, 0.45f * velocity, pan, [=](std::size_t, double t) mutable {
           a += f / kRate;
           b += f * 1.004 / kRate;
-          const float raw = 0.5f * (sawTable().at(a) + sawTable().at(b));
+          const float raw = 0.5f * (sawTable(f).at(a) + sawTable(f).at(b));
           const float driven = std::tanh(4.0f * tone1.run(raw, 2800));
           return tone2.run(driven, 3800) * envelope(t, length, 0.004, 0.2, 0.75, 0.05);
         });
@@ -235,7 +244,7 @@ class Band {
         Decay sweep(14.0);
         mix_.add(start, length + 0.05, 0.7f * velocity, pan, [=](std::size_t, double t) mutable {
           phase += f / kRate;
-          const float s = filter.run(sawTable().at(phase), 180 + 1600 * sweep.next());
+          const float s = filter.run(sawTable(f).at(phase), 180 + 1600 * sweep.next());
           return 1.6f * s * envelope(t, length, 0.003, 0.1, 0.8, 0.05);
         });
         break;
@@ -260,7 +269,7 @@ class Band {
           a += f * 0.997 / kRate;
           b += f / kRate;
           c += f * 1.003 / kRate;
-          const float s = sawTable().at(a) + sawTable().at(b) + sawTable().at(c);
+          const float s = sawTable(f).at(a) + sawTable(f).at(b) + sawTable(f).at(c);
           return filter.run(s, 900) * envelope(t, length, 0.35, 0.2, 0.85, 0.6);
         });
         break;
@@ -399,14 +408,14 @@ class Band {
       float s;
       switch (tone) {
         case Tone::sax:
-          s = body.run(sawTable().at(phase), f * 3.5 + 900) * 1.6f + 0.06f * breath.run(random.noise(), 3000);
+          s = body.run(sawTable(f).at(phase), f * 3.5 + 900) * 1.6f + 0.06f * breath.run(random.noise(), 3000);
           break;
         case Tone::flute:
           s = sineTable().at(phase) + 0.12f * sineTable().at(2 * phase) + 0.08f * breath.run(random.noise(), 2500);
           break;
-        case Tone::fiddle: s = body.run(sawTable().at(phase), 3200); break;
-        case Tone::reed: s = body.run(squareTable().at(phase), 2200) * 0.9f; break;
-        default: s = body.run(squareTable().at(phase), 800 + 3000 * sweep.next()) * 0.9f; break;
+        case Tone::fiddle: s = body.run(sawTable(f).at(phase), 3200); break;
+        case Tone::reed: s = body.run(squareTable(f).at(phase), 2200) * 0.9f; break;
+        default: s = body.run(squareTable(f).at(phase), 800 + 3000 * sweep.next()) * 0.9f; break;
       }
       return s * envelope(t, length, attack, 0.1, 0.85, 0.1);
     });

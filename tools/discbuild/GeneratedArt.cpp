@@ -161,10 +161,12 @@ struct Cover {
 };
 
 // The title large and the artist small below it, at the foot of the cover or its head.
-std::string coverLettering(const Cover& c, bool atTop, const char* anchor, bool serifTitle) {
+// At the top the lettering is smaller, leaving the design below it room; `bottom`, when given,
+// is where the lettering ends there.
+std::string coverLettering(const Cover& c, bool atTop, const char* anchor, bool serifTitle, double* bottom = nullptr) {
   const double margin = c.s * 0.075;
   const double width = c.s - 2 * margin;
-  const Lettering title = fit(c.title, width, c.s * 0.13, c.s * 0.07, 3, serifTitle ? 0.5 : 0.56);
+  const Lettering title = fit(c.title, width, c.s * (atTop ? 0.1 : 0.13), c.s * 0.07, atTop ? 2 : 3, serifTitle ? 0.5 : 0.56);
   const Lettering artist = fit(c.artist, width, c.s * 0.055, c.s * 0.04, 1, 0.62);
   const double x = std::string_view(anchor) == "middle" ? c.s / 2 : std::string_view(anchor) == "end" ? c.s - margin : margin;
   const double titleHeight = title.size * 1.12 * double(title.lines.size());
@@ -172,6 +174,7 @@ std::string coverLettering(const Cover& c, bool atTop, const char* anchor, bool 
   if (atTop) {
     artistTop = margin + artist.size;
     titleTop = artistTop + artist.size * 0.6 + title.size;
+    if (bottom) *bottom = titleTop - title.size + titleHeight + artist.size * 0.3;
   } else {
     artistTop = c.s - margin;
     titleTop = artistTop - artist.size * 1.5 - titleHeight + title.size;
@@ -181,19 +184,30 @@ std::string coverLettering(const Cover& c, bool atTop, const char* anchor, bool 
 }
 
 std::string rings(Cover& c) {
+  // Concentric rings, rings that drift off their centre, or dashed ones like the grooves of a
+  // record; one of them in the accent.
   std::string out;
-  const double cx = c.s * c.random.between(0.3, 0.75), cy = c.s * c.random.between(0.25, 0.5);
-  const int count = c.random.between(5, 9);
+  const double cx = c.s * c.random.between(0.25, 0.75), cy = c.s * c.random.between(0.2, 0.5);
+  const int count = c.random.between(4, 10);
   const int accentRing = c.random.between(1, count - 1);
+  const double spacing = c.s * c.random.between(0.03, 0.065);
+  const int kind = int(c.random.below(3));
+  const double driftX = kind == 1 ? c.random.between(-0.4, 0.4) : 0, driftY = kind == 1 ? c.random.between(-0.4, 0.4) : 0;
+  if (c.random.chance(0.35))
+    out += "<circle cx=\"" + n(cx) + "\" cy=\"" + n(cy) + "\" r=\"" + n(spacing * (count + 0.5)) + "\" fill=\"" + c.p.second +
+           "\" opacity=\"0.25\"/>\n";
   for (int i = count; i >= 1; --i) {
-    const double r = c.s * 0.05 * i;
+    const double r = spacing * i;
     const bool accent = i == accentRing;
-    out += "<circle cx=\"" + n(cx) + "\" cy=\"" + n(cy) + "\" r=\"" + n(r) + "\" fill=\"none\" stroke=\"" +
-           (accent ? c.p.accent : c.p.second) + "\" stroke-width=\"" + n(accent ? c.s * 0.018 : c.s * 0.006) +
-           "\" opacity=\"" + n(accent ? 1.0 : 0.4 + 0.06 * i) + "\"/>\n";
+    out += "<circle cx=\"" + n(cx + driftX * r) + "\" cy=\"" + n(cy + driftY * r) + "\" r=\"" + n(r) +
+           "\" fill=\"none\" stroke=\"" + (accent ? c.p.accent : c.p.second) + "\" stroke-width=\"" +
+           n(accent ? c.s * c.random.between(0.01, 0.03) : c.s * 0.006) + "\" opacity=\"" + n(accent ? 1.0 : 0.4 + 0.06 * i) + "\"" +
+           (kind == 2 && !accent ? " stroke-dasharray=\"" + n(c.random.between(2.0, 14.0)) + " " + n(c.random.between(2.0, 8.0)) + "\"" : "") +
+           "/>\n";
   }
-  out += "<circle cx=\"" + n(cx) + "\" cy=\"" + n(cy) + "\" r=\"" + n(c.s * 0.03) + "\" fill=\"" + c.p.accent + "\"/>\n";
-  return out + coverLettering(c, false, "start", true);
+  if (kind != 1)
+    out += "<circle cx=\"" + n(cx) + "\" cy=\"" + n(cy) + "\" r=\"" + n(c.s * 0.03) + "\" fill=\"" + c.p.accent + "\"/>\n";
+  return out + coverLettering(c, false, c.random.chance(0.7) ? "start" : "end", c.random.chance(0.6));
 }
 
 std::string stripes(Cover& c) {
@@ -218,10 +232,12 @@ std::string stripes(Cover& c) {
 
 std::string grid(Cover& c) {
   std::string out;
+  double textBottom = 0;
+  const std::string lettering = coverLettering(c, true, "start", false, &textBottom);
   const int cells = c.random.between(5, 8);
   const double margin = c.s * 0.075, cell = (c.s - 2 * margin) / cells;
   const bool dots = c.random.chance(0.5);
-  const int rows = cells / 2 + 1;
+  const int rows = std::clamp(int((c.s - margin - textBottom - c.s * 0.04) / cell), 1, cells / 2 + 1);
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < cells; ++col) {
       const double x = margin + col * cell, y = c.s - margin - (row + 1) * cell;
@@ -237,7 +253,7 @@ std::string grid(Cover& c) {
                "\" height=\"" + n(cell * 0.84) + "\" fill=\"" + colour + "\" opacity=\"" + n(opacity) + "\"/>\n";
     }
   }
-  return out + coverLettering(c, true, "start", false);
+  return out + lettering;
 }
 
 std::string letter(Cover& c) {
@@ -259,23 +275,46 @@ std::string letter(Cover& c) {
 }
 
 std::string horizon(Cover& c) {
+  // A sun (or a pale moon) over water, sometimes behind a line of hills.
   std::string out;
-  const double horizonY = c.s * c.random.between(0.45, 0.6);
-  const double sunX = c.s * c.random.between(0.3, 0.7), r = c.s * c.random.between(0.14, 0.24);
+  double textBottom = 0;
+  const std::string lettering = coverLettering(c, true, c.random.pick({"middle", "start", "middle"}), c.random.chance(0.7), &textBottom);
+  const double horizonY = c.s * c.random.between(0.55, 0.66);
+  const double sunX = c.s * c.random.between(0.25, 0.75);
+  // The sun stays clear of the lettering above it.
+  const double room = horizonY - textBottom - c.s * 0.03;
+  double r = std::min(c.s * c.random.between(0.1, 0.24), std::max(c.s * 0.06, room));
+  const double rise = c.random.chance(0.4) ? std::clamp(room - r, 0.0, 1.2 * r) : 0;  // how far above the water
+  const bool moon = c.random.chance(0.25);
+  const std::string light = moon ? c.p.ink : c.p.accent;
   out += "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"" +
-         c.p.ground + "\"/><stop offset=\"1\" stop-color=\"" + c.p.groundLight + "\"/></linearGradient></defs>\n";
+         c.p.ground + "\"/><stop offset=\"1\" stop-color=\"" + (moon ? c.p.ground : c.p.groundLight) +
+         "\"/></linearGradient></defs>\n";
   out += "<rect width=\"" + n(c.s) + "\" height=\"" + n(horizonY) + "\" fill=\"url(#sky)\"/>\n";
-  out += "<circle cx=\"" + n(sunX) + "\" cy=\"" + n(horizonY) + "\" r=\"" + n(r) + "\" fill=\"" + c.p.accent + "\"/>\n";
+  if (moon)
+    for (int i = 0; i < 14; ++i)
+      out += "<circle cx=\"" + n(c.random.between(0.0, c.s)) + "\" cy=\"" + n(c.random.between(0.0, horizonY)) + "\" r=\"" +
+             n(c.random.between(0.4, 1.1)) + "\" fill=\"" + c.p.ink + "\" opacity=\"0.7\"/>\n";
+  out += "<circle cx=\"" + n(sunX) + "\" cy=\"" + n(horizonY - rise) + "\" r=\"" + n(moon ? r * 0.6 : r) + "\" fill=\"" + light +
+         "\"" + (moon ? " opacity=\"0.9\"" : "") + "/>\n";
+  if (c.random.chance(0.45)) {
+    std::string hills = "M0 " + n(horizonY);
+    const int peaks = c.random.between(2, 5);
+    for (int i = 0; i <= peaks * 2; ++i)
+      hills += " L" + n(c.s * i / (peaks * 2.0)) + " " + n(horizonY - (i % 2 ? c.s * c.random.between(0.04, 0.14) : c.s * 0.01));
+    out += "<path d=\"" + hills + " L" + n(c.s) + " " + n(horizonY) + " Z\" fill=\"" + c.p.second + "\" opacity=\"0.85\"/>\n";
+  }
   out += "<rect y=\"" + n(horizonY) + "\" width=\"" + n(c.s) + "\" height=\"" + n(c.s - horizonY) + "\" fill=\"" + c.p.ground +
          "\"/>\n";
   // Lines on the water, closer together towards the horizon.
-  for (int i = 1; i <= 7; ++i) {
+  const int lines = c.random.between(4, 9);
+  for (int i = 1; i <= lines; ++i) {
     const double y = horizonY + (c.s - horizonY) * (1 - std::pow(0.8, i)) * 0.5;
     const double half = r * (1.1 - 0.1 * i);
     out += "<rect x=\"" + n(sunX - half) + "\" y=\"" + n(y) + "\" width=\"" + n(2 * half) + "\" height=\"" +
-           n(c.s * 0.006 + i * 0.4) + "\" fill=\"" + c.p.accent + "\" opacity=\"" + n(0.6 - 0.06 * i) + "\"/>\n";
+           n(c.s * 0.006 + i * 0.4) + "\" fill=\"" + light + "\" opacity=\"" + n(0.6 - 0.05 * i) + "\"/>\n";
   }
-  return out + coverLettering(c, true, "middle", true);
+  return out + lettering;
 }
 
 std::string shapes(Cover& c) {
@@ -307,21 +346,33 @@ std::string shapes(Cover& c) {
 }
 
 std::string waves(Cover& c) {
+  // Lines of a wave, drawn, or filled as the bands between them, across the upper half.
   std::string out;
-  const int count = c.random.between(6, 11);
-  const double amplitude = c.s * c.random.between(0.02, 0.06), period = c.s * c.random.between(0.3, 0.7);
-  const double phase = c.random.between(0.0, 6.28);
-  const int accent = c.random.between(0, count - 1);
-  for (int i = 0; i < count; ++i) {
-    const double base = c.s * 0.12 + i * c.s * 0.045;
-    std::string d = "M0 " + n(base);
-    for (int x = 0; x <= 24; ++x) {
+  const int count = c.random.between(5, 12);
+  const double amplitude = c.s * c.random.between(0.015, 0.07), period = c.s * c.random.between(0.25, 0.8);
+  const double phase = c.random.between(0.0, 6.28), shift = c.random.between(0.2, 0.8);
+  const double top = c.s * c.random.between(0.08, 0.25), gap = c.s * c.random.between(0.03, 0.05);
+  const bool filled = c.random.chance(0.35);
+  const int accent = c.random.between(0, count - 2);
+  auto wave = [&](int i, bool backwards) {
+    std::string d;
+    for (int k = 0; k <= 24; ++k) {
+      const int x = backwards ? 24 - k : k;
       const double px = c.s * x / 24.0;
-      d += " L" + n(px) + " " + n(base + amplitude * std::sin(phase + i * 0.5 + 2 * kPi * px / period));
+      d += (d.empty() ? "M" : " L") + n(px) + " " + n(top + i * gap + amplitude * std::sin(phase + i * shift + 2 * kPi * px / period));
     }
-    out += "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + (i == accent ? c.p.accent : c.p.second) +
-           "\" stroke-width=\"" + n(i == accent ? c.s * 0.014 : c.s * 0.006) + "\" opacity=\"" +
-           n(i == accent ? 1.0 : 0.75) + "\"/>\n";
+    return d;
+  };
+  for (int i = 0; i < count; ++i) {
+    const std::string colour = i == accent ? c.p.accent : c.p.second;
+    if (filled) {
+      if (i + 1 == count) break;
+      out += "<path d=\"" + wave(i, false) + " L" + wave(i + 1, true).substr(1) + " Z\" fill=\"" + colour + "\" opacity=\"" +
+             n(i == accent ? 0.95 : 0.25 + 0.5 * (i % 2)) + "\"/>\n";
+    } else {
+      out += "<path d=\"" + wave(i, false) + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+             n(i == accent ? c.s * 0.014 : c.s * 0.006) + "\" opacity=\"" + n(i == accent ? 1.0 : 0.75) + "\"/>\n";
+    }
   }
   return out + coverLettering(c, false, "start", c.random.chance(0.5));
 }

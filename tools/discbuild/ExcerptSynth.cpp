@@ -467,7 +467,7 @@ constexpr Quality M = Quality::major, m = Quality::minor, D7 = Quality::dominant
                   m7 = Quality::minor7, P = Quality::power;
 
 const std::vector<int> kMajor = {0, 2, 4, 5, 7, 9, 11}, kMinor = {0, 2, 3, 5, 7, 8, 10},
-                       kDorian = {0, 2, 3, 5, 7, 9, 10}, kMixolydian = {0, 2, 4, 5, 7, 9, 10},
+                       kDorian = {0, 2, 3, 5, 7, 9, 10},
                        kMajorPentatonic = {0, 2, 4, 7, 9}, kMinorPentatonic = {0, 3, 5, 7, 10},
                        kBlues = {0, 3, 5, 6, 7, 10};
 

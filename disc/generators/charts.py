@@ -93,7 +93,7 @@ class Record:
 
 
 def noise(key, week):
-    return 0.85 + 0.3 * (zlib.crc32(repr((key, week)).encode()) % 1000) / 1000.0
+    return 0.8 + 0.4 * (zlib.crc32(repr((key, week)).encode()) % 1000) / 1000.0
 
 
 def week_of(date_text):
@@ -108,11 +108,11 @@ def catalogue_records():
     for album in catalogue_data.albums():
         rng = random.Random(album.a_id)
         strength = 60.0
-        half_life = 16.0
+        half_life = 12.0
         if "platinum" in album.flags:
-            strength, half_life = 110.0, 45.0
+            strength, half_life = 100.0, 24.0
         elif "goldalbum" in album.flags:
-            strength, half_life = 85.0, 30.0
+            strength, half_life = 80.0, 18.0
         if album.pick_g:
             strength += 15.0
             half_life += 10.0
@@ -158,7 +158,9 @@ def invented_records(weeks):
                 if (artist, album) not in used:
                     break
             used.add((artist, album))
-            records.append(Record(("TEXT", artist, album), week, rng.uniform(15.0, 45.0),
+            # Now and then an invented record is a big hit.
+            strength = rng.uniform(60.0, 100.0) if rng.random() < 0.08 else rng.uniform(15.0, 45.0)
+            records.append(Record(("TEXT", artist, album), week, strength,
                                   rng.randint(1, 3), rng.uniform(2.0, 5.0)))
     for p_id, title, date in ARTIST_EXTRAS:
         records.append(Record(("P_ID", p_id, title), week_of(date), 75.0, 2, 12.0))

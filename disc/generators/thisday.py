@@ -37,7 +37,7 @@ FIXED = [
     (1994, 1, 1, "The Salt Carders played a New Year set in Ardnacree and tried out the first tunes of Storm Tables."),
     (1996, 10, 31, "Dubmaster Kelso played a seven-hour set in Kingsmouth, trying out the first versions of Subsonic Sermon."),
     (1971, 12, 24, "The Halvard Quartet played their Christmas Eve concert in Bergholm, three weeks after Winter Quarters came out."),
-    (1990, 3, 15, "Copperline reissued The Lantern Years on compact disc, and The Lamplighters' classic returned to the chart."),
+    (1990, 3, 15, "Copperline reissued The Lamplighters' The Lantern Years on compact disc."),
     (1993, 6, 21, "The Dry Creek Sisters sang Three Part Harmony in full for the first time, a week before its release."),
     (1986, 6, 21, "H\\xE9l\\xE8ne Vasseur released Musique pour l'\\xC9t\\xE9 on midsummer's day."),
     (1997, 2, 14, "Lady Cipher recorded her verse for Confetti, the liveliest song of static parade's Parade Ground."),
@@ -46,7 +46,7 @@ FIXED = [
 
 # (P_ID, year, month, day, kind): births of solo artists, first concerts and formations of bands.
 BEGINNINGS = [
-    (1, 1969, 5, 3, "formed"), (2, 1975, 9, 12, "formed"), (3, 1961, 11, 4, "born"), (4, 1966, 2, 18, "formed"),
+    (1, 1972, 1, 8, "formed"), (2, 1975, 9, 12, "formed"), (3, 1961, 11, 4, "born"), (4, 1966, 2, 18, "formed"),
     (5, 1990, 8, 25, "first concert"), (6, 1944, 7, 9, "born"), (7, 1962, 10, 27, "formed"), (8, 1950, 3, 30, "born"),
     (9, 1938, 12, 2, "born"), (10, 1973, 4, 22, "first concert"), (11, 1963, 6, 14, "first concert"),
     (12, 1947, 1, 26, "born"), (13, 1974, 8, 8, "formed"), (14, 1964, 9, 19, "born"), (15, 1949, 5, 28, "born"),
@@ -57,7 +57,7 @@ BEGINNINGS = [
     (29, 1985, 9, 7, "first concert"), (30, 1973, 11, 9, "born"), (31, 1942, 4, 25, "born"),
     (32, 1963, 12, 20, "first concert"), (33, 1931, 6, 23, "born"), (34, 1954, 2, 6, "born"),
     (35, 1912, 10, 10, "born"), (36, 1972, 3, 3, "formed"), (37, 1958, 5, 17, "born"),
-    (38, 1990, 12, 7, "first concert"), (39, 1993, 1, 1, "formed"), (40, 1945, 9, 2, "born"),
+    (38, 1990, 12, 7, "first concert"), (39, 1993, 1, 1, "formed"), (40, 1950, 9, 2, "born"),
     (41, 1950, 7, 22, "born"),
 ]
 

@@ -29,6 +29,7 @@ struct Article {
   std::string text;
   KIVINT source = 0;
   DateParts date;
+  SourcePlace place;  // where its text is written
 };
 
 struct Essay {
@@ -36,6 +37,7 @@ struct Essay {
   std::string essay;
   std::string author;
   KIVINT source = 0;
+  SourcePlace place;  // where its text is written
 };
 
 struct Genre {

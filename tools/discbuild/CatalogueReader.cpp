@@ -90,6 +90,7 @@ KIVINT CatalogueReader::albumFor(FieldReader& f, const char* field, KIVINT key) 
 bool CatalogueReader::readArticle(FieldReader& f, Article* article) {
   bool ok = f.publisher("SOURCE", &article->source, FieldReader::kRequired);
   ok = f.text("TEXT", &article->text, FieldReader::kRequired) && ok;
+  article->place = SourcePlace{fileIndex_, static_cast<std::uint32_t>(f.lineOf("TEXT"))};
   if (f.has("DATE")) ok = f.date("DATE", &article->date) && ok;
   return ok;
 }
@@ -142,6 +143,7 @@ void CatalogueReader::readGenre(FieldReader& f) {
       Essay essay;
       bool ok = e.text("TOPIC", &essay.topic, FieldReader::kRequired);
       ok = e.text("ESSAY", &essay.essay, FieldReader::kRequired) && ok;
+      essay.place = SourcePlace{fileIndex_, static_cast<std::uint32_t>(e.lineOf("ESSAY"))};
       ok = e.text("AUTHOR", &essay.author, FieldReader::kRequired) && ok;
       ok = e.publisher("SOURCE", &essay.source, FieldReader::kRequired) && ok;
       if (ok) g.essays.push_back(std::move(essay));

@@ -3,6 +3,7 @@
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/CatalogueReader.h"
 #include "tools/discbuild/DiscBuild.h"
+#include "tools/discbuild/HotLinks.h"
 
 void CatalogueBuild::startKeywords(bool progress) {
   try {
@@ -20,6 +21,7 @@ std::unique_ptr<KeywordPostings> CatalogueBuild::takeKeywords(bool progress) {
 bool ReadCataloguePass::run(DiscBuild& build) {
   CatalogueReader reader(build.source(), build.diagnostics(), build.showProgress());
   if (!reader.read(&state_->catalogue)) return false;
+  if (!checkHotLinks(state_->catalogue, build.diagnostics())) return false;
   // The catalogue stays as it is from here on, so the keyword postings can be gathered beside
   // the writing of the tables.
   state_->startKeywords(build.showProgress());

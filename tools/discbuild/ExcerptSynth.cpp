@@ -348,13 +348,14 @@ class Band {
       case Drum::ride: {
         // Six square waves out of tune with each other: a metallic wash.
         static constexpr double kPartials[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
-        std::array<double, 6> phases{};
+        std::array<double, 6> phases{}, steps{};
+        for (std::size_t k = 0; k < steps.size(); ++k) steps[k] = kPartials[k] * 2.1 / kRate;
         LowPass low;
         Decay wash(3.2), ping(30.0);
-        mix_.add(start, 0.9, 0.16f * velocity, -0.35f, [=](std::size_t, double) mutable {
+        mix_.add(start, 0.75, 0.16f * velocity, -0.35f, [=](std::size_t, double) mutable {
           float s = 0;
           for (std::size_t k = 0; k < phases.size(); ++k) {
-            phases[k] += kPartials[k] * 2.1 / kRate;
+            phases[k] += steps[k];
             if (phases[k] >= 1.0) phases[k] -= 1.0;
             s += phases[k] < 0.5 ? 1.f : -1.f;
           }

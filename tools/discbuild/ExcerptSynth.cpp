@@ -101,6 +101,13 @@ struct LowPass {
   }
 };
 
+// A soft clipper close to tanh and much cheaper: guitars and basses call it for every sample.
+float softClip(float x) {
+  if (x > 3.f) return 1.f;
+  if (x < -3.f) return -1.f;
+  return x * (27.f + x * x) / (27.f + 9.f * x * x);
+}
+
 // exp(-t * perSecond), sample by sample, by multiplying: the drums and decaying notes need
 // many of them.
 struct Decay {
@@ -204,7 +211,7 @@ class Band {
           a += f / kRate;
           b += f * 1.004 / kRate;
           const float raw = 0.5f * (sawTable(f).at(a) + sawTable(f).at(b));
-          const float driven = std::tanh(4.0f * tone1.run(raw, 2800));
+          const float driven = softClip(4.0f * tone1.run(raw, 2800));
           return tone2.run(driven, 3800) * envelope(t, length, 0.004, 0.2, 0.75, 0.05);
         });
         break;
@@ -253,7 +260,7 @@ class Band {
         double phase = 0;
         mix_.add(start, length + 0.12, 0.95f * velocity, pan, [=](std::size_t, double t) mutable {
           phase += f / kRate;
-          return std::tanh(1.5f * sineTable().at(phase)) * envelope(t, length, 0.01, 0.3, 0.7, 0.12);
+          return softClip(1.5f * sineTable().at(phase)) * envelope(t, length, 0.01, 0.3, 0.7, 0.12);
         });
         break;
       }

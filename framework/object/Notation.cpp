@@ -134,7 +134,13 @@ Value NotationReader::readValue(int depth) {
     std::size_t n = 0;
     for (const char* p = cursor_; p < end_ && n < kWordLimit && !isDelimiter(*p); ++p) word[n++] = lowered(*p);
     // A "(" followed by a delimiter is passed over.
-    if (n == 0) continue;
+    if (n == 0) {
+      if (strict_) {
+        fail(formStart, "A \"(\" must be followed by a word: " + std::string(rest(formStart)));
+        return kivNil;
+      }
+      continue;
+    }
 
     struct KeywordName {
       std::string_view word;
@@ -294,6 +300,12 @@ Value NotationReader::readTableBody(int depth) {
     Value value = readValue(depth + 1);
     if (failed_) return kivNil;
     // Anything between the value and the entry's ")" is ignored.
+    if (strict_) skipBlanksAndComments();
+    if (strict_ && !atEnd() && *cursor_ != ')') {
+      fail(cursor_, "Text after the value of a table entry (a closing quote or parenthesis missing before it?): " +
+                        std::string(rest(cursor_)));
+      return kivNil;
+    }
     const void* close = std::memchr(cursor_, ')', static_cast<std::size_t>(end_ - cursor_));
     if (!close) return unterminated();
     cursor_ = static_cast<const char*>(close) + 1;

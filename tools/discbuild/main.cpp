@@ -23,6 +23,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  DiscBuild::removeStagingOnSignals();
   DiscBuildOptions options;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {

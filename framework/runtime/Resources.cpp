@@ -10,6 +10,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
+#include "framework/graphics/ImageObject.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/FormProtocol.h"
 #include "platform/core/DiscPath.h"
@@ -37,23 +38,67 @@ void reportMissing(const Value& name) {
   if (getFlagSetting("ResourceFatal", false)) kivError(messageWith("Cannot load resource: ", name));
 }
 
+// Reads a resource file with `read`; what goes wrong on the way is reported once, naming the file
+// (and the line, when `line` can tell it): the first report, as later ones follow from it.
+template <class Read, class Line>
+Value namingTheFile(const std::string& path, Read read, Line line) {
+  std::string first;
+  std::size_t at = 0;
+  Value value;
+  {
+    ScopedErrorHandler capture([&](const char* message) {
+      if (first.empty()) {
+        first = message;
+        at = line();
+      }
+      return 0;
+    });
+    value = read();
+  }
+  if (first.empty()) return value;
+  kivError(path + (at > 0 ? ":" + std::to_string(at) : std::string()) + ": " + first);
+  return value;
+}
+
 Value loadFile(const std::string& path, KIVINT type, const std::string& extension) {
+  const auto noLine = [] { return std::size_t(0); };
   switch (type) {
     case KIV_OBJECT_TYPE: {
       Value stream = kivFileStream(path, KIV_STREAM_READ, false);
-      return stream.isNil() ? kivNil : decodeValue(stream);
+      return stream.isNil() ? kivNil : namingTheFile(path, [&] { return decodeValue(stream); }, noLine);
     }
     case KIV_IMAGE_TYPE: {
       Value bytes = readWholeFile(path, false);
-      return bytes.isNil() ? kivNil : valueFactories().image.fromData(makeString(extension), bytes);
+      if (bytes.isNil()) return kivNil;
+      return namingTheFile(
+          path,
+          [&] {
+            Value image = valueFactories().image.fromData(makeString(extension), bytes);
+            if (kivImageObject* i = asImage(image)) i->setFileName(path);
+            return image;
+          },
+          noLine);
     }
     case KIV_SOUND_TYPE:
-      return valueFactories().sound.fromData(makeString("wav"), false, makeString(path));
+      return namingTheFile(path, [&] { return valueFactories().sound.fromData(makeString("wav"), false, makeString(path)); },
+                           noLine);
     case KIV_MOVIE_TYPE:
       return movieLoader() ? movieLoader()(path, extension) : kivNil;
     default: {
       Value text = readWholeFile(path, false);
-      return text.isNil() ? kivNil : kivDecodeString(text);
+      if (text.isNil()) return kivNil;
+      std::string_view bytes;
+      if (isString(text)) {
+        bytes = stringView(text);
+      } else if (text.type() == KIV_BUFFER_TYPE) {
+        const auto* b = text.as<kivBufferObject>();
+        bytes = {reinterpret_cast<const char*>(b->bytes()), static_cast<std::size_t>(b->length())};
+      } else {
+        return kivDecodeString(text);
+      }
+      NotationReader reader(bytes, standardConstants());
+      return namingTheFile(path, [&] { return reader.read(); },
+                           [&] { return locationOf(reader.text(), reader.errorPosition()).line; });
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "framework/object/ValueFactories.h"
 #include "tests/object/HexBytes.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -317,7 +318,8 @@ TEST(Encoding, ASparseTableKeepsItsSlotOrder) {
 // A file stream goes through the decoder's chunks: values across chunk boundaries, and the
 // stream left exactly after each value.
 TEST(Encoding, DecodesFromAFileStreamValueAfterValue) {
-  const std::string path = std::string(ORVELL_BINARY_DIR) + "/encoding-stream.kiv";
+  const ScratchDirectory scratch;
+  const std::string path = scratch.file("encoding-stream.kiv");
   Value big = makeList(4, 100);
   for (int i = 0; i < 3000; ++i) asList(big)->append(makeString("item " + std::to_string(i)));
   Value ints = makeList(4, 100, KIV_INT_ELEMENTS);

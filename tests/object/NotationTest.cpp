@@ -12,6 +12,7 @@
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -168,7 +169,8 @@ TEST(NotationReader, FormsAndControlsKeepTheirPropertyTables) {
 }
 
 TEST(NotationReader, FilesAreReadRelativeToTheCurrentDirectoryByDefault) {
-  const std::string path = std::string(ORVELL_BINARY_DIR) + "/notation-file.txt";
+  const ScratchDirectory scratch;
+  const std::string path = scratch.file("notation-file.txt");
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("one\r\ntwo", f);

@@ -267,11 +267,13 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
   bool ok = true;
   for (const std::string& name : names) {
     const std::string shown = std::string(screenlayout::kScreensDirectory) + "/" + name;
-    std::string bytes;
-    if (!screenfiles::read((screens / name).string(), shown, diagnostics, &bytes)) {
+    auto read = screenfiles::read((screens / name).string(), shown);
+    if (!read) {
+      diagnostics.error(read.error());
       ok = false;
       continue;
     }
+    std::string bytes = std::move(read).value();
     const std::string output = screenfiles::outputName(name);
     if (resourcenames::kindOf(name) != Kind::resource || toLowerText(extensionPart(name)) == "kiv") {
       ok = screenfiles::write(build, output, bytes) && ok;

@@ -204,7 +204,7 @@ TEST(BmpLoader, RejectsDamagedData) {
     cases.push_back({"no colour table, no pixels", b});
   }
   // A few bytes that declare millions of pixels, in either form.
-  cases.push_back({"57 run-length bytes for 1024 by 13376",
+  cases.push_back({"three run-length bytes for 1024 by 13376 pixels",
                    makeBmp(BmpSpec{1024, 13376, 8, DibHeader::kRle8, kColours, 8, std::vector<std::uint8_t>(3, 0)})});
   {
     auto spec = valid();

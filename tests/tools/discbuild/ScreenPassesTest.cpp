@@ -60,7 +60,7 @@ class ScreenBuild : public ::testing::Test {
     ("Control List" (list (reference "Go"))))))
 )");
     write("src/screens/next.frm", R"((form ("Name" "next.frm") ("Logo" (image "pics/logo.rle")) ("Photo" "photo.jpg")
-  ("Notes" (textfile "notes/first.rtf"))))
+  ("Notes" (textfile "notes/first.rtf")))
 )");
     write("src/screens/notes/first.rtf", "{\\b Notes} copied as they are\\par");
     write("src/art/button.svg", kButtonSvg);

@@ -15,7 +15,6 @@ mpegdec=$build/mpegdec
 runs=${RUNS:-5}
 
 command -v mpg123 >/dev/null || { echo "mpg123 is not installed (scripts/install-deps.sh)" >&2; exit 2; }
-[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 [[ -x $mpegdec ]] || { echo "$mpegdec is not built (cmake --build $build --target mpegdec)" >&2; exit 2; }
 
 scratch=$(mktemp -d)
@@ -26,15 +25,22 @@ trap 'rm -rf "$scratch"' EXIT
 stream=$scratch/sixty.mp2
 for _ in $(seq 34); do cat "$here/tests/data/mpeg/l2-fl10.bit"; done >"$stream"
 
-# The best processor time of a command over $runs runs, in seconds.
+# The best processor time (user and system, of the whole process) of a command over $runs runs,
+# in seconds: getrusage of the finished child, to the microsecond.
 best_cpu() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local t
-    t=$( { /usr/bin/time -f '%U %S' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n1 | awk '{ printf "%.3f", $1 + $2 }')
-    if [[ -z $best ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
+  python3 - "$runs" "$@" <<'PY'
+import resource, subprocess, sys
+runs, command = int(sys.argv[1]), sys.argv[2:]
+best = None
+for _ in range(runs):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        sys.exit("failed: " + " ".join(command))
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    best = cpu if best is None else min(best, cpu)
+print(f"{best:.4f}")
+PY
 }
 
 ours=$(best_cpu "$mpegdec" "$stream" "$scratch/ours.pcm")

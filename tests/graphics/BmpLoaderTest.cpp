@@ -132,9 +132,7 @@ TEST(BmpLoader, SixteenAndThirtyTwoBitsUseTheirMasks) {
 // Damaged and hostile bitmaps: each must give an error, never a crash or a read past the data.
 TEST(BmpLoader, RejectsDamagedData) {
   const auto valid = [] { return BmpSpec{4, 2, 8, 0, kColours, 8, packRows({{1, 2, 3, 4}, {4, 3, 2, 1}}, 8)}; };
-  const auto rle = [](std::vector<std::uint8_t> bits, int height = 1) {
-    return makeBmp(BmpSpec{4, height, 8, DibHeader::kRle8, kColours, 8, std::move(bits)});
-  };
+
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;

@@ -74,7 +74,9 @@ Value loadFile(const std::string& path, KIVINT type, const std::string& extensio
           path,
           [&] {
             Value image = valueFactories().image.fromData(makeString(extension), bytes);
-            if (kivImageObject* i = asImage(image)) i->setFileName(path);
+            // Images made by other factories (tests, tools) need not be the graphics engine's.
+            if (image.type() == KIV_IMAGE_TYPE && image.isShared())
+              if (auto* i = dynamic_cast<kivImageObject*>(image.object())) i->setFileName(path);
             return image;
           },
           noLine);

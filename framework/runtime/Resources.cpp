@@ -1,5 +1,9 @@
 #include "framework/runtime/Resources.h"
 
+#include <cstdio>
+#include <set>
+#include <string>
+
 #include "framework/object/Buffer.h"
 #include "framework/object/Encoding.h"
 #include "framework/object/Error.h"
@@ -36,6 +40,18 @@ Value readResourceFile(const Value& name, bool text) {
 
 void reportMissing(const Value& name) {
   if (getFlagSetting("ResourceFatal", false)) kivError(messageWith("Cannot load resource: ", name));
+}
+
+// A picture named by its file that is not on the disc would leave a control without its look and
+// nobody the wiser: it is said once for each name, on standard error, where the other warnings
+// about pictures go.
+void warnOfMissingPicture(const Value& name) {
+  if (!isString(name) || getFlagSetting("ResourceFatal", false)) return;
+  const std::string text(stringView(name));
+  if (extensionType(toLowerText(extensionPart(filePart(text)))) != KIV_IMAGE_TYPE) return;
+  static std::set<std::string> warned;
+  const std::string path = joinDirectory(makeString(mediaDirectory()), text);
+  if (warned.insert(path).second) std::fprintf(stderr, "warning: %s: picture not found\n", path.c_str());
 }
 
 // Reads a resource file with `read`; what goes wrong on the way is reported once, naming the file
@@ -194,7 +210,10 @@ Value followTo(const Value& name, KIVINT type) {
 
 Value loadImage(const Value& name) {
   Value image = followTo(name, KIV_IMAGE_TYPE);
-  if (image.isNil()) reportMissing(name);
+  if (image.isNil()) {
+    reportMissing(name);
+    warnOfMissingPicture(name);
+  }
   return image;
 }
 

@@ -136,6 +136,16 @@ TEST_F(ResourceTest, ErrorsFromAResourceNameItsFile) {
   }
 }
 
+TEST_F(ResourceTest, AMissingPictureIsSaidOnce) {
+  putSetting("SourceDisk", makeString(path("disc")), false);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(loadImage(makeString("nav-back-hover.bmp")).isNil());
+  EXPECT_TRUE(loadImage(makeString("nav-back-hover.bmp")).isNil());
+  EXPECT_TRUE(loadImage(makeString("Not A File")).isNil());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "warning: " + path("disc") + "/./nav-back-hover.bmp: picture not found\n");
+}
+
 TEST_F(ResourceTest, ClassRegistry) {
   ErrorRecorder errors;
   registerClass(new KnowingForm);

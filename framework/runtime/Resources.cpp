@@ -1,6 +1,7 @@
 #include "framework/runtime/Resources.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -50,7 +51,7 @@ void warnOfMissingPicture(const Value& name) {
   const std::string text(stringView(name));
   if (extensionType(toLowerText(extensionPart(filePart(text)))) != KIV_IMAGE_TYPE) return;
   static std::set<std::string> warned;
-  const std::string path = joinDirectory(makeString(mediaDirectory()), text);
+  const std::string path = std::filesystem::path(joinDirectory(makeString(mediaDirectory()), text)).lexically_normal().string();
   if (warned.insert(path).second) std::fprintf(stderr, "warning: %s: picture not found\n", path.c_str());
 }
 
@@ -72,7 +73,8 @@ Value namingTheFile(const std::string& path, Read read, Line line) {
     value = read();
   }
   if (first.empty()) return value;
-  kivError(path + (at > 0 ? ":" + std::to_string(at) : std::string()) + ": " + first);
+  const std::string shown = std::filesystem::path(path).lexically_normal().string();
+  kivError(shown + (at > 0 ? ":" + std::to_string(at) : std::string()) + ": " + first);
   return value;
 }
 

@@ -143,7 +143,7 @@ TEST_F(ResourceTest, AMissingPictureIsSaidOnce) {
   EXPECT_TRUE(loadImage(makeString("nav-back-hover.bmp")).isNil());
   EXPECT_TRUE(loadImage(makeString("Not A File")).isNil());
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "warning: " + path("disc") + "/./nav-back-hover.bmp: picture not found\n");
+  EXPECT_EQ(said, "warning: " + path("disc") + "/nav-back-hover.bmp: picture not found\n");
 }
 
 TEST_F(ResourceTest, ClassRegistry) {

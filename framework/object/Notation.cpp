@@ -171,6 +171,10 @@ Value NotationReader::readWord(const char* readStart) {
   // The first character is taken whatever it is (a stray ")" too), then the non-delimiters.
   ++cursor_;
   while (cursor_ < end_ && static_cast<std::size_t>(cursor_ - start) < kWordLimit && !isDelimiter(*cursor_)) ++cursor_;
+  if (strict_ && cursor_ < end_ && !isDelimiter(*cursor_)) {
+    fail(start, "Word too long (the reader would cut it): " + std::string(rest(start)));
+    return kivNil;
+  }
   const std::string_view asWritten(start, static_cast<std::size_t>(cursor_ - start));
   char lower[kWordLimit];
   for (std::size_t i = 0; i < asWritten.size(); ++i) lower[i] = lowered(asWritten[i]);
@@ -290,7 +294,7 @@ Value NotationReader::readTableBody(int depth) {
       fail(cursor_, "Bad table syntax: " + std::string(rest(bodyStart)));
       return kivNil;
     }
-    ++cursor_;
+    const char* entryStart = cursor_++;
     skipBlanksAndComments();
     if (atEnd()) return unterminated();
     Value key = readValue(depth + 1);
@@ -309,6 +313,11 @@ Value NotationReader::readTableBody(int depth) {
     const void* close = std::memchr(cursor_, ')', static_cast<std::size_t>(end_ - cursor_));
     if (!close) return unterminated();
     cursor_ = static_cast<const char*>(close) + 1;
+    if (strict_ && t->contains(key)) {
+      fail(entryStart, "The key " + std::string(stringView(valueToText(key, true))) +
+                           " is given twice; the first would be lost: " + std::string(rest(entryStart)));
+      return kivNil;
+    }
     t->put(key, value);
   }
 }

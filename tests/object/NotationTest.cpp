@@ -122,6 +122,9 @@ TEST(NotationReader, StrictReadingRefusesWhatIsPassedOver) {
       {"(table (\"A\" \"x)\n (\"B\" \"y\"))", false,
        "Text after the value of a table entry (a closing quote or parenthesis missing before it?): B\" \"y\"))", 19},
       {"(  true)", true, "A \"(\" must be followed by a word: (  true)", 0},
+      {"(table (\"A\" 1)\n (\"A\" 2))", true, "The key \"A\" is given twice; the first would be lost: (\"A\" 2))", 16},
+      {"(list blue-and-then-some-words-that-run-on-far-past-what-a-word-may-hold)", false,
+       "Word too long (the reader would cut it): blue-and-then-some-words-that-run-on-far-past-what-a-word-may-hold)", 6},
   };
   for (const Case& c : cases) {
     ErrorRecorder errors;

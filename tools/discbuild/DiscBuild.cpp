@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "tools/discbuild/DiscLayout.h"
 #include "tools/discbuild/Progress.h"
@@ -131,19 +132,23 @@ void DiscBuild::removeStaleDirectories(const fs::path& out) {
   // put back; any other leftover goes.
   std::error_code ec;
   const std::string stem = "." + out.filename().string();
+  std::vector<fs::path> candidates;  // gathered first: the loop below renames and removes
   for (const auto& entry : fs::directory_iterator(out.parent_path(), ec)) {
-    const std::string name = entry.path().filename().string();
+    if (entry.path().filename().string().rfind(stem + ".", 0) == 0) candidates.push_back(entry.path());
+  }
+  for (const fs::path& path : candidates) {
+    const std::string name = path.filename().string();
     const pid_t partial = makerOf(name, stem + ".partial-");
     const pid_t old = makerOf(name, stem + ".old-");
     const pid_t maker = partial ? partial : old;
     if (!maker || maker == ::getpid() || isRunning(maker)) continue;
     std::error_code removed;
-    if (old && !fs::exists(out, removed) && fs::exists(entry.path() / disclayout::kMarkerFile, removed)) {
-      fs::rename(entry.path(), out, removed);
+    if (old && !fs::exists(out, removed) && fs::exists(path / disclayout::kMarkerFile, removed)) {
+      fs::rename(path, out, removed);
       if (!removed) continue;
     }
-    Progress::note(options_.progress, "removing " + entry.path().string() + ", left by an interrupted build");
-    fs::remove_all(entry.path(), removed);
+    Progress::note(options_.progress, "removing " + path.string() + ", left by an interrupted build");
+    fs::remove_all(path, removed);
   }
 }
 

@@ -128,23 +128,40 @@ TEST(DiscBuildRun, AnOldDiscWithNothingInItsPlaceIsPutBackFirst) {
   EXPECT_EQ(leftovers(out), std::vector<std::string>{});
 }
 
+// The old disc holds a directory whose entries cannot be removed. The superuser may change any
+// directory, so the builds run in a child process as an ordinary user when the test runs as root.
 TEST(DiscBuildRun, AReplaceThatCannotCompleteLeavesTheOldDiscWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold back the superuser";
   const ScratchDirectory scratch;
   const fs::path source = scratch.path() / "src", out = scratch.path() / "disc";
   writeSmallSource(source);
   write(source / "screens/notes/a.txt", "\"a\"");
-  std::vector<std::string> messages;
-  ASSERT_TRUE(buildSmall(source, out, &messages));
-  ::chmod((out / "notes").c_str(), 0555);
-  write(source / "screens/start.frm", "(form (\"Name\" \"start.frm\") (\"History Text\" \"Start\"))\n");
-  EXPECT_FALSE(buildSmall(source, out, &messages));
-  ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages.front().find("cannot be replaced"), std::string::npos) << messages.front();
-  EXPECT_TRUE(fs::exists(out / "notes/a.txt"));
-  EXPECT_TRUE(fs::exists(out / ".discbuild"));
-  EXPECT_EQ(leftovers(out), std::vector<std::string>{});
-  ::chmod((out / "notes").c_str(), 0755);
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.path()))
+      if (::chown(entry.path().c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "cannot hand the files over";
+    if (::chown(scratch.path().c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "cannot hand the files over";
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
+    std::vector<std::string> messages;
+    if (!buildSmall(source, out, &messages)) ::_exit(11);
+    ::chmod((out / "notes").c_str(), 0555);
+    write(source / "screens/start.frm", "(form (\"Name\" \"start.frm\") (\"History Text\" \"Start\"))\n");
+    if (buildSmall(source, out, &messages)) ::_exit(12);
+    if (messages.empty() || messages.front().find("cannot be replaced") == std::string::npos) ::_exit(13);
+    if (!fs::exists(out / "notes/a.txt") || !fs::exists(out / ".discbuild")) ::_exit(14);
+    if (!leftovers(out).empty()) ::_exit(15);
+    ::chmod((out / "notes").c_str(), 0755);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 10: cannot become an ordinary user; 11: the first build failed; 12: the replace succeeded;
+  // 13: its message; 14: the old disc is not whole; 15: something was left beside it.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

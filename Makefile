@@ -46,6 +46,7 @@ fuzz-test: deps
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+	@echo "== bench/media/mpegdec-vs-mpg123.sh" && bench/media/mpegdec-vs-mpg123.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -95,9 +95,9 @@ void SearchDataset::build() {
   albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
   fs::create_directories(directory_);
   std::fprintf(stderr, "bench_search: writing a catalogue of %d artists and %d albums\n", artists, albums);
-  std::string error = CatalogueGenerator({artists, albums, 1}).write(directory_ + "/src");
-  if (!error.empty()) {
-    std::fprintf(stderr, "bench_search: %s\n", error.c_str());
+  const platform::Status written = CatalogueGenerator({artists, albums, 1}).write(directory_ + "/src");
+  if (!written) {
+    std::fprintf(stderr, "bench_search: %s\n", written.error().c_str());
     std::exit(1);
   }
   std::fprintf(stderr, "bench_search: compiling it with discbuild\n");

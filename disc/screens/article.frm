@@ -6,4 +6,4 @@
   ("History Text" "The Lantern Years")
   ("Background Image" "article.bmp")
   ("Article" "articles/lantern.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

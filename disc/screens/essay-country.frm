@@ -6,4 +6,4 @@
   ("History Text" "Country")
   ("Background Image" "article.bmp")
   ("Article" "essays/country.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

@@ -6,4 +6,4 @@
   ("History Text" "Electronic")
   ("Background Image" "article.bmp")
   ("Article" "essays/electronic.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

@@ -6,4 +6,4 @@
   ("History Text" "Folk")
   ("Background Image" "article.bmp")
   ("Article" "essays/folk.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

@@ -6,4 +6,4 @@
   ("History Text" "Hip-hop")
   ("Background Image" "article.bmp")
   ("Article" "essays/hiphop.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

@@ -6,4 +6,4 @@
   ("History Text" "Jazz")
   ("Background Image" "article.bmp")
   ("Article" "essays/jazz.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

@@ -6,4 +6,4 @@
   ("History Text" "Reggae")
   ("Background Image" "article.bmp")
   ("Article" "essays/reggae.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

@@ -6,4 +6,4 @@
   ("History Text" "Rock")
   ("Background Image" "article.bmp")
   ("Article" "essays/rock.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

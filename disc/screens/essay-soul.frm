@@ -6,4 +6,4 @@
   ("History Text" "Soul")
   ("Background Image" "article.bmp")
   ("Article" "essays/soul.rtf")
-  ("Resource Table" "article.tbl"))
+  ("Resource Table" "reading.tbl"))

@@ -11,6 +11,12 @@ namespace gfx {
 
 namespace {
 
+// A run-length pair of two bytes draws at most 255 pixels; a picture the encoder described
+// fully cannot hold many more than 128 pixels for each byte. Small pictures may be left
+// mostly undrawn by a jump or an early end mark.
+constexpr std::int64_t kPixelsPerRunLengthByte = 128;
+constexpr std::int64_t kPixelsAnyRunLengthMayLeave = 65536;
+
 // How to turn one field of a 16- or 32-bit pixel into an 8-bit component.
 struct MaskChannel {
   std::uint32_t mask = 0;
@@ -90,13 +96,20 @@ Result<DecodedImage> BmpLoader::decode(std::span<const std::uint8_t> data) {
     colours[std::size_t(i)] = makePixel(c);
   }
 
-  image.pixels = Surface::create(h.width, h.height, colours[0]);
-  if (image.pixels.isNull()) return makeError("bitmap too large to hold");
   const auto bits = data.subspan(h.bitsOffset);
-
-  if (h.compression == DibHeader::kRle8 || h.compression == DibHeader::kRle4) {
+  const std::int64_t pixelCount = std::int64_t(h.width) * h.height;
+  const bool runLength = h.compression == DibHeader::kRle8 || h.compression == DibHeader::kRle4;
+  // What the bytes can describe is checked before the picture is made: a few bytes that declare
+  // millions of pixels would otherwise cost their memory and the time to fill it.
+  if (runLength) {
+    if (pixelCount > std::int64_t(bits.size()) * kPixelsPerRunLengthByte + kPixelsAnyRunLengthMayLeave)
+      return makeError("run-length bitmap of " + std::to_string(h.width) + " by " + std::to_string(h.height) +
+                       " pixels cannot be described by its " + std::to_string(bits.size()) + " bytes");
+    image.pixels = Surface::create(h.width, h.height, colours[0]);
+    if (image.pixels.isNull()) return makeError("bitmap too large to hold");
+    // A damaged run or a missing end mark costs the rest of the picture, not all of it.
     const Status status = RleDecoder::decode(bits, h.bitsPerPixel, colours, image.pixels);
-    if (!status) return status.error();
+    if (!status) image.warning = status.error().message;
     image.pixels.takeDirtyRects();
     return image;
   }
@@ -108,6 +121,8 @@ Result<DecodedImage> BmpLoader::decode(std::span<const std::uint8_t> data) {
   if (bits.size() < needed)
     return makeError("bitmap data truncated: " + std::to_string(bits.size()) + " bytes of " +
                      std::to_string(needed));
+  image.pixels = Surface::create(h.width, h.height, colours[0]);
+  if (image.pixels.isNull()) return makeError("bitmap too large to hold");
   const MaskChannel r(h.redMask), g(h.greenMask), b(h.blueMask);
   for (int y = 0; y < h.height; ++y) {
     const int outRow = h.topDown ? y : h.height - 1 - y;

@@ -2,6 +2,7 @@
 // file said about its colours.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "framework/graphics/Color.h"
@@ -17,6 +18,9 @@ struct DecodedImage {
   // The number of colours the file declares: its colours-used field, else 2, 16 or 256 by depth,
   // else 0.
   int colourCount = 0;
+  // A problem met part way (a damaged run-length bitmap): the pixels hold what decoded before
+  // it, and the rest keeps the background. Empty when the whole picture decoded.
+  std::string warning;
 
   int width() const { return pixels.width(); }
   int height() const { return pixels.height(); }

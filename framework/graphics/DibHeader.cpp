@@ -58,7 +58,7 @@ Result<DibHeader> DibHeader::parse(std::span<const std::uint8_t> data) {
   h.width = width;
   h.topDown = height < 0;
   h.height = height < 0 ? -height : height;
-  if (!Surface::isAcceptableSize(h.width, h.height))
+  if (!Surface::isAcceptableSize(h.width, h.height) || std::int64_t(h.width) * h.height > kMostPixels)
     return makeError("bitmap size " + std::to_string(h.width) + " by " + std::to_string(h.height) + " is too large");
 
   switch (h.bitsPerPixel) {

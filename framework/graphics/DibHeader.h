@@ -13,6 +13,9 @@ namespace gfx {
 
 struct DibHeader {
   enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+  // The most pixels a bitmap may declare, far above any picture this program shows (its screens
+  // are 640 by 480): 4096 by 4096, 64 MB once decoded.
+  static constexpr std::int64_t kMostPixels = std::int64_t(4096) * 4096;
 
   // The quick check made when a bitmap becomes an image value, in the order the messages go.
   enum class Check { ok, tooSmall, headerNotFound };

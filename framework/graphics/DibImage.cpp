@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "framework/graphics/BmpLoader.h"
 #include "framework/graphics/DibHeader.h"
@@ -11,6 +12,16 @@
 #include "framework/object/Error.h"
 
 kivDIBImageObject::kivDIBImageObject(const Value& buffer) { data_ = buffer; }
+
+namespace {
+
+// One line on standard error about a picture that draws only in part or not at all, naming it.
+void warnAbout(const kivDIBImageObject& image, const char* what, const std::string& why) {
+  const std::string& name = image.fileName();
+  std::fprintf(stderr, "warning: %s %s: %s\n", name.empty() ? "a bitmap" : name.c_str(), what, why.c_str());
+}
+
+}  // namespace
 
 bool kivDIBImageObject::validate() {
   const auto bytes = dataBytes();
@@ -27,7 +38,7 @@ bool kivDIBImageObject::validate() {
   auto header = gfx::DibHeader::parse(bytes);
   if (!header.ok()) {
     // The headers are there but damaged: the image has no size and draws nothing.
-    std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", header.error().message.c_str());
+    warnAbout(*this, "cannot be drawn", header.error().message);
     decodeFailed_ = true;
     return true;
   }
@@ -43,8 +54,9 @@ const gfx::Surface* kivDIBImageObject::pixels() {
     auto decoded = gfx::BmpLoader::decode(dataBytes());
     if (decoded.ok()) {
       decoded_ = std::move(decoded).value();
+      if (!decoded_->warning.empty()) warnAbout(*this, "is drawn only in part", decoded_->warning);
     } else {
-      std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", decoded.error().message.c_str());
+      warnAbout(*this, "cannot be drawn", decoded.error().message);
       decodeFailed_ = true;
     }
   }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "framework/graphics/RasterOp.h"
 #include "framework/graphics/Surface.h"
@@ -40,6 +42,9 @@ class kivImageObject : public kivVisualObject {
   std::span<const std::uint8_t> dataBytes() const;
   const Value& mask() const { return mask_; }
   Value setMask(const Value& mask);  // returns the previous mask
+  // The file the image was read from, for messages; empty when it came from elsewhere.
+  const std::string& fileName() const { return fileName_; }
+  void setFileName(std::string name) { fileName_ = std::move(name); }
   KIVINT sourceX() const { return sourceX_; }
   KIVINT sourceY() const { return sourceY_; }
   void setSourceOffset(KIVINT x, KIVINT y) { sourceX_ = x, sourceY_ = y; }
@@ -60,6 +65,7 @@ class kivImageObject : public kivVisualObject {
   KIVINT sourceY_ = 0;
   KIVINT width_ = 0;
   KIVINT height_ = 0;
+  std::string fileName_;
 };
 
 inline kivImageObject* asImage(const Value& v) {

@@ -1,6 +1,9 @@
 #include "framework/media/Sound.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include "framework/object/Buffer.h"
@@ -71,8 +74,42 @@ KIVINT framesOf(const platform::WaveHeader& w) {
   return frames > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<KIVINT>(frames);
 }
 
-// The header of a WAVE file is all the object needs; the platform reads the samples itself.
-constexpr std::size_t kHeaderBytes = 4096;
+// The header of a WAVE file is all the object needs; the platform reads the samples itself. The
+// chunks before the samples (a long LIST or JUNK chunk, as audio tools write) are stepped over,
+// and the format and the data chunk's header are gathered into a short image of their own.
+constexpr std::uint32_t kLongestFormatChunk = 256;
+constexpr int kMostChunksBeforeTheData = 64;
+
+std::vector<unsigned char> waveHeaderImage(kivStreamObject& stream) {
+  std::vector<unsigned char> image(12);
+  if (stream.read(image.data(), 12) != 12) return {};
+  const KIVINT size = stream.size();
+  KIVINT at = 12;
+  for (int chunks = 0; chunks < kMostChunksBeforeTheData && size - at >= 8; ++chunks) {
+    unsigned char chunk[8];
+    if (!stream.seek(at) || stream.read(chunk, 8) != 8) break;
+    const std::uint32_t length = static_cast<std::uint32_t>(chunk[4]) | (static_cast<std::uint32_t>(chunk[5]) << 8) |
+                                 (static_cast<std::uint32_t>(chunk[6]) << 16) | (static_cast<std::uint32_t>(chunk[7]) << 24);
+    image.insert(image.end(), chunk, chunk + 8);
+    if (std::memcmp(chunk, "data", 4) == 0) break;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      const std::size_t body = std::min(length, kLongestFormatChunk);
+      const std::size_t from = image.size();
+      image.resize(from + body);
+      if (stream.read(image.data() + from, static_cast<KIVINT>(body)) != static_cast<KIVINT>(body)) break;
+      // A format record longer than any known one is kept only as far as it is read.
+      for (int i = 0; i < 4; ++i) image[from - 4 + i] = static_cast<unsigned char>(body >> (8 * i));
+      if (body & 1) image.push_back(0);
+    } else {
+      // Another chunk: only its header is kept, with nothing in it.
+      std::fill(image.end() - 4, image.end(), 0);
+    }
+    const long long next = static_cast<long long>(at) + 8 + length + (length & 1);
+    if (next > size) break;
+    at = static_cast<KIVINT>(next);
+  }
+  return image;
+}
 
 }  // namespace
 
@@ -84,9 +121,8 @@ Value kivSoundObject::fromFile(const std::string& path) {
   }
   Value stream = kivFileStream(path, KIV_STREAM_READ, false);
   if (stream.isNil()) return kivNil;
-  unsigned char header[kHeaderBytes];
-  KIVINT got = stream.as<kivStreamObject>()->read(header, sizeof header);
-  const std::optional<platform::WaveHeader> facts = readWaveFacts(header, static_cast<std::size_t>(got));
+  const std::vector<unsigned char> header = waveHeaderImage(*stream.as<kivStreamObject>());
+  const std::optional<platform::WaveHeader> facts = readWaveFacts(header.data(), header.size());
   if (!facts) {
     kivError("Not a valid sound file");
     return kivNil;

@@ -18,10 +18,13 @@
 
 namespace {
 
-// A table is made with the capacity it declares up to this many slots, or four times its count
-// when that is more (a table grows only when full, so real ones stay well inside), so a few
-// damaged bytes cannot ask for gigabytes. Capacity only shapes a table; every entry is kept.
-constexpr KIVINT kTrustedTableCapacity = 4096;
+// A table is made with the capacity it declares, so that it comes back with its slot order,
+// however sparse. Slots past four for each entry are granted from a budget that the stream's
+// bytes set (this many for each byte, shared by every table of one decode, and never more than
+// kMostSpareTableSlots), so a few damaged bytes cannot ask for gigabytes.
+constexpr long long kSpareTableSlotsPerByte = 16;
+constexpr long long kLeastSpareTableSlots = 4096;
+constexpr long long kMostSpareTableSlots = 1LL << 24;
 
 inline std::uint32_t fromLittleEndian(std::uint32_t v) {
   if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(v);
@@ -263,6 +266,8 @@ class Decoder {
   explicit Decoder(kivStreamObject* stream) : stream_(stream) {
     const KIVINT start = stream->position();
     size_ = stream->size();
+    spareTableSlots_ = std::min(kMostSpareTableSlots,
+                                kLeastSpareTableSlots + kSpareTableSlotsPerByte * std::max<KIVINT>(0, size_ - start));
     if (auto* memory = dynamic_cast<kivMemoryStreamObject*>(stream)) {
       base_ = memory->bytes();
       p_ = base_ + start;
@@ -460,7 +465,11 @@ class Decoder {
     if (failed_) return kivNil;
     // Every entry takes at least a key tag and a value tag.
     if (count < 0 || count > remaining() / 2) return fail("Cannot read table from stream");
-    capacity = static_cast<KIVINT>(std::min<long long>(capacity, std::max<long long>(kTrustedTableCapacity, 4LL * count)));
+    if (capacity > 4LL * count) {
+      const long long spare = std::min<long long>(capacity - 4LL * count, spareTableSlots_);
+      spareTableSlots_ -= spare;
+      capacity = static_cast<KIVINT>(4LL * count + spare);
+    }
     Value v = makeTable(capacity, 100, 75);  // reports a capacity of 0 or less
     kivTableObject* t = asTable(v);
     if (!t) return fail();
@@ -580,6 +589,7 @@ class Decoder {
   const unsigned char* p_ = nullptr;
   const unsigned char* end_ = nullptr;
   bool failed_ = false;
+  long long spareTableSlots_ = 0;  // set from the stream's size when the decoder starts
   unsigned char chunk_[4096];
 };
 

@@ -13,10 +13,14 @@ namespace {
 
 KIVINT initialCapacity(KIVINT capacity) { return capacity > 0 ? capacity : 4; }
 
-// The capacity of a list made for a part of another: n, 4 when n is 0, never more than it holds.
+// The capacity of a list made for a part of another: the n asked for (4 when it is 0 or less),
+// as the stored form of the part depends on it. A count far past the list (a "rest of the list"
+// of 2^31) is bounded so that it cannot ask for gigabytes; the bound is above every capacity that
+// changes the stored form.
+constexpr KIVINT kLargestSparePartCapacity = 65536;
 KIVINT partCapacity(KIVINT n, KIVINT taken) {
-  KIVINT c = std::min(n, std::max(taken, 0));
-  return c > 0 ? c : 4;
+  if (n <= 0) return 4;
+  return std::min(n, std::max(taken, kLargestSparePartCapacity));
 }
 
 // Sort keys compare in dictionary order when the first is a string, plainly otherwise.
@@ -292,24 +296,24 @@ Value kivIntList::copy() const {
   return result;
 }
 
-Value kivIntList::slice(KIVINT start, KIVINT n) const {
-  Value result = makeList(partCapacity(n, n), 100, KIV_INT_ELEMENTS);
+Value kivIntList::slice(KIVINT start, KIVINT n, KIVINT asked) const {
+  Value result = makeList(partCapacity(asked, n), 100, KIV_INT_ELEMENTS);
   auto* list = static_cast<kivIntList*>(result.as<kivList>());
   std::copy(ints_.get() + start, ints_.get() + start + n, list->ints_.get());
   list->count_ = n;
   return result;
 }
 
-Value kivIntList::left(KIVINT n) const { return slice(0, std::clamp<KIVINT>(n, 0, count_)); }
+Value kivIntList::left(KIVINT n) const { return slice(0, std::clamp<KIVINT>(n, 0, count_), n); }
 
 Value kivIntList::right(KIVINT n) const {
   KIVINT take = n >= 0 && n <= count_ ? n : 0;
-  return slice(count_ - take, take);
+  return slice(count_ - take, take, n);
 }
 
 Value kivIntList::mid(KIVINT start, KIVINT n) const {
   KIVINT take = start >= 0 && start < count_ && n > 0 ? std::min(n, count_ - start) : 0;
-  return slice(take ? start : 0, take);
+  return slice(take ? start : 0, take, n);
 }
 
 Value kivIntList::get(KIVINT i) const { return checkIndex(i) ? makeInt(ints_[i]) : kivNil; }

@@ -93,7 +93,8 @@ class kivIntList final : public kivList {
   void setCount(KIVINT n);
 
  private:
-  Value slice(KIVINT start, KIVINT n) const;
+  // `n` elements from `start` in a new list whose capacity follows the `asked` count.
+  Value slice(KIVINT start, KIVINT n, KIVINT asked) const;
   std::unique_ptr<KIVINT[]> ints_;
 };
 

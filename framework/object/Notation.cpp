@@ -134,7 +134,13 @@ Value NotationReader::readValue(int depth) {
     std::size_t n = 0;
     for (const char* p = cursor_; p < end_ && n < kWordLimit && !isDelimiter(*p); ++p) word[n++] = lowered(*p);
     // A "(" followed by a delimiter is passed over.
-    if (n == 0) continue;
+    if (n == 0) {
+      if (strict_) {
+        fail(formStart, "A \"(\" must be followed by a word: " + std::string(rest(formStart)));
+        return kivNil;
+      }
+      continue;
+    }
 
     struct KeywordName {
       std::string_view word;
@@ -165,6 +171,10 @@ Value NotationReader::readWord(const char* readStart) {
   // The first character is taken whatever it is (a stray ")" too), then the non-delimiters.
   ++cursor_;
   while (cursor_ < end_ && static_cast<std::size_t>(cursor_ - start) < kWordLimit && !isDelimiter(*cursor_)) ++cursor_;
+  if (strict_ && cursor_ < end_ && !isDelimiter(*cursor_)) {
+    fail(start, "Word too long (the reader would cut it): " + std::string(rest(start)));
+    return kivNil;
+  }
   const std::string_view asWritten(start, static_cast<std::size_t>(cursor_ - start));
   char lower[kWordLimit];
   for (std::size_t i = 0; i < asWritten.size(); ++i) lower[i] = lowered(asWritten[i]);
@@ -284,7 +294,7 @@ Value NotationReader::readTableBody(int depth) {
       fail(cursor_, "Bad table syntax: " + std::string(rest(bodyStart)));
       return kivNil;
     }
-    ++cursor_;
+    const char* entryStart = cursor_++;
     skipBlanksAndComments();
     if (atEnd()) return unterminated();
     Value key = readValue(depth + 1);
@@ -294,9 +304,20 @@ Value NotationReader::readTableBody(int depth) {
     Value value = readValue(depth + 1);
     if (failed_) return kivNil;
     // Anything between the value and the entry's ")" is ignored.
+    if (strict_) skipBlanksAndComments();
+    if (strict_ && !atEnd() && *cursor_ != ')') {
+      fail(cursor_, "Text after the value of a table entry (a closing quote or parenthesis missing before it?): " +
+                        std::string(rest(cursor_)));
+      return kivNil;
+    }
     const void* close = std::memchr(cursor_, ')', static_cast<std::size_t>(end_ - cursor_));
     if (!close) return unterminated();
     cursor_ = static_cast<const char*>(close) + 1;
+    if (strict_ && t->contains(key)) {
+      fail(entryStart, "The key " + std::string(stringView(valueToText(key, true))) +
+                           " is given twice; the first would be lost: " + std::string(rest(entryStart)));
+      return kivNil;
+    }
     t->put(key, value);
   }
 }

@@ -43,6 +43,9 @@ class NotationReader {
   std::size_t errorPosition() const { return errorAt_; }
   // True when the last read() stopped at an error.
   bool failed() const { return failed_; }
+  // Strict reading, for tools that check resources before they ship: text the reader would
+  // pass over (after an entry's value, before its ")"; a "(" followed by a blank) is an error.
+  void setStrict(bool strict) { strict_ = strict; }
 
  private:
   enum class Keyword;
@@ -69,6 +72,7 @@ class NotationReader {
   Value constants_;
   std::size_t errorAt_ = 0;
   bool failed_ = false;
+  bool strict_ = false;
 };
 
 // The line and column (both from 1) of an offset into a text; a line ends at a line feed.

@@ -145,6 +145,9 @@ void kivTableObject::put(const Value& key, const Value& v) {
       hashes_[slot] = hash;
     }
     if (slot >= 0) {
+      // An equal key may hash apart from the one it replaces (2 and 2.0): growth files each
+      // entry by the hash of the key it now holds.
+      hashes_[slot] = hash;
       entries_[slot].key = key;
       entries_[slot].value = v;
       return;

@@ -51,7 +51,8 @@ class ProgramScriptHost final : public platform::ScriptHost {
 
 void installStandardHandlers() {
   setErrorHandler([](const char* message) {
-    std::fprintf(stderr, "%s\n", message);
+    // A headless desktop shows its message boxes on standard error itself: the message once.
+    if (!runningPlatform || !runningPlatform->isHeadless()) std::fprintf(stderr, "%s\n", message);
     if (runningPlatform) runningPlatform->desktop().showFatalError(message);
     return 1;
   });
@@ -59,7 +60,8 @@ void installStandardHandlers() {
     runningApplication = nullptr;
     std::fputs("\n[Exiting abnormally...]\n", stderr);
     std::fflush(stderr);
-    ::_exit(code);
+    // The framework's -1 would read as 255; a program that failed ends with status 1.
+    ::_exit(code < 0 ? 1 : code);
     return 0;
   });
   std::set_new_handler([] { kivOutOfMemory(); });

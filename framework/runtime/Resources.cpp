@@ -1,5 +1,10 @@
 #include "framework/runtime/Resources.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
 #include "framework/object/Buffer.h"
 #include "framework/object/Encoding.h"
 #include "framework/object/Error.h"
@@ -10,6 +15,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
+#include "framework/graphics/ImageObject.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/FormProtocol.h"
 #include "platform/core/DiscPath.h"
@@ -37,23 +43,82 @@ void reportMissing(const Value& name) {
   if (getFlagSetting("ResourceFatal", false)) kivError(messageWith("Cannot load resource: ", name));
 }
 
+// A picture named by its file that is not on the disc would leave a control without its look and
+// nobody the wiser: it is said once for each name, on standard error, where the other warnings
+// about pictures go.
+void warnOfMissingPicture(const Value& name) {
+  if (!isString(name) || getFlagSetting("ResourceFatal", false)) return;
+  const std::string text(stringView(name));
+  if (extensionType(toLowerText(extensionPart(filePart(text)))) != KIV_IMAGE_TYPE) return;
+  static std::set<std::string> warned;
+  const std::string path = std::filesystem::path(joinDirectory(makeString(mediaDirectory()), text)).lexically_normal().string();
+  if (warned.insert(path).second) std::fprintf(stderr, "warning: %s: picture not found\n", path.c_str());
+}
+
+// Reads a resource file with `read`; what goes wrong on the way is reported once, naming the file
+// (and the line, when `line` can tell it): the first report, as later ones follow from it.
+template <class Read, class Line>
+Value namingTheFile(const std::string& path, Read read, Line line) {
+  std::string first;
+  std::size_t at = 0;
+  Value value;
+  {
+    ScopedErrorHandler capture([&](const char* message) {
+      if (first.empty()) {
+        first = message;
+        at = line();
+      }
+      return 0;
+    });
+    value = read();
+  }
+  if (first.empty()) return value;
+  const std::string shown = std::filesystem::path(path).lexically_normal().string();
+  kivError(shown + (at > 0 ? ":" + std::to_string(at) : std::string()) + ": " + first);
+  return value;
+}
+
 Value loadFile(const std::string& path, KIVINT type, const std::string& extension) {
+  const auto noLine = [] { return std::size_t(0); };
   switch (type) {
     case KIV_OBJECT_TYPE: {
       Value stream = kivFileStream(path, KIV_STREAM_READ, false);
-      return stream.isNil() ? kivNil : decodeValue(stream);
+      return stream.isNil() ? kivNil : namingTheFile(path, [&] { return decodeValue(stream); }, noLine);
     }
     case KIV_IMAGE_TYPE: {
       Value bytes = readWholeFile(path, false);
-      return bytes.isNil() ? kivNil : valueFactories().image.fromData(makeString(extension), bytes);
+      if (bytes.isNil()) return kivNil;
+      return namingTheFile(
+          path,
+          [&] {
+            Value image = valueFactories().image.fromData(makeString(extension), bytes);
+            // Images made by other factories (tests, tools) need not be the graphics engine's.
+            if (image.type() == KIV_IMAGE_TYPE && image.isShared())
+              if (auto* i = dynamic_cast<kivImageObject*>(image.object())) i->setFileName(path);
+            return image;
+          },
+          noLine);
     }
     case KIV_SOUND_TYPE:
-      return valueFactories().sound.fromData(makeString("wav"), false, makeString(path));
+      return namingTheFile(path, [&] { return valueFactories().sound.fromData(makeString("wav"), false, makeString(path)); },
+                           noLine);
     case KIV_MOVIE_TYPE:
       return movieLoader() ? movieLoader()(path, extension) : kivNil;
     default: {
       Value text = readWholeFile(path, false);
-      return text.isNil() ? kivNil : kivDecodeString(text);
+      if (text.isNil()) return kivNil;
+      std::string_view bytes;
+      if (isString(text)) {
+        bytes = stringView(text);
+      } else if (text.type() == KIV_BUFFER_TYPE) {
+        const auto* b = text.as<kivBufferObject>();
+        bytes = {reinterpret_cast<const char*>(b->bytes()), static_cast<std::size_t>(b->length())};
+      } else {
+        return kivDecodeString(text);
+      }
+      NotationReader reader(bytes, standardConstants());
+      return namingTheFile(path, [&] { return reader.read(); },
+                           [&] { return locationOf(reader.text(), reader.errorPosition()).line; });
     }
   }
 }
@@ -147,7 +212,10 @@ Value followTo(const Value& name, KIVINT type) {
 
 Value loadImage(const Value& name) {
   Value image = followTo(name, KIV_IMAGE_TYPE);
-  if (image.isNil()) reportMissing(name);
+  if (image.isNil()) {
+    reportMissing(name);
+    warnOfMissingPicture(name);
+  }
   return image;
 }
 

@@ -90,6 +90,24 @@ Status SafeFileWriter::write(const void* data, std::size_t bytes) {
   return {};
 }
 
+Status SafeFileWriter::writeAt(std::size_t offset, const void* data, std::size_t bytes) {
+  if (fd_ < 0) return Error{"cannot write " + path_ + ": the file is already closed"};
+  const char* at = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t written = ::pwrite(fd_, at, bytes, static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      const Error error = systemError("cannot write " + path_);
+      discard();
+      return error;
+    }
+    at += written;
+    offset += static_cast<std::size_t>(written);
+    bytes -= static_cast<std::size_t>(written);
+  }
+  return {};
+}
+
 Status SafeFileWriter::commit() {
   if (fd_ < 0) return Error{"cannot write " + path_ + ": the file is already closed"};
   if (::fsync(fd_) != 0) {

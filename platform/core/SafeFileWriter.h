@@ -22,6 +22,9 @@ class SafeFileWriter {
   ~SafeFileWriter();
 
   Status write(const void* data, std::size_t bytes);
+  // Overwrites bytes already written (a header whose sizes are known only at the end); the end
+  // of the file, where write() goes on, does not move.
+  Status writeAt(std::size_t offset, const void* data, std::size_t bytes);
   // Flushes, renames over the target and flushes the directory entry. After a failure the
   // target is unchanged and the temporary file is gone.
   Status commit();

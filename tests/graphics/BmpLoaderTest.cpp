@@ -132,9 +132,7 @@ TEST(BmpLoader, SixteenAndThirtyTwoBitsUseTheirMasks) {
 // Damaged and hostile bitmaps: each must give an error, never a crash or a read past the data.
 TEST(BmpLoader, RejectsDamagedData) {
   const auto valid = [] { return BmpSpec{4, 2, 8, 0, kColours, 8, packRows({{1, 2, 3, 4}, {4, 3, 2, 1}}, 8)}; };
-  const auto rle = [](std::vector<std::uint8_t> bits, int height = 1) {
-    return makeBmp(BmpSpec{4, height, 8, DibHeader::kRle8, kColours, 8, std::move(bits)});
-  };
+
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -203,15 +201,15 @@ TEST(BmpLoader, RejectsDamagedData) {
     b.resize(14 + 40);  // headers only
     cases.push_back({"no colour table, no pixels", b});
   }
-  cases.push_back({"run past the row", rle({0x05, 0x01, 0x00, 0x01})});
-  cases.push_back({"run in a row past the top", rle({0x04, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01})});
-  cases.push_back({"jump past the picture", rle({0x00, 0x02, 0x10, 0x00, 0x00, 0x01})});
-  cases.push_back({"jump cut short", rle({0x00, 0x02, 0x01})});
-  cases.push_back({"literal past the row", rle({0x00, 0x05, 1, 2, 3, 4, 5, 0, 0x00, 0x01})});
-  cases.push_back({"literal cut short", rle({0x00, 0x04, 0x01, 0x02})});
-  cases.push_back({"no end mark", rle({0x02, 0x01})});
-  cases.push_back({"odd byte at the end", rle({0x02, 0x01, 0x00})});
-
+  // A few bytes that declare millions of pixels, in either form.
+  cases.push_back({"three run-length bytes for 1024 by 13376 pixels",
+                   makeBmp(BmpSpec{1024, 13376, 8, DibHeader::kRle8, kColours, 8, std::vector<std::uint8_t>(3, 0)})});
+  {
+    auto spec = valid();
+    spec.width = 4096;
+    spec.height = 4097;
+    cases.push_back({"more pixels than any picture", makeBmp(spec)});
+  }
   for (const auto& c : cases) {
     auto decoded = BmpLoader::decode(c.bytes);
     EXPECT_FALSE(decoded.ok()) << c.what;
@@ -219,6 +217,39 @@ TEST(BmpLoader, RejectsDamagedData) {
       EXPECT_FALSE(decoded.error().message.empty()) << c.what;
     }
   }
+}
+
+// A damaged run-length bitmap draws what decodes before the damage and says what went wrong.
+TEST(BmpLoader, DamagedRunLengthDataDrawsWhatDecodes) {
+  const auto rle = [](std::vector<std::uint8_t> bits, int height = 1) {
+    return makeBmp(BmpSpec{4, height, 8, DibHeader::kRle8, kColours, 8, std::move(bits)});
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::vector<Pixel> bottomRow;  // what the bottom row shows
+  };
+  const Pixel c0 = colour(0), c1 = colour(1), c2 = colour(2);
+  const Case cases[] = {
+      {"run past the row", rle({0x02, 0x02, 0x05, 0x01, 0x00, 0x01}), {c2, c2, c0, c0}},
+      {"run in a row past the top", rle({0x04, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01}), {c1, c1, c1, c1}},
+      {"jump past the picture", rle({0x01, 0x02, 0x00, 0x02, 0x10, 0x00, 0x00, 0x01}), {c2, c0, c0, c0}},
+      {"jump cut short", rle({0x01, 0x01, 0x00, 0x02, 0x01}), {c1, c0, c0, c0}},
+      {"literal past the row", rle({0x00, 0x05, 1, 2, 3, 4, 5, 0, 0x00, 0x01}), {c0, c0, c0, c0}},
+      {"literal cut short", rle({0x02, 0x01, 0x00, 0x04, 0x01, 0x02}), {c1, c1, c0, c0}},
+      {"no end mark", rle({0x02, 0x01}), {c1, c1, c0, c0}},
+      {"odd byte at the end", rle({0x03, 0x02, 0x00}), {c2, c2, c2, c0}},
+  };
+  for (const Case& c : cases) {
+    auto decoded = BmpLoader::decode(c.bytes);
+    ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error().message;
+    EXPECT_NE(decoded.value().warning.find("run-length bitmap damaged"), std::string::npos) << c.what;
+    EXPECT_EQ(rowOf(decoded.value().pixels, 0), c.bottomRow) << c.what;
+  }
+  // A whole one gives no warning.
+  auto whole = BmpLoader::decode(rle({0x04, 0x01, 0x00, 0x01}));
+  ASSERT_TRUE(whole.ok());
+  EXPECT_EQ(whole.value().warning, "");
 }
 
 TEST(BmpLoader, QuickCheckTellsTooSmallFromHeaderNotFound) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/Windows1252.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace gfx {
 namespace {
@@ -99,7 +100,8 @@ TEST(Fonts, AddedFilesComeFirstUntilRemoved) {
   FontLibrary library;
   auto system = library.resolve("Liberation Mono", false, false);
   ASSERT_TRUE(system.ok());
-  const std::string copy = std::string(ORVELL_BINARY_DIR) + "/added-font.ttf";
+  const ScratchDirectory scratch;
+  const std::string copy = scratch.file("added-font.ttf");
   std::filesystem::copy_file(system.value().path, copy, std::filesystem::copy_options::overwrite_existing);
 
   ASSERT_TRUE(library.addFontFile(copy).ok());
@@ -112,7 +114,7 @@ TEST(Fonts, AddedFilesComeFirstUntilRemoved) {
   // A face opened before the removal still draws.
   EXPECT_GT(face->glyph('A').advance, 0);
 
-  const std::string notFont = std::string(ORVELL_BINARY_DIR) + "/not-a-font.ttf";
+  const std::string notFont = scratch.file("not-a-font.ttf");
   { std::ofstream(notFont) << "hello"; }
   const Status bad = library.addFontFile(notFont);
   ASSERT_FALSE(bad.ok());

@@ -55,6 +55,25 @@ TEST(ImageValues, BitmapsLoadWithAndWithoutTheFileHeader) {
   EXPECT_TRUE(log.messages.empty());
 }
 
+// A run-length picture damaged part way draws what decoded, and the warning names the picture.
+TEST(ImageValues, ADamagedRunLengthPictureDrawsInPartAndIsNamed) {
+  ErrorLog log;
+  const std::vector<gfx::Rgb> colours = {{0, 0, 0}, {255, 0, 0}};
+  // Two red pixels, then a run past the row, and no end mark.
+  Value image = makeImageFromBytes(
+      bufferOf(gfx::test::makeBmp({4, 1, 8, 1, colours, 2, {0x02, 0x01, 0x09, 0x01}, true})), "rle");
+  ASSERT_EQ(image.type(), KIV_IMAGE_TYPE);
+  asImage(image)->setFileName("/disc/logo.rle");
+  ::testing::internal::CaptureStderr();
+  const gfx::Surface* pixels = asImage(image)->pixels();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels->pixel(1, 0), makePixel(255, 0, 0));
+  EXPECT_EQ(pixels->pixel(2, 0), makePixel(0, 0, 0));
+  EXPECT_EQ(said.rfind("warning: /disc/logo.rle is drawn only in part: run-length bitmap damaged", 0), 0u) << said;
+  EXPECT_TRUE(log.messages.empty());
+}
+
 TEST(ImageValues, ValidationMessages) {
   ErrorLog log;
   struct Case {

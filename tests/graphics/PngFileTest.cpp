@@ -5,13 +5,15 @@
 #include <filesystem>
 
 #include "tests/graphics/TestPictures.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace gfx {
 namespace {
 
 TEST(PngFile, WritesAndReadsBackExactly) {
   const Surface picture = test::makePattern(33, 17, 3);
-  const std::string path = std::string(ORVELL_BINARY_DIR) + "/png-roundtrip.png";
+  const ScratchDirectory scratch;
+  const std::string path = scratch.file("png-roundtrip.png");
   ASSERT_TRUE(PngFile::write(path, picture).ok());
   auto back = PngFile::read(path);
   ASSERT_TRUE(back.ok()) << back.error().message;
@@ -22,7 +24,7 @@ TEST(PngFile, WritesAndReadsBackExactly) {
     for (int x = 0; x < 33; ++x) ASSERT_EQ(s.pixel(x, y), picture.pixel(x, y) & kRgbMask);
   // No temporary file is left beside it.
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(ORVELL_BINARY_DIR))
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
     files += entry.path().filename().string().rfind("png-roundtrip.png", 0) == 0;
   EXPECT_EQ(files, 1);
 }

@@ -16,8 +16,9 @@
 namespace {
 
 // A RIFF WAVE image: PCM at `rate`, `frames` frames of silence, with an extra chunk before
-// "data" that the reader must skip.
-std::string waveImage(int rate, int channels, int bits, int frames, int formatTag = 1, int samplesPerBlock = 0) {
+// "data" that the reader must skip (`listBytes` long).
+std::string waveImage(int rate, int channels, int bits, int frames, int formatTag = 1, int samplesPerBlock = 0,
+                      std::uint32_t listBytes = 3) {
   auto le = [](std::string& s, std::uint32_t v, int n) {
     for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
   };
@@ -40,9 +41,9 @@ std::string waveImage(int rate, int channels, int bits, int frames, int formatTa
   le(body, static_cast<std::uint32_t>(fmt.size()), 4);
   body += fmt;
   body += "LIST";
-  le(body, 3, 4);
-  body += "abc";
-  body += '\0';  // pad byte of the odd chunk
+  le(body, listBytes, 4);
+  body += std::string(listBytes, 'x');
+  if (listBytes & 1) body += '\0';  // pad byte of the odd chunk
   body += "data";
   le(body, dataBytes, 4);
   body += std::string(dataBytes, '\0');
@@ -161,6 +162,23 @@ TEST_F(SoundTest, BadSoundsAreReported) {
   EXPECT_EQ(errors.take(), "Not a valid sound file");
   write("ok.wav", image);
   EXPECT_EQ(kivSoundObject::fromFile(path("ok.wav")).type(), KIV_SOUND_TYPE);
+}
+
+// Audio tools often put a long LIST or JUNK chunk before the samples.
+TEST_F(SoundTest, AFileWhoseSamplesBeginFarIntoItIsRead) {
+  ErrorRecorder errors;
+  for (std::uint32_t listBytes : {4093u, 4096u, 100001u}) {
+    write("tagged.wav", waveImage(22050, 2, 16, 2205, 1, 0, listBytes));
+    Value s = kivSoundObject::fromFile(path("tagged.wav"));
+    ASSERT_EQ(s.type(), KIV_SOUND_TYPE) << listBytes << ": " << errors.last();
+    EXPECT_EQ(s.as<kivSoundObject>()->frames(), 2205);
+    EXPECT_EQ(s.as<kivSoundObject>()->durationMs(), 100);
+  }
+  // A file that ends inside the long chunk has no samples to find.
+  std::string cut = waveImage(22050, 1, 16, 10, 1, 0, 100001).substr(0, 50000);
+  write("cut.wav", cut);
+  EXPECT_TRUE(kivSoundObject::fromFile(path("cut.wav")).isNil());
+  EXPECT_EQ(errors.take(), "Not a valid sound file");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "framework/object/Table.h"
 #include "tests/object/HexBytes.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -31,13 +32,12 @@ void writeFile(const std::string& path, const std::string& bytes) {
 class ArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::string(ORVELL_BINARY_DIR) + "/archive-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
-    std::remove(path_.c_str());
+    path_ = scratch_.file(std::string("archive-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                          ".dat");
   }
-  void TearDown() override { std::remove(path_.c_str()); }
 
   Value name() const { return makeString(path_); }
+  ScratchDirectory scratch_;
   // An archive of the ints 1 and 2, closed.
   void writeOneAndTwo() {
     Value archive = createArchive(name(), 4);

@@ -5,6 +5,7 @@
 
 #include "framework/object/Buffer.h"
 #include "framework/object/Builtins.h"
+#include "framework/object/Encoding.h"
 #include "framework/object/List.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Region.h"
@@ -100,6 +101,18 @@ TEST(Builtins, NegativeCountsCountFromTheEnd) {
   EXPECT_EQ(show(kivLeft(l, -1)), "(list a b)");
   EXPECT_EQ(show(kivRight(l, -2)), "(list c)");
   EXPECT_EQ(kivCount(kivLeft(l, -9)), 0);
+}
+
+// The capacity a part is made with decides its stored form (a list of values below 256 slots
+// encodes in the short form), so a count past the list must still give that capacity.
+TEST(Builtins, PartsLongerThanTheListKeepTheCapacityAskedFor) {
+  Value l = strings({"a", "b", "c"});
+  for (const Value& part : {kivLeft(l, 300), kivRight(l, 300), kivMid(l, 0, 300)}) {
+    EXPECT_EQ(kivCapacity(part), 300);
+    EXPECT_EQ(static_cast<unsigned char>(encodeToBytes(part)[0]), 8);
+  }
+  EXPECT_EQ(kivCapacity(kivLeft(l, 10)), 10);
+  EXPECT_EQ(static_cast<unsigned char>(encodeToBytes(kivLeft(l, 10))[0]), 35);
 }
 
 TEST(Builtins, Searching) {

@@ -17,6 +17,7 @@
 #include "framework/object/ValueFactories.h"
 #include "tests/object/HexBytes.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -205,10 +206,11 @@ TEST(Encoding, DeepNestingAndHugeCapacitiesAreBounded) {
   EXPECT_TRUE(decode(deep).isNil());
   EXPECT_EQ(errors.take(), "Cannot decode a value nested more than 200 levels deep");
 
-  // A table that declares two billion slots for one entry is made small; its entry is kept.
+  // A table that declares two billion slots for one entry in 14 bytes is made small; its entry
+  // is kept.
   Value table = decode(bytesOf({0x09, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 0x22, 0x01, 'A', 0x20, 0x07}));
   ASSERT_NE(asTable(table), nullptr);
-  EXPECT_LE(asTable(table)->capacity(), 4096);
+  EXPECT_LE(asTable(table)->capacity(), 4096 + 16 * 14 + 4);
   EXPECT_EQ(asTable(table)->get("A").asInt(), 7);
   // A moderate capacity is kept as written.
   Value kept = decode(bytesOf({0x09, 0x00, 0x04, 0, 0, 0, 0, 0, 0}));
@@ -301,10 +303,23 @@ TEST(Encoding, TablesKeepCapacityKeysAndValuesPastDeletedSlots) {
   }
 }
 
+// A table left sparse by removals comes back with its capacity, so with its slot order.
+TEST(Encoding, ASparseTableKeepsItsSlotOrder) {
+  Value table = makeTable(8192, 100, 75);
+  kivTableObject* t = asTable(table);
+  for (int i = 0; i < 100; ++i) t->put(makeInt(i * 97), makeString("v" + std::to_string(i)));
+  Value back = decode(encodeToBytes(table));
+  const kivTableObject* b = asTable(back);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->capacity(), 8192);
+  for (KIVINT slot = 0; slot < 8192; ++slot) ASSERT_TRUE(valueEquals(b->keyAt(slot), t->keyAt(slot))) << slot;
+}
+
 // A file stream goes through the decoder's chunks: values across chunk boundaries, and the
 // stream left exactly after each value.
 TEST(Encoding, DecodesFromAFileStreamValueAfterValue) {
-  const std::string path = std::string(ORVELL_BINARY_DIR) + "/encoding-stream.kiv";
+  const ScratchDirectory scratch;
+  const std::string path = scratch.file("encoding-stream.kiv");
   Value big = makeList(4, 100);
   for (int i = 0; i < 3000; ++i) asList(big)->append(makeString("item " + std::to_string(i)));
   Value ints = makeList(4, 100, KIV_INT_ELEMENTS);

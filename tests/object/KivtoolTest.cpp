@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/ScratchDirectory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,9 +31,7 @@ struct Outcome {
 class Kivtool : public ::testing::Test {
  protected:
   void SetUp() override {
-    work_ = fs::path(ORVELL_BINARY_DIR) / "kivtool-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(work_);
-    fs::create_directories(work_);
+    work_ = scratch_.path();
   }
 
   Outcome run(const std::string& arguments) {
@@ -51,6 +51,7 @@ class Kivtool : public ::testing::Test {
   std::string fixture(const char* name) const { return "'" + kFixtures + name + "'"; }
   std::string output(const char* name) const { return (work_ / name).string(); }
 
+  ScratchDirectory scratch_;
   fs::path work_;
 };
 

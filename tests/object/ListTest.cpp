@@ -81,6 +81,14 @@ TEST(List, Parts) {
     EXPECT_EQ(asList(list->left(0))->capacity(), 4);
     EXPECT_EQ(asList(list->left(2))->capacity(), 2);
     EXPECT_EQ(asList(list->left(2))->elementKind(), kind);
+    // A count past the list still names the capacity, which decides the stored form; a huge
+    // one is bounded.
+    EXPECT_EQ(asList(list->left(300))->capacity(), 300);
+    EXPECT_EQ(asList(list->right(10))->capacity(), 10);
+    EXPECT_EQ(asList(list->mid(1, 300))->capacity(), 300);
+    EXPECT_EQ(asList(list->mid(1, 300))->count(), 2);
+    EXPECT_EQ(asList(list->left(0x7FFFFFFF))->capacity(), 65536);
+    EXPECT_EQ(asList(list->left(0x7FFFFFFF))->count(), 3);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
 #include "tests/support/ErrorRecorder.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -106,6 +107,46 @@ TEST(NotationReader, ParenthesisBeforeADelimiterIsPassedOver) {
   EXPECT_EQ(text(tables.read()), "(list 3\n      4)");
 }
 
+// What the reader passes over is an error in strict reading, at the place it begins; plain
+// reading is unchanged.
+TEST(NotationReader, StrictReadingRefusesWhatIsPassedOver) {
+  struct Case {
+    const char* text;
+    bool plainReads;  // plain reading gives a value without a report
+    const char* message;
+    std::size_t at;
+  };
+  const Case cases[] = {
+      {"(table (\"A\" 1 junk) (\"B\" 2))", true,
+       "Text after the value of a table entry (a closing quote or parenthesis missing before it?): junk) (\"B\" 2))", 14},
+      {"(table (\"A\" \"x)\n (\"B\" \"y\"))", false,
+       "Text after the value of a table entry (a closing quote or parenthesis missing before it?): B\" \"y\"))", 19},
+      {"(  true)", true, "A \"(\" must be followed by a word: (  true)", 0},
+      {"(table (\"A\" 1)\n (\"A\" 2))", true, "The key \"A\" is given twice; the first would be lost: (\"A\" 2))", 16},
+      {"(list blue-and-then-some-words-that-run-on-far-past-what-a-word-may-hold)", false,
+       "Word too long (the reader would cut it): blue-and-then-some-words-that-run-on-far-past-what-a-word-may-hold)", 6},
+  };
+  for (const Case& c : cases) {
+    ErrorRecorder errors;
+    if (c.plainReads) {
+      NotationReader plain(c.text, standardConstants());
+      EXPECT_FALSE(plain.read().isNil()) << c.text;
+      EXPECT_TRUE(errors.empty()) << errors.last();
+    }
+    NotationReader strict(c.text, standardConstants());
+    strict.setStrict(true);
+    EXPECT_TRUE(strict.read().isNil()) << c.text;
+    EXPECT_EQ(errors.take(), c.message) << c.text;
+    EXPECT_EQ(strict.errorPosition(), c.at) << c.text;
+  }
+  // Comments and blanks before an entry's ")" are fine.
+  ErrorRecorder errors;
+  NotationReader commented("(table (\"A\" 1 ; one\n ))", standardConstants());
+  commented.setStrict(true);
+  EXPECT_EQ(text(commented.read()), "(table (\"A\" 1))");
+  EXPECT_TRUE(errors.empty()) << errors.last();
+}
+
 TEST(NotationReader, WithoutConstantsBareWordsAreStringsInInitialCapitals) {
   NotationReader reader("(list HELLO world)", kivNil);
   EXPECT_EQ(text(reader.read()), "(list \"Hello\"\n      \"world\")");
@@ -168,7 +209,8 @@ TEST(NotationReader, FormsAndControlsKeepTheirPropertyTables) {
 }
 
 TEST(NotationReader, FilesAreReadRelativeToTheCurrentDirectoryByDefault) {
-  const std::string path = std::string(ORVELL_BINARY_DIR) + "/notation-file.txt";
+  const ScratchDirectory scratch;
+  const std::string path = scratch.file("notation-file.txt");
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("one\r\ntwo", f);

@@ -28,6 +28,29 @@ TEST(Table, PutReplacesAndRemoveFreesTheSlot) {
   EXPECT_EQ(table->count(), 1);
 }
 
+// An entry whose int key was replaced by an equal float key (2, then 2.0) is found by the float
+// after the table grows: the two keys hash apart, and growth must file the entry by the key it
+// holds now.
+TEST(Table, AnEqualKeyOfAnotherTypeSurvivesGrowth) {
+  constexpr KIVINT kGrown = 100;
+  for (KIVINT n = 1; n < 60; ++n) {
+    const Value floatKey = makeFloat(static_cast<float>(n));
+    const KIVINT floatHome = valueHash(floatKey) % kGrown;
+    if (floatHome >= n - 3 && floatHome <= n) continue;  // its probe would pass the int's slot anyway
+    Value t = makeTable(1, 9900, 75);
+    kivTableObject* table = asTable(t);
+    table->put(makeInt(n), makeString("int"));
+    table->put(floatKey, makeString("float"));
+    ASSERT_EQ(table->count(), 1);
+    table->put("other", makeInt(0));
+    ASSERT_EQ(table->capacity(), kGrown);
+    EXPECT_EQ(show(table->get(floatKey)), "float") << n;
+    EXPECT_EQ(table->count(), 2);
+    return;
+  }
+  GTEST_SKIP() << "no float key hashes away from its int twin";
+}
+
 TEST(Table, GrowsOnlyWhenFull) {
   Value t = makeTable(4, 100, 75);
   kivTableObject* table = asTable(t);

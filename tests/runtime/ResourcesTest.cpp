@@ -115,6 +115,37 @@ TEST_F(ResourceTest, ReferencesAndTableEntriesLeadToImages) {
   EXPECT_EQ(resolve(makeReference(makeString("pic.bmp"))).type(), KIV_IMAGE_TYPE);
 }
 
+// A damaged resource is reported once, naming its file, and the line for text.
+TEST_F(ResourceTest, ErrorsFromAResourceNameItsFile) {
+  ErrorRecorder errors;
+  write("disc/broken.frm", "(form\n  (\"Name\" \"broken.frm\")\n  (\"Title\" \"Ho");
+  write("disc/broken.kiv", std::string("\x22\x05" "ab", 4));
+  putSetting("SourceDisk", makeString(path("disc")), false);
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"broken.frm", "/broken.frm:3: Unterminated string constant: Ho"},
+      {"broken.kiv", "/broken.kiv: Cannot read string from stream"},
+  };
+  for (const Case& c : cases) {
+    loadResource(c.name);
+    const std::string message = errors.take();
+    EXPECT_EQ(message.rfind(path("disc"), 0), 0u) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+TEST_F(ResourceTest, AMissingPictureIsSaidOnce) {
+  putSetting("SourceDisk", makeString(path("disc")), false);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(loadImage(makeString("nav-back-hover.bmp")).isNil());
+  EXPECT_TRUE(loadImage(makeString("nav-back-hover.bmp")).isNil());
+  EXPECT_TRUE(loadImage(makeString("Not A File")).isNil());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "warning: " + path("disc") + "/nav-back-hover.bmp: picture not found\n");
+}
+
 TEST_F(ResourceTest, ClassRegistry) {
   ErrorRecorder errors;
   registerClass(new KnowingForm);

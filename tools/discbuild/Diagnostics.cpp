@@ -8,6 +8,11 @@ void Diagnostics::error(const std::string& file, std::size_t line, const std::st
   messages_.push_back(text + ": " + message);
 }
 
+void Diagnostics::error(const std::string& messageNamingTheFile) {
+  ++count_;
+  if (messages_.size() < kShown) messages_.push_back(messageNamingTheFile);
+}
+
 void Diagnostics::print(std::FILE* out) const {
   for (const std::string& m : messages_) std::fprintf(out, "%s\n", m.c_str());
   if (count_ > messages_.size()) std::fprintf(out, "... and %zu more\n", count_ - messages_.size());

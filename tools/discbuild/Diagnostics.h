@@ -14,6 +14,8 @@ class Diagnostics {
 
   void error(const std::string& file, std::size_t line, const std::string& message);
   void error(const std::string& file, const std::string& message) { error(file, 0, message); }
+  // A message that names its file already, as a failed platform::Result's does.
+  void error(const std::string& messageNamingTheFile);
 
   bool failed() const { return count_ > 0; }
   std::size_t count() const { return count_; }

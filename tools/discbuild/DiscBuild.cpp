@@ -1,13 +1,20 @@
 #include "tools/discbuild/DiscBuild.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "tools/discbuild/DiscLayout.h"
 #include "tools/discbuild/Progress.h"
@@ -25,7 +32,70 @@ double processorSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The staging directory of the build under way, for the signal watcher to remove; guarded so
+// that it is never removed while it becomes the output.
+std::mutex& stagingMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::string& stagingInProgress() {
+  static std::string path;
+  return path;
+}
+
+void setStagingInProgress(const std::string& path) {
+  std::lock_guard lock(stagingMutex());
+  stagingInProgress() = path;
+}
+
+// The process that made a staging or old directory, from its name's "-PID" ending; 0 when the
+// name has none.
+pid_t makerOf(const std::string& name, const std::string& prefix) {
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string digits = name.substr(prefix.size());
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// The first directory below `root` (itself included) whose entries cannot be removed, or
+// nothing; the owner of a file may remove it only from a directory it can write.
+std::optional<fs::path> firstUnremovable(const fs::path& root) {
+  std::error_code ec;
+  if (!fs::is_directory(root, ec) || fs::is_symlink(root, ec)) return std::nullopt;
+  if (::access(root.c_str(), W_OK | X_OK) != 0) return root;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec) && ::access(it->path().c_str(), W_OK | X_OK | R_OK) != 0)
+      return it->path();
+  }
+  if (ec) return root;
+  return std::nullopt;
+}
+
 }  // namespace
+
+void DiscBuild::removeStagingOnSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+  // Blocked in every thread (those made later inherit it), and taken by one that can do real
+  // work: removing a directory tree is no work for a signal handler.
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals] {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    std::lock_guard lock(stagingMutex());
+    if (!stagingInProgress().empty()) {
+      std::error_code ec;
+      // A pass may still be writing into it; a second sweep takes what arrived meanwhile.
+      for (int sweep = 0; sweep < 3 && fs::exists(stagingInProgress(), ec); ++sweep) fs::remove_all(stagingInProgress(), ec);
+    }
+    std::fprintf(stderr, "discbuild: interrupted; no disc was made\n");
+    std::_Exit(128 + signal);
+  }).detach();
+}
 
 DiscBuild::DiscBuild(DiscBuildOptions options) : options_(std::move(options)) {}
 
@@ -53,6 +123,33 @@ void DiscBuild::removeStaging() {
   std::error_code ec;
   fs::remove_all(staging_, ec);
   staging_.clear();
+  setStagingInProgress("");
+}
+
+void DiscBuild::removeStaleDirectories(const fs::path& out) {
+  // What an earlier build of this output left when it was killed outright: its staging
+  // directory, or the old disc it had moved aside. An old disc with no output in its place is
+  // put back; any other leftover goes.
+  std::error_code ec;
+  const std::string stem = "." + out.filename().string();
+  std::vector<fs::path> candidates;  // gathered first: the loop below renames and removes
+  for (const auto& entry : fs::directory_iterator(out.parent_path(), ec)) {
+    if (entry.path().filename().string().rfind(stem + ".", 0) == 0) candidates.push_back(entry.path());
+  }
+  for (const fs::path& path : candidates) {
+    const std::string name = path.filename().string();
+    const pid_t partial = makerOf(name, stem + ".partial-");
+    const pid_t old = makerOf(name, stem + ".old-");
+    const pid_t maker = partial ? partial : old;
+    if (!maker || maker == ::getpid() || isRunning(maker)) continue;
+    std::error_code removed;
+    if (old && !fs::exists(out, removed) && fs::exists(path / disclayout::kMarkerFile, removed)) {
+      fs::rename(path, out, removed);
+      if (!removed) continue;
+    }
+    Progress::note(options_.progress, "removing " + path.string() + ", left by an interrupted build");
+    fs::remove_all(path, removed);
+  }
 }
 
 bool DiscBuild::prepare() {
@@ -81,10 +178,13 @@ bool DiscBuild::prepare() {
     diagnostics_.error(parent.string(), "is not a directory");
     return false;
   }
+  removeStaleDirectories(out);
   fs::path staging = parent / ("." + out.filename().string() + ".partial-" + std::to_string(::getpid()));
   fs::remove_all(staging, ec);
+  setStagingInProgress(staging.string());
   if (!fs::create_directory(staging, ec)) {
     diagnostics_.error(staging.string(), "cannot be made: " + ec.message());
+    setStagingInProgress("");
     return false;
   }
   staging_ = staging.string();
@@ -104,6 +204,14 @@ bool DiscBuild::install() {
   }
   fs::path out = options_.output;
   fs::path old;
+  // The old disc is replaced only when all of it can go: a replace that stopped half way would
+  // leave neither disc whole.
+  if (auto stuck = firstUnremovable(out)) {
+    diagnostics_.error(out.string(), "cannot be replaced: " + stuck->string() +
+                                         " cannot be changed (permission denied); the old disc is left as it was");
+    return false;
+  }
+  std::lock_guard lock(stagingMutex());
   if (fs::exists(out, ec)) {
     old = out.parent_path() / ("." + out.filename().string() + ".old-" + std::to_string(::getpid()));
     fs::remove_all(old, ec);
@@ -120,7 +228,15 @@ bool DiscBuild::install() {
     return false;
   }
   staging_.clear();
-  if (!old.empty()) fs::remove_all(old, ec);
+  stagingInProgress().clear();
+  if (!old.empty()) {
+    fs::remove_all(old, ec);
+    if (ec || fs::exists(old)) {
+      diagnostics_.error(old.string(), "the old disc, moved aside, cannot be removed: " + ec.message() +
+                                           "; the new disc is in place, remove the old one by hand");
+      return false;
+    }
+  }
   return true;
 }
 

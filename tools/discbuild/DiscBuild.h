@@ -3,6 +3,7 @@
 // pass succeeded, so a failed build never leaves a partial disc and an old disc stays whole.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ class DiscBuild {
   DiscBuild(const DiscBuild&) = delete;
   DiscBuild& operator=(const DiscBuild&) = delete;
 
+  // Makes an interrupted build (SIGINT, SIGTERM, SIGHUP) remove its staging directory before the
+  // process ends. Call first thing in main, before any thread starts.
+  static void removeStagingOnSignals();
+
   void addPass(std::unique_ptr<DiscPass> pass);
   // Runs every pass into the staging directory and puts it in place of the output. False when
   // anything failed; diagnostics() says what, and nothing of the output has changed.
@@ -44,6 +49,7 @@ class DiscBuild {
   bool prepare();
   bool install();
   void removeStaging();
+  void removeStaleDirectories(const std::filesystem::path& out);
 
   DiscBuildOptions options_;
   std::vector<std::unique_ptr<DiscPass>> passes_;

@@ -60,11 +60,13 @@ bool PicturesPass::run(DiscBuild& build) {
       continue;
     }
     const std::string shown = std::string(screenlayout::kArtDirectory) + "/" + source->file;
-    std::string svg;
-    if (!screenfiles::read((art / source->file).string(), shown, diagnostics, &svg)) {
+    auto read = screenfiles::read((art / source->file).string(), shown);
+    if (!read) {
+      diagnostics.error(read.error());
       ok = false;
       continue;
     }
+    const std::string svg = std::move(read).value();
     auto picture = svgpicture::rasterise(svgpicture::withLook(svg, source->look), (art / source->file).string());
     if (!picture.ok()) {
       diagnostics.error(shown, picture.error());

@@ -44,18 +44,12 @@ bool list(const fs::path& directory, const std::string& shown, Diagnostics& diag
   return ok;
 }
 
-bool read(const std::string& path, const std::string& shown, Diagnostics& diagnostics, std::string* bytes) {
+platform::Result<std::string> read(const std::string& path, const std::string& shown) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    diagnostics.error(shown, std::string("cannot be read: ") + std::strerror(errno));
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    diagnostics.error(shown, "cannot be read whole");
-    return false;
-  }
-  return true;
+  if (!in) return platform::Error{shown + ": cannot be read: " + std::strerror(errno)};
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return platform::Error{shown + ": cannot be read whole"};
+  return bytes;
 }
 
 std::string outputName(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "tools/discbuild/Diagnostics.h"
 
 class DiscBuild;
@@ -18,7 +19,8 @@ namespace screenfiles {
 bool list(const std::filesystem::path& directory, const std::string& shown, Diagnostics& diagnostics,
           std::vector<std::string>* names);
 
-bool read(const std::string& path, const std::string& shown, Diagnostics& diagnostics, std::string* bytes);
+// The whole file; the error names it as `shown`.
+platform::Result<std::string> read(const std::string& path, const std::string& shown);
 
 // Where a screen file goes below the disc's root.
 std::string outputName(const std::string& name);

@@ -21,11 +21,13 @@
 #include "framework/object/Notation.h"
 #include "framework/object/Reference.h"
 #include "framework/object/String.h"
+#include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
 #include "platform/core/IniFile.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/FrameworkErrors.h"
 #include "tools/discbuild/ResourceNames.h"
+#include "tools/discbuild/ScreenClasses.h"
 #include "tools/discbuild/ScreenFiles.h"
 #include "tools/discbuild/ScreenPasses.h"
 
@@ -53,15 +55,20 @@ class ResourceReader {
   ResourceReader(DiscBuild& build, ScreenSources& sources, const std::set<std::string>& files)
       : build_(build), sources_(sources), files_(files) {}
 
-  // Reads one text resource and gathers the names it uses; false after a report.
+  // Reads one text resource and gathers the names it uses; false after a report. The reading is
+  // strict: what the program's reader would pass over or build as something plainer than written
+  // (text after a value, an unknown class, a property of the wrong kind) is an error here.
   bool read(Resource& resource) {
     current_ = &resource;
     const std::string shown = std::string(screenlayout::kScreensDirectory) + "/" + resource.name;
     std::string message;
     std::size_t at = 0;
     Value value;
+    problems_ = 0;
     {
       NotationReader reader(resource.text, standardConstants());
+      reader.setStrict(true);
+      reader_ = &reader;
       ScopedErrorHandler errors([&](const char* m) {
         if (message.empty()) {
           message = m;
@@ -73,11 +80,20 @@ class ResourceReader {
       installRecorders();
       value = reader.read();
       valueFactories() = saved;
+      reader_ = nullptr;
+      if (message.empty()) {
+        const std::size_t end = afterBlanksAndComments(resource.text, reader.position());
+        if (end < resource.text.size()) {
+          message = "Text after the resource's value (a parenthesis too many?): " + resource.text.substr(end);
+          at = end;
+        }
+      }
     }
     if (!message.empty()) {
       build_.diagnostics().error(shown, locationOf(resource.text, at).line, oneLineMessage(message));
       return false;
     }
+    if (problems_ > 0) return false;
     resource.value = value;
     bool ok = true;
     resourcenames::forEachString(value, [&](std::string_view s) { ok = use(shown, s) && ok; });
@@ -85,9 +101,65 @@ class ResourceReader {
   }
 
  private:
+  // The offset of the first character after `from` that is neither blank nor in a comment.
+  static std::size_t afterBlanksAndComments(const std::string& text, std::size_t from) {
+    while (from < text.size()) {
+      const char c = text[from];
+      if (c == ';') {
+        const std::size_t lineFeed = text.find('\n', from);
+        from = lineFeed == std::string::npos ? text.size() : lineFeed + 1;
+      } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0') {
+        ++from;
+      } else {
+        break;
+      }
+    }
+    return from;
+  }
+
+  // The line of the text where `needle` first appears from `from` on; the line of `from` when it
+  // does not.
+  std::size_t lineOf(std::string_view needle, std::size_t from = 0) const {
+    const std::string& text = current_->text;
+    std::size_t found = text.find(needle, from);
+    return locationOf(text, found == std::string::npos ? from : found).line;
+  }
+
+  // Checks a form's or control's property table as the notation builds it: its class must be
+  // one the program knows, and each well-known property must hold a value of its kind.
+  void checkObject(const Value& table, bool form) {
+    const std::string shown = std::string(screenlayout::kScreensDirectory) + "/" + current_->name;
+    const std::size_t start = reader_ ? reader_->errorPosition() : 0;
+    const std::size_t line = locationOf(current_->text, start).line;
+    const kivTableObject* t = asTable(table);
+    if (!t) return;
+    const Value* className = t->find(std::string_view("Class"));
+    const char* what = form ? "form" : "control";
+    if (!className && !form) {
+      build_.diagnostics().error(shown, line, "a control must name its \"Class\"");
+      ++problems_;
+    } else if (className && isString(*className)) {
+      const std::string_view name = stringView(*className);
+      if (!(form ? screenclasses::isFormClass(name) : screenclasses::isControlClass(name))) {
+        build_.diagnostics().error(shown, lineOf("\"" + std::string(name) + "\"", start),
+                                   std::string("unknown ") + what + " class \"" + std::string(name) + "\"");
+        ++problems_;
+      }
+    }
+    for (KIVINT i = t->firstIndex(); i >= 0; i = t->nextIndex(i)) {
+      const Value key = t->keyAt(i);
+      if (!isString(key)) continue;
+      if (auto problem = screenclasses::checkProperty(stringView(key), t->valueAt(i))) {
+        build_.diagnostics().error(shown, lineOf("\"" + std::string(stringView(key)) + "\"", start), *problem);
+        ++problems_;
+      }
+    }
+  }
+
   // The notation's picture, sound and file forms name files; at build time they become
   // references to those names (loaded when first needed, as the forms themselves would be),
   // and the names are gathered like any other. A file form's text is read from the screens.
+  // Forms and controls stay plain property tables, checked as they are read.
   void installRecorders() {
     ValueFactories& f = valueFactories();
     const auto asReference = [this](const Value& name) {
@@ -106,27 +178,36 @@ class ResourceReader {
       return defaultValueFactories().readFile(
           makeString((fs::path(build_.source()) / screenlayout::kScreensDirectory / *safe).string()), text);
     };
+    f.form.make = [this, make = f.form.make](const Value& table) {
+      checkObject(table, true);
+      return make(table);
+    };
+    f.control.make = [this, make = f.control.make](const Value& table) {
+      checkObject(table, false);
+      return make(table);
+    };
   }
 
   bool use(const std::string& shown, std::string_view name) {
     const Kind kind = resourcenames::kindOf(name);
     if (kind == Kind::other) return true;
+    const std::size_t line = lineOf("\"" + std::string(name) + "\"");
     const auto safe = resourcenames::safeName(name);
     if (!safe) {
-      build_.diagnostics().error(shown, "names \"" + std::string(name) + "\", which cannot be a file on the disc");
+      build_.diagnostics().error(shown, line, "names \"" + std::string(name) + "\", which cannot be a file on the disc");
       return false;
     }
     const std::string key = toLowerText(*safe);
     switch (kind) {
       case Kind::picture:
-        sources_.pictures.emplace(key, ScreenSources::Use{*safe, shown});
+        sources_.pictures.emplace(key, ScreenSources::Use{*safe, shown + ":" + std::to_string(line)});
         return true;
       case Kind::sound:
-        sources_.sounds.emplace(key, ScreenSources::Use{*safe, shown});
+        sources_.sounds.emplace(key, ScreenSources::Use{*safe, shown + ":" + std::to_string(line)});
         return true;
       default:
         if (files_.count(key)) return true;
-        build_.diagnostics().error(shown, "names \"" + std::string(name) + "\", which is not among the screens");
+        build_.diagnostics().error(shown, line, "names \"" + std::string(name) + "\", which is not among the screens");
         return false;
     }
   }
@@ -135,6 +216,8 @@ class ResourceReader {
   ScreenSources& sources_;
   const std::set<std::string>& files_;
   const Resource* current_ = nullptr;
+  NotationReader* reader_ = nullptr;  // while a resource is read
+  int problems_ = 0;                  // found by the checks of the resource being read
 };
 
 }  // namespace
@@ -184,11 +267,13 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
   bool ok = true;
   for (const std::string& name : names) {
     const std::string shown = std::string(screenlayout::kScreensDirectory) + "/" + name;
-    std::string bytes;
-    if (!screenfiles::read((screens / name).string(), shown, diagnostics, &bytes)) {
+    auto read = screenfiles::read((screens / name).string(), shown);
+    if (!read) {
+      diagnostics.error(read.error());
       ok = false;
       continue;
     }
+    std::string bytes = std::move(read).value();
     const std::string output = screenfiles::outputName(name);
     if (resourcenames::kindOf(name) != Kind::resource || toLowerText(extensionPart(name)) == "kiv") {
       ok = screenfiles::write(build, output, bytes) && ok;
@@ -215,7 +300,9 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
     for (const auto& [from, to] : compiledNames) {
       if (toLowerText(to) == toLowerText(compiled)) {
         diagnostics.error(std::string(screenlayout::kScreensDirectory) + "/" + r.name,
-                          "compiles to " + compiled + ", as " + screenlayout::kScreensDirectory + "/" + from + " does");
+                          "compiles to " + compiled + ", as " + screenlayout::kScreensDirectory + "/" + from +
+                              " does; rename one of them (and the resources that name it) so that their names "
+                              "differ before the extension");
         ok = false;
       }
     }

@@ -27,6 +27,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  DiscBuild::removeStagingOnSignals();
   DiscBuildOptions options;
   std::vector<std::string> paths;
   bool media = true;

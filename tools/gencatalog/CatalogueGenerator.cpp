@@ -139,12 +139,12 @@ std::string CatalogueGenerator::articleText(int low, int high) {
   return out;
 }
 
-std::string CatalogueGenerator::write(const std::string& directory) {
+platform::Status CatalogueGenerator::write(const std::string& directory) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path dir = fs::path(directory) / "catalogue";
   fs::create_directories(dir, ec);
-  if (ec) return dir.string() + ": " + ec.message();
+  if (ec) return platform::Error{dir.string() + ": " + ec.message()};
 
   artistGenre_.assign(static_cast<std::size_t>(size_.artists), 0);
   ZipfSampler genres(kGenreCount);
@@ -162,11 +162,11 @@ std::string CatalogueGenerator::write(const std::string& directory) {
   };
   for (const File& f : files) {
     Writer out((dir / f.name).string());
-    if (!out.ok()) return out.path() + ": " + std::strerror(errno);
+    if (!out.ok()) return platform::systemError(out.path());
     out.raw("; Synthetic catalogue written by gencatalog.\n(list\n");
     bool written = (this->*f.write)(out);
     out.raw(")\n");
-    if (!written || !out.close()) return out.path() + ": cannot write";
+    if (!written || !out.close()) return platform::Error{out.path() + ": cannot write"};
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "tools/gencatalog/SeededRandom.h"
 
 struct CatalogueSize {
@@ -20,9 +21,9 @@ class CatalogueGenerator {
  public:
   explicit CatalogueGenerator(const CatalogueSize& size);
 
-  // Writes DIRECTORY/catalogue/*.lst, making the directories as needed. Empty on success,
-  // otherwise what went wrong.
-  std::string write(const std::string& directory);
+  // Writes DIRECTORY/catalogue/*.lst, making the directories as needed; the error names the
+  // file at fault.
+  platform::Status write(const std::string& directory);
 
   // The keys the catalogue uses, so that tests and benchmarks can address records.
   static int artistKey(int i) { return 3 * i + 7; }

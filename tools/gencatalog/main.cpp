@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
   }
   if (!haveArtists || !haveAlbums || out == nullptr) return usage();
   CatalogueGenerator generator(size);
-  std::string error = generator.write(out);
-  if (!error.empty()) {
-    std::fprintf(stderr, "gencatalog: %s\n", error.c_str());
+  const platform::Status written = generator.write(out);
+  if (!written) {
+    std::fprintf(stderr, "gencatalog: %s\n", written.error().c_str());
     return 1;
   }
   return 0;

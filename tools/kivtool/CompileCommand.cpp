@@ -11,21 +11,21 @@ int runCompile(const Arguments& arguments) {
   const std::string& out = arguments[1];
   const Loaded loaded = readTextResource(in);
   if (!loaded.ok()) {
-    reportError(loaded.error);
+    reportError(loaded.error());
     return kFailed;
   }
   std::string bytes;
   {
     ErrorCapture errors;
-    bytes = encodeToBytes(loaded.value);
+    bytes = encodeToBytes(*loaded);
     if (errors.any()) {
       reportError(errors.describe(in));
       return kFailed;
     }
   }
-  const std::string error = writeFileSafely(out, bytes);
-  if (!error.empty()) {
-    reportError(error);
+  const platform::Status written = writeFileSafely(out, bytes);
+  if (!written) {
+    reportError(written.error());
     return kFailed;
   }
   return kOk;

@@ -18,11 +18,11 @@ Value openDiscDatabase(const std::string& disc, MessagePresenter* messages) {
   }
   Loaded loaded = loadResource(description);
   if (!loaded.ok()) {
-    reportError(loaded.error);
+    reportError(loaded.error());
     return kivNil;
   }
   DatabaseSettings settings;
-  settings.description = loaded.value;
+  settings.description = *loaded;
   settings.sourceDisk = disc;
   ErrorCapture errors;
   Value db = Database::Open(settings, messages);

@@ -9,10 +9,10 @@ namespace kivtool {
 int runPrint(const Arguments& arguments) {
   const Loaded loaded = loadResource(arguments[0]);
   if (!loaded.ok()) {
-    reportError(loaded.error);
+    reportError(loaded.error());
     return kFailed;
   }
-  std::printf("%s\n", printed(loaded.value).c_str());
+  std::printf("%s\n", printed(*loaded).c_str());
   return std::fflush(stdout) == 0 ? kOk : kFailed;
 }
 

@@ -22,8 +22,8 @@ namespace kivtool {
 
 namespace {
 
-std::string systemError(const std::string& path, const char* what) {
-  return path + ": " + what + ": " + std::strerror(errno);
+platform::Error systemError(const std::string& path, const char* what) {
+  return platform::Error{path + ": " + what + ": " + std::strerror(errno)};
 }
 
 // mkstemp makes the file private; a resource is made as any new file would be.
@@ -37,29 +37,29 @@ mode_t currentUmask() {
 
 Loaded readTextResource(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {kivNil, systemError(path, "cannot open")};
+  if (!in) return systemError(path, "cannot open");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return {kivNil, systemError(path, "cannot read")};
+  if (in.bad()) return systemError(path, "cannot read");
 
   ErrorCapture errors;
   NotationReader reader(text, standardConstants());
   errors.watch(&reader);
   Value value = reader.read();
   errors.watch(nullptr);
-  if (errors.any()) return {kivNil, errors.describe(path)};
-  return {value, {}};
+  if (errors.any()) return platform::Error{errors.describe(path)};
+  return value;
 }
 
 Loaded readCompiledResource(const std::string& path) {
   Value stream = kivFileStream(path, KIV_STREAM_READ, true);
-  if (stream.isNil()) return {kivNil, systemError(path, "cannot open")};
+  if (stream.isNil()) return systemError(path, "cannot open");
   ErrorCapture errors;
   Value value = decodeValue(stream);
   if (errors.any()) {
     const auto at = static_cast<std::size_t>(stream.as<kivStreamObject>()->position());
-    return {kivNil, errors.describe(path, at)};
+    return platform::Error{errors.describe(path, at)};
   }
-  return {value, {}};
+  return value;
 }
 
 Loaded loadResource(const std::string& path) {
@@ -68,12 +68,12 @@ Loaded loadResource(const std::string& path) {
   if (extension == "tbl" || extension == "frm" || extension == "lst" || extension == "txt") {
     return readTextResource(path);
   }
-  return {kivNil, path + ": not a resource file (expected .tbl, .frm, .lst, .txt or .kiv)"};
+  return platform::Error{path + ": not a resource file (expected .tbl, .frm, .lst, .txt or .kiv)"};
 }
 
 std::string printed(const Value& value) { return std::string(stringView(valueToText(value, true))); }
 
-std::string writeFileSafely(const std::string& path, std::string_view bytes) {
+platform::Status writeFileSafely(const std::string& path, std::string_view bytes) {
   std::string directory = directoryPart(path);
   if (directory.empty()) directory = path.rfind('/', 0) == 0 ? "/" : ".";
   std::string temporary = joinPath(directory, "." + filePart(path) + ".XXXXXX");
@@ -88,14 +88,15 @@ std::string writeFileSafely(const std::string& path, std::string_view bytes) {
   }
   std::string error;
   if (done != bytes.size()) {
-    error = systemError(path, "cannot write");
+    error = systemError(path, "cannot write").message;
   } else if (::fchmod(fd, 0666 & ~currentUmask()) != 0 || ::fsync(fd) != 0) {
-    error = systemError(path, "cannot write");
+    error = systemError(path, "cannot write").message;
   }
-  if (::close(fd) != 0 && error.empty()) error = systemError(path, "cannot write");
-  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) error = systemError(path, "cannot replace");
-  if (!error.empty()) ::unlink(temporary.c_str());
-  return error;
+  if (::close(fd) != 0 && error.empty()) error = systemError(path, "cannot write").message;
+  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) error = systemError(path, "cannot replace").message;
+  if (error.empty()) return {};
+  ::unlink(temporary.c_str());
+  return platform::Error{error};
 }
 
 void reportError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }

@@ -1,19 +1,16 @@
-// Reading and writing the files kivtool works on. Errors come back as values: the text to show,
-// already naming the file (and the line and column for the text notation).
+// Reading and writing the files kivtool works on. Errors come back as platform::Result values:
+// the text to show, already naming the file (and the line and column for the text notation).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "framework/object/Value.h"
+#include "platform/core/Result.h"
 
 namespace kivtool {
 
-struct Loaded {
-  Value value;
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-};
+using Loaded = platform::Result<Value>;
 
 // A resource by its extension: ".kiv" decoded from the binary encoding, ".tbl", ".frm", ".lst"
 // and ".txt" read in the text notation.
@@ -27,8 +24,8 @@ Loaded readCompiledResource(const std::string& path);
 std::string printed(const Value& value);
 
 // Writes `bytes` to a new file beside `path`, puts it on the device and renames it over `path`,
-// so that no half-written file is ever left. Empty on success, otherwise the text to show.
-std::string writeFileSafely(const std::string& path, std::string_view bytes);
+// so that no half-written file is ever left.
+platform::Status writeFileSafely(const std::string& path, std::string_view bytes);
 
 void reportError(const std::string& text);
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mpegdec: %s has no MPEG audio stream\n", options.input.c_str());
     return 1;
   }
+  if (info.layer != 1 && info.layer != 2) {
+    // Decoding would skip every frame and leave an empty file that looks like success.
+    std::fprintf(stderr, "mpegdec: %s is MPEG-%d Layer %s audio; only Layer I and II can be decoded\n",
+                 options.input.c_str(), info.audioHeader.version, layerName(info.layer));
+    return 1;
+  }
   std::fprintf(stderr, "%s: MPEG-%d Layer %s, %s, %d Hz, %d kbit/s%s\n", options.input.c_str(),
                info.audioHeader.version, layerName(info.layer), modeName(info.mode), info.sampleRate,
                info.bitrate / 1000, info.container == MpegContainer::system ? " (system stream)" : "");
@@ -155,44 +162,78 @@ int main(int argc, char** argv) {
     }
   };
 
-  std::vector<std::uint8_t> pcm;
-  std::vector<std::uint8_t> frame(decoder.outputBytesPerFrame(info.layer));
+  // The samples go straight to the output's temporary file, in large writes; a WAVE header is
+  // written first and completed once the length is known. Nothing replaces OUT unless all of it
+  // was written.
+  const bool wave = endsWith(options.output, ".wav");
+  const int rate = info.sampleRate / options.quality;
+  const platform::PcmFormat format{rate, channels, options.bits};
+  auto created = platform::SafeFileWriter::create(options.output);
+  if (!created) {
+    std::fprintf(stderr, "mpegdec: %s\n", created.error().c_str());
+    return 1;
+  }
+  platform::SafeFileWriter out = std::move(created).value();
+  std::uint64_t pcmBytes = 0;
+  std::vector<std::uint8_t> pending;
+  constexpr std::size_t kWriteSize = 256 * 1024;
+  pending.reserve(kWriteSize + decoder.outputBytesPerFrame(info.layer));
+  platform::Status written;
+  if (wave) {
+    const std::vector<std::uint8_t> placeholder = platform::pcmWaveHeader(format, 0);
+    written = out.write(placeholder.data(), placeholder.size());
+  }
+  const auto flush = [&] {
+    if (written && !pending.empty()) written = out.write(pending.data(), pending.size());
+    pending.clear();
+  };
+
   int frames = 0;
-  int skipped = 0;
-  for (;;) {
+  int damaged = 0;
+  while (written) {
     if (!inputEnded && end - start < 8192) refill();
     if (start == end) break;
-    const MpegDecodeResult result = decoder.decodeFrame(input.data() + start, end - start, frame.data(), frame.size());
+    const std::size_t at = pending.size();
+    pending.resize(at + decoder.outputBytesPerFrame(info.layer));
+    const MpegDecodeResult result =
+        decoder.decodeFrame(input.data() + start, end - start, pending.data() + at, pending.size() - at);
+    pending.resize(at + (result.decoded() ? result.produced : 0));
     if (result.decoded()) {
-      pcm.insert(pcm.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(result.produced));
+      pcmBytes += result.produced;
       ++frames;
-    } else if (result.status == MpegStatus::crcMismatch ||
+    } else if (result.status == MpegStatus::crcMismatch || result.status == MpegStatus::headerRejected ||
                (result.status == MpegStatus::frameTruncated && !result.needMoreInput)) {
-      ++skipped;
+      ++damaged;
     }
+    if (pending.size() >= kWriteSize) flush();
     start += result.consumed;
     // An incomplete frame at the end of the input is no frame; elsewhere the refill completes it.
     if (result.needMoreInput && inputEnded) break;
     if (!result.needMoreInput && result.consumed == 0) break;
   }
-
-  const int rate = info.sampleRate / options.quality;
-  std::vector<std::uint8_t> file;
-  if (endsWith(options.output, ".wav")) {
-    file = platform::pcmWaveHeader({rate, channels, options.bits}, static_cast<std::uint32_t>(pcm.size()));
-    file.insert(file.end(), pcm.begin(), pcm.end());
-    if (pcm.size() & 1) file.push_back(0);
-  } else {
-    file = std::move(pcm);
+  flush();
+  if (written && wave) {
+    if (pcmBytes > 0xFFFFFFFFu - 64) {
+      std::fprintf(stderr, "mpegdec: %s: the clip is too long for a WAVE file; write raw PCM instead\n",
+                   options.output.c_str());
+      return 1;
+    }
+    const auto bytes = static_cast<std::uint32_t>(pcmBytes);
+    if (bytes & 1) {
+      const std::uint8_t pad = 0;
+      written = out.write(&pad, 1);
+    }
+    const std::vector<std::uint8_t> header = platform::pcmWaveHeader(format, bytes);
+    if (written) written = out.writeAt(0, header.data(), header.size());
   }
-  const platform::Status written =
-      platform::writeFileSafely(options.output, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+  if (written) written = out.commit();
   if (!written) {
-    std::fprintf(stderr, "mpegdec: cannot write %s: %s\n", options.output.c_str(), written.error().c_str());
+    std::fprintf(stderr, "mpegdec: %s\n", written.error().c_str());
     return 1;
   }
-  std::fprintf(stderr, "%s: %d frames, %d-bit %s at %d Hz%s\n", options.output.c_str(), frames, options.bits,
-               channels == 1 ? "mono" : "stereo", rate,
-               skipped ? (", " + std::to_string(skipped) + " damaged frames skipped").c_str() : "");
+  std::string summary = options.output + ": " + std::to_string(frames) + " frames, " + std::to_string(options.bits) +
+                        "-bit " + (channels == 1 ? "mono" : "stereo") + " at " + std::to_string(rate) + " Hz";
+  if (damaged) summary += ", " + std::to_string(damaged) + " damaged frame" + (damaged == 1 ? "" : "s") + " skipped";
+  std::fprintf(stderr, "%s\n", summary.c_str());
   return 0;
 }

@@ -154,10 +154,10 @@ TEST_F(DiscBuildTest, SyntheticCataloguesAreRepeatableAndCompile) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   CatalogueSize size{300, 1200, 7};
-  ASSERT_EQ(CatalogueGenerator(size).write(scratch_ / "gen1"), "");
-  ASSERT_EQ(CatalogueGenerator(size).write(scratch_ / "gen2"), "");
+  ASSERT_TRUE(CatalogueGenerator(size).write(scratch_ / "gen1").ok());
+  ASSERT_TRUE(CatalogueGenerator(size).write(scratch_ / "gen2").ok());
   size.seed = 8;
-  ASSERT_EQ(CatalogueGenerator(size).write(scratch_ / "gen3"), "");
+  ASSERT_TRUE(CatalogueGenerator(size).write(scratch_ / "gen3").ok());
   for (const char* file : {"artists.lst", "albums.lst", "reviews.lst", "charts.lst"}) {
     std::string name = std::string("catalogue/") + file;
     EXPECT_EQ(bytes(scratch_ / ("gen1/" + name)), bytes(scratch_ / ("gen2/" + name))) << file;

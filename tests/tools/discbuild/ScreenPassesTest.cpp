@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "framework/graphics/BmpLoader.h"
 #include "framework/graphics/JpegLoader.h"
@@ -59,7 +60,7 @@ class ScreenBuild : public ::testing::Test {
     ("Control List" (list (reference "Go"))))))
 )");
     write("src/screens/next.frm", R"((form ("Name" "next.frm") ("Logo" (image "pics/logo.rle")) ("Photo" "photo.jpg")
-  ("Notes" (textfile "notes/first.rtf"))))
+  ("Notes" (textfile "notes/first.rtf")))
 )");
     write("src/screens/notes/first.rtf", "{\\b Notes} copied as they are\\par");
     write("src/art/button.svg", kButtonSvg);
@@ -197,17 +198,39 @@ TEST_F(ScreenBuild, MistakesAreNamedAndNoDiscIsMade) {
       {"src/screens/next.frm", "(form\n  (\"Name\" \"next.frm\")\n  (\"Colour\" grey))",
        "screens/next.frm:3: Undefined constant: 'grey' while parsing grey))"},
       {"src/screens/next.frm", "(form (\"Picture\" \"missing.bmp\"))",
-       "screens/next.frm: names the picture \"missing.bmp\", but there is no art/missing.svg to draw it from"},
+       "screens/next.frm:1: names the picture \"missing.bmp\", but there is no art/missing.svg to draw it from"},
       {"src/screens/next.frm", "(form (\"Picture\" \"../outside.bmp\"))",
-       "screens/next.frm: names \"../outside.bmp\", which cannot be a file on the disc"},
+       "screens/next.frm:1: names \"../outside.bmp\", which cannot be a file on the disc"},
       {"src/screens/next.frm", "(form (\"Target Form\" \"elsewhere.frm\"))",
-       "screens/next.frm: names \"elsewhere.frm\", which is not among the screens"},
+       "screens/next.frm:1: names \"elsewhere.frm\", which is not among the screens"},
       {"src/screens/next.frm", "(form (\"Sound\" \"silence.wav\"))",
-       "screens/next.frm: names the sound \"silence.wav\", which sounds/sounds.tbl does not make"},
+       "screens/next.frm:1: names the sound \"silence.wav\", which sounds/sounds.tbl does not make"},
       {"src/screens/next.frm", "(form (\"Sound\" \"tone.wav\"))",
-       "screens/next.frm: names the sound \"tone.wav\", which sounds/sounds.tbl makes only as a part"},
+       "screens/next.frm:1: names the sound \"tone.wav\", which sounds/sounds.tbl makes only as a part"},
       {"src/art/photo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>",
        "art/photo.svg: needs its width and height in pixels on the svg element"},
+      // What the program's reader would pass over, or build as something plainer than written.
+      {"src/screens/next.frm", "(form\n  (\"Name\" \"next.frm)\n  (\"History Text\" \"Next\"))",
+       "screens/next.frm:3: Text after the value of a table entry (a closing quote or parenthesis missing before it?): "
+       "History Text\" \"Next\"))"},
+      {"src/screens/next.frm", "(form\n  (\"Name\" \"next.frm\"\n  (\"History Text\" \"Next\"))",
+       "screens/next.frm:3: Text after the value of a table entry (a closing quote or parenthesis missing before it?): "
+       "(\"History Text\" \"Next\"))"},
+      {"src/screens/next.frm", "(form (\"Name\" \"next.frm\")))\n; the end\n",
+       "screens/next.frm:1: Text after the resource's value (a parenthesis too many?): )\\n; the end\\n"},
+      {"src/screens/next.frm", "(form ( (\"Name\" \"next.frm\")))",
+       "screens/next.frm:1: A \"(\" must be followed by a word: (\"Name\" \"next.frm\")))"},
+      {"src/screens/next.frm", "(form (\"Resource Table\" (table\n  (\"Go\" (control (\"Class\" \"kivButon\")\n    (\"Hot Spot\" (rect 0 0 20 10)))))))",
+       "screens/next.frm:2: unknown control class \"kivButon\""},
+      {"src/screens/next.frm", "(form (\"Class\" \"ArticleFrom\"))", "screens/next.frm:1: unknown form class \"ArticleFrom\""},
+      {"src/screens/next.frm", "(form (\"Resource Table\" (table (\"Go\" (control (\"Hot Spot\" (rect 0 0 20 10)))))))",
+       "screens/next.frm:1: a control must name its \"Class\""},
+      {"src/screens/next.frm", "(form (\"Resource Table\" (table\n  (\"Go\" (control (\"Class\" \"kivButton\")\n    (\"Hot Spot\" \"0 0 20 10\"))))))",
+       "screens/next.frm:3: \"Hot Spot\" must be a rectangle, (rect LEFT TOP WIDTH HEIGHT), not \"0 0 20 10\""},
+      {"src/screens/next.frm", "(form\n  (\"Background Image\" \"back.svg\"))",
+       "screens/next.frm:2: \"Background Image\" must name a picture (.bmp, .dib, .rle or .jpg), not \"back.svg\""},
+      {"src/screens/next.frm", "(form\n  (\"Include In History\" \"yes\"))",
+       "screens/next.frm:2: \"Include In History\" must be true or false, not \"yes\""},
       {"src/sounds/sounds.tbl", "(list\n  (table (\"File\" \"click.wav\") (\"Sinth\" (list \"synth\"))))",
        "sounds/sounds.tbl:2: unknown field \"Sinth\""},
       {"src/sounds/sounds.tbl", "(list (table (\"File\" \"click.wav\") (\"Synth\" (list \"synth\" \"0.1\" \"nonsense\"))))",
@@ -223,6 +246,29 @@ TEST_F(ScreenBuild, MistakesAreNamedAndNoDiscIsMade) {
     write(c.file, before);
   }
   EXPECT_EQ(build(), std::vector<std::string>{});
+}
+
+// Two sources that compile to one name are refused with the way out; the demo disc's own
+// sources build compiled.
+TEST_F(ScreenBuild, SourcesThatCompileToOneNameAreRefused) {
+  write("src/disc.ini", "[Disc]\nUseCompiledResources=true\n");
+  write("src/screens/next.tbl", "(table (\"A\" 1))");
+  const auto messages = build();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(),
+            "screens/next.tbl: compiles to next.kiv, as screens/next.frm does; rename one of them (and the resources "
+            "that name it) so that their names differ before the extension");
+}
+
+TEST(DemoDisc, ItsScreensCompileToDistinctNames) {
+  std::set<std::string> stems;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(ORVELL_SOURCE_DIR) / "disc/screens")) {
+    const std::string name = fs::relative(entry.path(), fs::path(ORVELL_SOURCE_DIR) / "disc/screens").generic_string();
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".frm" && extension != ".tbl" && extension != ".lst" && extension != ".txt") continue;
+    EXPECT_TRUE(stems.insert(name.substr(0, name.size() - extension.size())).second) << name;
+  }
+  EXPECT_FALSE(stems.empty());
 }
 
 TEST(BitmapFile, ColoursAreReducedRepeatablyAndRunsRoundTrip) {

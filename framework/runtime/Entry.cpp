@@ -27,8 +27,9 @@ platform::Status checkStartupForm(const std::string& disc) {
   const std::string extension(extensionPart(filePart(name)));
   if (extensionType(extension) < 0) return {};
   if (findMediaFile(name)) return {};
-  return platform::Error{"the disc " + disc + " holds no start-up form (\"" + name + "\" is missing in " +
-                         mediaDirectory() + ")"};
+  std::string where = mediaDirectory();
+  if (where.ends_with("/.")) where.resize(where.size() - 2);
+  return platform::Error{"the disc " + disc + " holds no start-up form (\"" + name + "\" is missing in " + where + ")"};
 }
 
 }  // namespace

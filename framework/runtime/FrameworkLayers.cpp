@@ -10,6 +10,7 @@
 #include "framework/graphics/GraphicsValues.h"
 #include "framework/graphics/RichText.h"
 #include "framework/media/MpegAudio.h"
+#include "framework/media/Movie.h"
 #include "framework/media/Sound.h"
 #include "framework/object/Error.h"
 #include "framework/object/String.h"
@@ -82,8 +83,13 @@ FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescriptio
       },
       [] { setRichTextNotice(nullptr); });
 
-  // 5. Sounds as values.
-  layer(installSounds, [] {});
+  // 5. Sounds and movies as values.
+  layer(
+      [] {
+        installSounds();
+        installMovies();
+      },
+      [] { setMovieLoader(nullptr); });
 
   // 6. The class registry makes forms and controls by their "Class".
   layer(installClassRegistry, [] {});

@@ -293,13 +293,18 @@ int kivMovieObject::advance() {
   std::int64_t now = clockMs();
   std::int64_t frameNow = from_ + static_cast<std::int64_t>(std::floor(static_cast<double>(now) * fps / 1000.0));
 
-  // Decode until a picture is waiting beyond the one due now and the sound is ahead enough.
+  // Decode until a picture is waiting beyond the one due now and the sound is ahead enough. A
+  // system stream may carry its sound well after the pictures of the same time, so pictures
+  // are kept until the sound catches up, within about 16 MB.
+  const Placement at = placement();
+  const std::size_t pictureBytes = static_cast<std::size_t>(std::max(1, at.width * at.height)) * 4;
+  const std::size_t maxPending = std::max<std::size_t>(8, (16u << 20) / pictureBytes);
   for (int packets = 0; packets < kPacketsPerSlice && !readerDone_; ++packets) {
     bool pictureAhead = !pending_.empty() && pending_.back().index > frameNow;
     std::int64_t soundAheadMs =
         static_cast<std::int64_t>(samplesQueued_ * 1000 / media::MovieReader::kAudioRate) - now;
     bool soundEnough = !sound_ || samplesQueued_ >= soundEndSample_ || soundAheadMs >= kSoundAheadMs;
-    if ((pictureAhead && soundEnough) || pending_.size() >= 8) break;
+    if ((pictureAhead && soundEnough) || pending_.size() >= maxPending) break;
     media::MovieFrame picture;
     std::vector<std::int16_t> samples;
     platform::Result<media::MovieReader::Step> step = reader_->step(&picture, sound_ ? &samples : nullptr);

@@ -92,6 +92,17 @@ struct MovieReader::Impl {
   }
 };
 
+namespace {
+
+// Back to the first byte where the format allows it (a time seek to 0 in a system stream can
+// land a group of pictures late), else to the first time stamp.
+int rewind(MovieReader::Impl& m) {
+  if (!(m.format->iformat->flags & AVFMT_NO_BYTE_SEEK) && av_seek_frame(m.format, -1, 0, AVSEEK_FLAG_BYTE) >= 0) return 0;
+  return av_seek_frame(m.format, m.videoIndex, m.videoStart, AVSEEK_FLAG_BACKWARD);
+}
+
+}  // namespace
+
 MovieReader::MovieReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MovieReader::~MovieReader() = default;
 
@@ -134,6 +145,9 @@ platform::Result<std::unique_ptr<MovieReader>> MovieReader::openMemory(std::span
 }
 
 platform::Status MovieReader::start(const std::string& name, const Limits& limits) {
+  // Damaged packets are handled here; the library's own complaints would only clutter the
+  // terminal.
+  av_log_set_level(AV_LOG_QUIET);
   Impl& m = *impl_;
   m.maxPackets = limits.maxPackets;
   // A damaged stream can make the probe read without end; it reads no more than this.
@@ -195,8 +209,7 @@ platform::Status MovieReader::start(const std::string& name, const Limits& limit
       av_packet_unref(m.packet);
     }
     if (packets > m.maxPackets) return platform::Error{name + ": too many packets"};
-    if (av_seek_frame(m.format, m.videoIndex, m.videoStart, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(m.format, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+    if (rewind(m) < 0)
       return platform::Error{name + ": cannot return to its start"};
   }
   if (counted > 0) {
@@ -224,21 +237,48 @@ platform::Status MovieReader::seekToFrame(std::int64_t frame) {
   Impl& m = *impl_;
   frame = std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(0, info_.frameCount - 1));
   AVStream* vs = m.format->streams[m.videoIndex];
-  double seconds = static_cast<double>(frame) / info_.framesPerSecond;
-  std::int64_t target = m.videoStart + std::llround(seconds / av_q2d(vs->time_base));
-  // Backwards to the key picture before the frame; the pictures up to it are decoded and dropped.
-  if (av_seek_frame(m.format, m.videoIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-      av_seek_frame(m.format, -1, 0, AVSEEK_FLAG_BYTE) < 0)
-    return platform::Error{"cannot seek to frame " + std::to_string(frame)};
-  avcodec_flush_buffers(m.video);
-  if (m.audio) avcodec_flush_buffers(m.audio);
-  if (m.resampler) swr_free(&m.resampler);
-  m.pictures.clear();
-  m.drained = false;
-  m.skipBefore = frame;
-  m.nextIndex = 0;
-  m.soundFrom = seconds;
-  return {};
+  const double seconds = static_cast<double>(frame) / info_.framesPerSecond;
+  // Seeking by time in a system stream lands near the time, not always before it: the first
+  // picture after the seek is checked, and the seek goes further back until it lands before
+  // the frame, at worst at the start of the file. The pictures up to the frame are then decoded
+  // and dropped.
+  const double backoffs[] = {0.0, 1.0, 4.0, 16.0, -1.0};
+  for (double back : backoffs) {
+    bool fromStart = back < 0 || seconds - back <= 0;
+    int rc = -1;
+    if (!fromStart) {
+      std::int64_t target = m.videoStart + std::llround((seconds - back) / av_q2d(vs->time_base));
+      rc = av_seek_frame(m.format, m.videoIndex, target, AVSEEK_FLAG_BACKWARD);
+    }
+    if (rc < 0) {
+      fromStart = true;
+      rc = rewind(m);
+      if (rc < 0) return platform::Error{"cannot seek to frame " + std::to_string(frame)};
+    }
+    avcodec_flush_buffers(m.video);
+    if (m.audio) avcodec_flush_buffers(m.audio);
+    if (m.resampler) swr_free(&m.resampler);
+    m.pictures.clear();
+    m.drained = false;
+    m.skipBefore = 0;
+    m.nextIndex = 0;
+    m.soundFrom = seconds;
+    MovieFrame first;
+    bool wanted = audioWanted_;
+    audioWanted_ = false;
+    platform::Result<Step> step = Step::nothing;
+    for (int i = 0; i < 4096; ++i) {
+      step = this->step(&first, nullptr);
+      if (!step || *step == Step::picture || *step == Step::end) break;
+    }
+    audioWanted_ = wanted;
+    if (!step) return platform::Error{step.error()};
+    if (*step == Step::picture && first.index > frame && !fromStart) continue;
+    m.skipBefore = frame;
+    if (*step == Step::picture && first.index >= frame) m.pictures.push_front(std::move(first));
+    return {};
+  }
+  return platform::Error{"cannot seek to frame " + std::to_string(frame)};
 }
 
 namespace {

@@ -75,8 +75,10 @@ class MovieReader {
   // The sound sample (per channel) at which the movie's `frame` starts, from the first frame.
   std::int64_t soundSampleOfFrame(std::int64_t frame) const;
 
- private:
+ public:
   struct Impl;
+
+ private:
   explicit MovieReader(std::unique_ptr<Impl> impl);
   platform::Status start(const std::string& name, const Limits& limits);
 

@@ -1,6 +1,7 @@
 #include <system_error>
 
 #include "tools/discbuild/CataloguePasses.h"
+#include "tools/discbuild/MoviesPass.h"
 #include "tools/discbuild/CatalogueReader.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/HotLinks.h"
@@ -34,4 +35,5 @@ void addCataloguePasses(DiscBuild& build) {
   build.addPass(std::make_unique<DataTablesPass>(state));
   build.addPass(std::make_unique<KeywordIndexPass>(state));
   build.addPass(std::make_unique<DescriptionPass>(state));
+  build.addPass(makeMoviesPass(state));
 }

@@ -114,7 +114,7 @@ Result<FontLibrary::Resolved> FontLibrary::resolve(const std::string& name, bool
 Result<std::shared_ptr<FontFace>> FontLibrary::open(const FontRequest& request) {
   if (!m_freetype->library) return makeError("the font library could not start");
   auto resolved = resolve(request.name, request.bold, request.italic);
-  if (!resolved) return resolved.error();
+  if (!resolved) return Error{resolved.error()};
   const auto& where = resolved.value();
   auto bytes = fileBytes(where.path);
   if (!bytes) return makeError("cannot read font file " + where.path);

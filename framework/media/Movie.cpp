@@ -258,6 +258,7 @@ bool kivMovieObject::play(KIVINT from, KIVINT to) {
   }
   anchorMs_ = 0;
   anchorNow_ = kivNow();
+  lastClockMs_ = 0;
   playing_ = true;
   playingMovies().push_back(Value::share(KIV_MOVIE_TYPE, this));
   watchPlayingMovies();
@@ -272,6 +273,14 @@ void kivMovieObject::reclaimSound() {
 }
 
 std::int64_t kivMovieObject::clockMs() {
+  std::int64_t clock = soundOrWallClockMs();
+  // Never backwards: sound that starts again after running dry is behind the wall clock, and
+  // the picture waits for it rather than going back.
+  lastClockMs_ = std::max(lastClockMs_, clock);
+  return lastClockMs_;
+}
+
+std::int64_t kivMovieObject::soundOrWallClockMs() {
   std::uint32_t now = kivNow();
   if (sound_) {
     std::uint64_t played = sound_->playedBytes() / (2 * media::MovieReader::kAudioChannels);

@@ -72,7 +72,10 @@ class kivMovieObject final : public kivMediaObject {
   void showPicture(const media::MovieFrame& picture, const Placement& at);
   void finish(const char* what);
   void releasePlayback();
+  // Milliseconds of the movie since the first frame of the range: the sound's position while
+  // sound is queued, else the wall clock from where the sound left off.
   std::int64_t clockMs();
+  std::int64_t soundOrWallClockMs();
   void reclaimSound();
 
   std::string path_;
@@ -106,6 +109,7 @@ class kivMovieObject final : public kivMediaObject {
   std::uint64_t samplesQueued_ = 0;
   std::int64_t anchorMs_ = 0;          // the clock when the sound is silent: anchor + elapsed
   std::uint32_t anchorNow_ = 0;
+  std::int64_t lastClockMs_ = 0;
 };
 
 // Installs movies: the resource manager's loader for movie files ("avi", "mpg", "mpeg") and the

@@ -266,3 +266,35 @@ TEST_F(MovieTest, HidingReleasesTheMovieAndShowingReturnsToTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovieTest, AFullWindowMovieFillsTheMediaArea) {
+  Value v = kivMovieObject::create(MovieFiles::get().clip, "MPG", true);
+  auto* m = v.as<kivMovieObject>();
+  screenDrawing()->offscreen().fill(0xFF010203);
+  ASSERT_TRUE(m->play(0, 4));
+  runWhilePlaying(m, 1000);
+  // Scaled over the whole 640 by 480 area: no pixel of the old ground is left in the corners.
+  for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}, {320, 240}})
+    EXPECT_NE(screenDrawing()->offscreen().pixel(x, y), 0xFF010203u) << x << "," << y;
+  // With "FullScreenVideo" off it keeps its own place and size.
+  putSetting("FullScreenVideo", makeBool(false), false);
+  screenDrawing()->offscreen().fill(0xFF010203);
+  m->move(10, 10);
+  ASSERT_TRUE(m->play(0, 4));
+  runWhilePlaying(m, 1000);
+  EXPECT_NE(screenDrawing()->offscreen().pixel(20, 20), 0xFF010203u);
+  EXPECT_EQ(screenDrawing()->offscreen().pixel(600, 400), 0xFF010203u);
+}
+
+TEST_F(MovieTest, TheResourceManagerMakesMoviesOfMovieFiles) {
+  std::filesystem::copy_file(MovieFiles::get().clip, path("Intro.MPG"));
+  putSetting("SourceDisk", makeString(dir_.string()), false);
+  Value v = loadMovie(makeString("intro.mpg"));  // found whatever its case
+  ASSERT_EQ(v.type(), KIV_MOVIE_TYPE);
+  EXPECT_EQ(v.as<kivMovieObject>()->type(), "MPG");
+  EXPECT_EQ(v.as<kivMovieObject>()->length(), 50);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/core/ProcessLauncher.h"
 #include "platform/core/Windows1252.h"
@@ -83,11 +84,25 @@ class MoviesPass final : public DiscPass {
       recipes.push_back(std::move(r));
     }
     const std::string parts = build.output(".movie-parts/x");
+    for (const MovieRecipe& r : recipes) build.output(r.file);  // makes the directories first
     const fs::path partsDir = fs::path(parts).parent_path();
+    // Two ffmpeg commands at a time: each encodes on one thread, and the build machine's two
+    // cores are used without crowding it.
+    std::vector<std::string> problems(recipes.size());
+    for (std::size_t i = 0; i < recipes.size(); i += 2) {
+      for (std::size_t j = i; j < std::min(i + 2, recipes.size()); ++j)
+        Progress::note(build.showProgress(), "making " + recipes[j].file);
+      std::future<std::string> second;
+      if (i + 1 < recipes.size())
+        second = std::async(std::launch::async, [&, i] { return make(build, recipes[i + 1], partsDir, i + 1); });
+      problems[i] = make(build, recipes[i], partsDir, i);
+      if (second.valid()) problems[i + 1] = second.get();
+    }
     bool ok = true;
-    for (std::size_t i = 0; i < recipes.size() && ok; ++i) {
-      Progress::note(build.showProgress(), "making " + recipes[i].file);
-      ok = make(build, recipes[i], partsDir);
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+      if (problems[i].empty()) continue;
+      build.diagnostics().error(recipes[i].file, problems[i]);
+      ok = false;
     }
     std::error_code ec;
     fs::remove_all(partsDir, ec);
@@ -100,9 +115,11 @@ class MoviesPass final : public DiscPass {
  private:
   // The titles go to ffmpeg in files: a name from the catalogue never has to be escaped into
   // the filter graph, where a quote, colon or comma would change it.
-  bool make(DiscBuild& build, const MovieRecipe& r, const fs::path& partsDir) {
-    const std::string titleFile = (partsDir / "title.txt").string();
-    const std::string subtitleFile = (partsDir / "subtitle.txt").string();
+  // Makes one movie; what went wrong, or nothing. It runs beside another, so it writes only its
+  // own files and leaves the reporting to the caller.
+  std::string make(DiscBuild& build, const MovieRecipe& r, const fs::path& partsDir, std::size_t n) {
+    const std::string titleFile = (partsDir / ("title-" + std::to_string(n) + ".txt")).string();
+    const std::string subtitleFile = (partsDir / ("subtitle-" + std::to_string(n) + ".txt")).string();
     std::ofstream(titleFile, std::ios::binary | std::ios::trunc) << r.title;
     std::ofstream(subtitleFile, std::ios::binary | std::ios::trunc) << (r.subtitle.empty() ? " " : r.subtitle);
     const std::string end = std::to_string(r.seconds - 1);
@@ -114,7 +131,7 @@ class MoviesPass final : public DiscPass {
         ":fontsize=16:fontcolor=0xE8E4DA:x=(w-tw)/2:y=h/2+14:alpha='min(1\\,max(0\\,(t-1.2)/1))',"
         "fade=t=in:st=0:d=0.6,fade=t=out:st=" + end + ":d=1[v];"
         "[1:a]afade=t=in:st=0:d=0.4,afade=t=out:st=" + end + ":d=1[a]";
-    const std::string out = build.output(r.file);
+    const std::string out = (fs::path(build.staging()) / r.file).string();
     std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-threads", "1",
                                      "-f", "lavfi", "-i", videoSource(r), "-f", "lavfi", "-i", musicSource(r),
                                      "-filter_complex", graph, "-map", "[v]", "-map", "[a]",
@@ -122,15 +139,9 @@ class MoviesPass final : public DiscPass {
                                      "-ac", "2", "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a",
                                      "+bitexact", "-f", "mpeg", out};
     platform::Result<int> rc = platform::runProgramAndWait("ffmpeg", args);
-    if (!rc) {
-      build.diagnostics().error(r.file, "cannot be made: " + rc.error());
-      return false;
-    }
-    if (*rc != 0) {
-      build.diagnostics().error(r.file, "cannot be made: ffmpeg ended with status " + std::to_string(*rc));
-      return false;
-    }
-    return true;
+    if (!rc) return "cannot be made: " + rc.error();
+    if (*rc != 0) return "cannot be made: ffmpeg ended with status " + std::to_string(*rc);
+    return {};
   }
 
   SharedCatalogue state_;

@@ -81,7 +81,7 @@ bool BmpLoader::sniff(std::span<const std::uint8_t> data) {
 
 Result<DecodedImage> BmpLoader::decode(std::span<const std::uint8_t> data) {
   auto parsed = DibHeader::parse(data);
-  if (!parsed) return parsed.error();
+  if (!parsed) return Error{parsed.error()};
   const DibHeader& h = parsed.value();
 
   DecodedImage image;
@@ -109,7 +109,7 @@ Result<DecodedImage> BmpLoader::decode(std::span<const std::uint8_t> data) {
     if (image.pixels.isNull()) return makeError("bitmap too large to hold");
     // A damaged run or a missing end mark costs the rest of the picture, not all of it.
     const Status status = RleDecoder::decode(bits, h.bitsPerPixel, colours, image.pixels);
-    if (!status) image.warning = status.error().message;
+    if (!status) image.warning = status.error();
     image.pixels.takeDirtyRects();
     return image;
   }

@@ -38,7 +38,7 @@ bool kivDIBImageObject::validate() {
   auto header = gfx::DibHeader::parse(bytes);
   if (!header.ok()) {
     // The headers are there but damaged: the image has no size and draws nothing.
-    warnAbout(*this, "cannot be drawn", header.error().message);
+    warnAbout(*this, "cannot be drawn", header.error());
     decodeFailed_ = true;
     return true;
   }
@@ -56,7 +56,7 @@ const gfx::Surface* kivDIBImageObject::pixels() {
       decoded_ = std::move(decoded).value();
       if (!decoded_->warning.empty()) warnAbout(*this, "is drawn only in part", decoded_->warning);
     } else {
-      warnAbout(*this, "cannot be drawn", decoded.error().message);
+      warnAbout(*this, "cannot be drawn", decoded.error());
       decodeFailed_ = true;
     }
   }

@@ -145,7 +145,7 @@ void initializeExtensionTable() {
   for (const char* text : {"frm", "lst", "tbl", "txt"}) table->put(text, makeInt(KIV_STRING_TYPE));
   for (const char* image : {"bmp", "dib", "jpg", "rle"}) table->put(image, makeInt(KIV_IMAGE_TYPE));
   table->put("wav", makeInt(KIV_SOUND_TYPE));
-  table->put("avi", makeInt(KIV_MOVIE_TYPE));
+  for (const char* movie : {"avi", "mpg", "mpeg"}) table->put(movie, makeInt(KIV_MOVIE_TYPE));
 }
 
 KIVINT extensionType(std::string_view extension) {

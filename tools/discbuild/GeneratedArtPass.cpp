@@ -15,6 +15,7 @@
 #include "tools/discbuild/BitmapFile.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/MediaPasses.h"
+#include "tools/discbuild/MoviesPass.h"
 #include "tools/discbuild/ParallelWork.h"
 #include "tools/discbuild/ResourceNames.h"
 #include "tools/discbuild/ScreenFiles.h"
@@ -128,5 +129,6 @@ bool GeneratedArtPass::run(DiscBuild& build) {
 
 void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue, std::string excerptCache) {
   build.addPass(std::make_unique<GeneratedArtPass>(catalogue));
+  build.addPass(makeMoviesPass(catalogue));
   build.addPass(std::make_unique<ExcerptsPass>(std::move(catalogue), std::move(excerptCache)));
 }

@@ -18,7 +18,7 @@
 #include "framework/media/MovieReader.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Value.h"
-#include "platform/core/AudioDevice.h"
+#include "platform/core/audio/AudioDevice.h"
 
 class kivMovieObject final : public kivMediaObject {
  public:

@@ -18,7 +18,7 @@
 #include "framework/graphics/ImageObject.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/FormProtocol.h"
-#include "platform/core/DiscPath.h"
+#include "platform/core/files/DiscPath.h"
 
 namespace {
 

@@ -242,7 +242,7 @@ TEST(BmpLoader, DamagedRunLengthDataDrawsWhatDecodes) {
   };
   for (const Case& c : cases) {
     auto decoded = BmpLoader::decode(c.bytes);
-    ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error().message;
+    ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error();
     EXPECT_NE(decoded.value().warning.find("run-length bitmap damaged"), std::string::npos) << c.what;
     EXPECT_EQ(rowOf(decoded.value().pixels, 0), c.bottomRow) << c.what;
   }

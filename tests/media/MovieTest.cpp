@@ -13,7 +13,7 @@
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "platform/core/ProcessLauncher.h"
+#include "platform/core/desktop/ProcessLauncher.h"
 #include "tests/runtime/RuntimeFixture.h"
 #include "tests/support/ErrorRecorder.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <future>
 
-#include "platform/core/ProcessLauncher.h"
-#include "platform/core/Windows1252.h"
+#include "platform/core/desktop/ProcessLauncher.h"
+#include "platform/core/text/Windows1252.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/Progress.h"
 #include "tools/discbuild/ResourceNames.h"

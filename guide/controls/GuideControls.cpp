@@ -7,12 +7,14 @@
 #include "guide/controls/CheckBox.h"
 #include "guide/controls/ListViewer.h"
 #include "guide/controls/Scroller.h"
+#include "guide/controls/TextField.h"
 #include "guide/controls/TextLabel.h"
 
 void registerGuideControls() {
   registerClass(new kivButton(makeTable()));
   registerClass(new Scroller(makeTable()));
   registerClass(new kivListViewer(makeTable()));
+  registerClass(new kivTextField(makeTable()));
   registerClass(new CheckBox(makeTable()));
   registerClass(new TextLabel(makeTable()));
   registerClass(new Animation(makeTable()));

@@ -14,6 +14,8 @@ class OrvellApplication : public kivApplication {
   std::string versionString() const override { return "1.0"; }
 
   void initialize() override;
+  // Opens the help file's page at the topic.
+  void showHelp(KIVINT context) override;
 
   const Value& arguments() const { return arguments_; }
 

@@ -5,6 +5,7 @@
 #include "guide/controls/Animation.h"
 #include "guide/controls/Button.h"
 #include "guide/controls/CheckBox.h"
+#include "guide/controls/ComboBoxControl.h"
 #include "guide/controls/ListViewer.h"
 #include "guide/controls/Scroller.h"
 #include "guide/controls/TextField.h"
@@ -16,6 +17,7 @@ void registerGuideControls() {
   registerClass(new kivListViewer(makeTable()));
   registerClass(new kivTextField(makeTable()));
   registerClass(new CheckBox(makeTable()));
+  registerClass(new ComboBoxControl(makeTable()));
   registerClass(new TextLabel(makeTable()));
   registerClass(new Animation(makeTable()));
 }

@@ -75,6 +75,8 @@ void Animation::play() {
     }
   }
   if (delay_ > 0) stopTimer();
+  // Stopped during the last frame's pause: start again from the first frame.
+  if (!showing_) current_ = 0;
 }
 
 Value Animation::perform(const Value& action, const Value&) {

@@ -407,8 +407,12 @@ bool ComboBoxControl::track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
     }
     if (!open) break;
     flush();
-    discardEvents(KIV_EVENT_POINTER_MOVE | KIV_EVENT_BUTTON_UP);
-    e = nextEvent(KIV_EVENT_BUTTON_DOWN | KIV_EVENT_DRAG | KIV_EVENT_KEY | KIV_EVENT_WHEEL, -1);
+    discardEvents(KIV_EVENT_POINTER_MOVE);
+    // Releases are taken in their turn and passed over, so that a release left from an earlier
+    // press never ends the list's own following of a later one.
+    do {
+      e = nextEvent(KIV_EVENT_BUTTON_DOWN | KIV_EVENT_BUTTON_UP | KIV_EVENT_DRAG | KIV_EVENT_KEY | KIV_EVENT_WHEEL, -1);
+    } while (e.kind == KIV_EVENT_BUTTON_UP);
     if (e.kind == KIV_EVENT_NONE) break;
     if (e.kind != KIV_EVENT_KEY && e.kind != KIV_EVENT_WHEEL) {
       if (kivFormObject* form = currentForm()) form->toFormCoordinates(e);

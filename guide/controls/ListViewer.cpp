@@ -274,7 +274,7 @@ KIVINT kivListViewer::findString(std::string_view text) const {
 KIVINT kivListViewer::findPrefix(std::string_view prefix, KIVINT from) const {
   const KIVINT n = itemCount();
   if (n == 0 || prefix.empty()) return -1;
-  from = std::clamp<KIVINT>(from, 0, n - 1);
+  from = ((from % n) + n) % n;
   for (KIVINT k = 0; k < n; ++k) {
     const KIVINT row = (from + k) % n;
     const std::string text = rowText(row);

@@ -180,6 +180,8 @@ void kivTextField::replaceSelection(std::string_view inserted) {
     keep = fits;
   }
   if (keep < inserted.size()) refuse();
+  // Nothing of the typing fits and nothing is replaced: no edit, and the undo stays.
+  if (keep == 0 && !inserted.empty() && from == to) return;
   inserted = inserted.substr(0, keep);
 
   undoText_ = makeString(old);
@@ -375,13 +377,15 @@ bool kivTextField::track(KIVINT x, KIVINT, KIVINT flags, KIVINT clicks) {
     const KIVINT i = indexAt(x);
     if (!extend) setSelection(i, -1);
     else if (i != anchor_) extendTo(i);
-    for (;;) {
-      kivEvent e = nextEvent(KIV_EVENT_DRAG | KIV_EVENT_BUTTON_UP, -1);
-      if (e.kind != KIV_EVENT_DRAG) break;
-      if (kivFormObject* form = currentForm()) form->toFormCoordinates(e);
-      const KIVINT at = indexAt(e.x);
-      if (at != anchor_) extendTo(at);
-    }
+  }
+  // Until the release; dragging after a single press extends the selection.
+  for (;;) {
+    kivEvent e = nextEvent(KIV_EVENT_DRAG | KIV_EVENT_BUTTON_UP, -1);
+    if (e.kind != KIV_EVENT_DRAG) break;
+    if (clicks >= 2) continue;
+    if (kivFormObject* form = currentForm()) form->toFormCoordinates(e);
+    const KIVINT at = indexAt(e.x);
+    if (at != anchor_) extendTo(at);
   }
   endTrack();
   return false;

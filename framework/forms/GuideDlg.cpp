@@ -167,10 +167,13 @@ std::vector<Value> GuideDlg::tabOrder() {
   std::stable_sort(order.begin(), order.end(), [](const Value& a, const Value& b) {
     kivControlObject* ca = asControl(a);
     kivControlObject* cb = asControl(b);
+    // The hot spots themselves: some controls report a smaller area inside theirs.
+    const gfx::IntRect ra = forms::regionBox(resolve(ca->property("Hot Spot")));
+    const gfx::IntRect rb = forms::regionBox(resolve(cb->property("Hot Spot")));
     const bool ha = !ca->property("Hot Spot").isNil(), hb = !cb->property("Hot Spot").isNil();
     if (ha != hb) return ha;
-    if (ca->hotSpotTop() != cb->hotSpotTop()) return ca->hotSpotTop() < cb->hotSpotTop();
-    return ca->hotSpotLeft() < cb->hotSpotLeft();
+    if (ra.y != rb.y) return ra.y < rb.y;
+    return ra.x < rb.x;
   });
   return order;
 }

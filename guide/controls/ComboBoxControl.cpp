@@ -482,7 +482,7 @@ void ComboBoxControl::draw() {
       dc->drawImage(arrow, ax, ay, 0, 0, 0, 0);
     }
   }
-  if (isActive()) looks::focusRing(*dc, {top.x - 1, top.y - 1, top.width + 2, top.height + 2});
-  else looks::eraseFocusRing(*dc, {top.x - 1, top.y - 1, top.width + 2, top.height + 2}, parentBackgroundImage());
+  if (isActive()) ring_.show(*dc, top, looks::kAccent, 2);
+  else ring_.hide(*dc);
   afterDraw();
 }

@@ -1,22 +1,19 @@
 #include "guide/app/OrvellApplication.h"
 
-#include "framework/forms/Forms.h"
 #include "framework/forms/GuideDialogs.h"
-#include "framework/graphics/GraphicsValues.h"
-#include "framework/graphics/RichText.h"
-#include "framework/media/Sound.h"
 #include "framework/object/String.h"
-#include "framework/runtime/ClassRegistry.h"
-#include "framework/runtime/Cursor.h"
+#include "framework/object/Table.h"
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Resources.h"
 #include "guide/controls/GuideControls.h"
 #include "guide/screens/GuideScreens.h"
 
-OrvellApplication::OrvellApplication(const Value& arguments) : arguments_(arguments) {
-  // The guide sets the pointer only when it changes.
-  putFlagDefault("DisableDrawingAttributeCaching", true);
-  registerCursorImage(kHandCursorId, handCursorImage());
+OrvellApplication::OrvellApplication(const Value& arguments, FrameworkLayers& layers)
+    : arguments_(arguments), layers_(layers) {
+  // The guide sets the pointer only when it changes. Written into the application's own table:
+  // the application is not installed yet, so putFlagDefault would write nowhere.
+  environment = makeTable();
+  asTable(environment)->put("DisableDrawingAttributeCaching", makeBool(true));
 }
 
 void OrvellApplication::initialize() {
@@ -31,13 +28,4 @@ void OrvellApplication::showHelp(KIVINT context) {
   // The help file lies on the disc beside the screens.
   const std::optional<std::string> file = findMediaFile("orvell.hlp");
   openHelp(makeString(file ? *file : std::string("orvell.hlp")), context);
-}
-
-void installFrameworkLayers() {
-  installGraphicsValues();
-  // The rich-text layout's notices ("Warning: font problem") are message boxes.
-  setRichTextNotice([](std::string_view message) { showAlert(makeString(message)); });
-  installSounds();
-  installClassRegistry();
-  installForms();
 }

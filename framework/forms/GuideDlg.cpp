@@ -215,7 +215,10 @@ void GuideDlg::showHelpTopic() {
 
 bool GuideDlg::outsideBackground(KIVINT x, KIVINT y) {
   KIVINT w = width_, h = height_;
-  if (const kivImageObject* bg = asImage(lookupImage("Background Image"))) {
+  // The picture the dialog keeps: this runs on every pointer move, and a look-up would read the
+  // file again each time.
+  const Value background = backgroundImage();
+  if (const kivImageObject* bg = asImage(background)) {
     w = bg->width();
     h = bg->height();
   }

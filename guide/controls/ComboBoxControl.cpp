@@ -315,7 +315,8 @@ void ComboBoxControl::openList() {
     gfx::IntRect area = rect("Open Rect");
     if (property("Open Rect").isNil()) {
       const gfx::Point at = pointOf(property("Location"));
-      const kivImageObject* i = asImage(picture("Image"));
+      const Value image = picture("Image");
+      const kivImageObject* i = asImage(image);
       const KIVINT top = at.y + (i ? i->height() : 0);
       area = {at.x, top, i ? i->width() : 0, getIntSetting("MediaHeight", 480) - top};
     }

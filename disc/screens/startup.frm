@@ -25,8 +25,8 @@
     ("Listen" (control ("Class" "kivButton") ("Identifier" "Listen") ("Hot Spot" (rect 32 154 136 28))
       ("Button Image" "listen.bmp") ("Rollover Image" "listen-hover.bmp")
       ("Highlight Image" "listen-pressed.bmp") ("Click Sound" "welcome.wav")))
-    ; The navigation bar: back and forward follow the history; the menu leads to the contents;
-    ; search and on-line come with the full guide.
+    ; The navigation bar: back and forward follow the history; the menu opens the system menu;
+    ; search comes with the full guide, and on-line says when the store comes.
     ("Back" (control ("Class" "kivButton") ("Identifier" "Go Back") ("Hot Spot" (rect 16 440 88 32))
       ("Button Image" "nav-back.bmp") ("Rollover Image" "nav-back-hover.bmp")
       ("Highlight Image" "nav-back-pressed.bmp") ("Disabled Image" "nav-back-disabled.bmp")
@@ -38,11 +38,13 @@
     ("Menu" (control ("Class" "kivButton") ("Identifier" "System Menu") ("Hot Spot" (rect 344 440 88 32))
       ("Button Image" "nav-menu.bmp") ("Rollover Image" "nav-menu-hover.bmp")
       ("Highlight Image" "nav-menu-pressed.bmp") ("Disabled Image" "nav-menu-disabled.bmp")
-      ("Disabled" true)))
+      ("Click Sound" "click.wav") ("Target Form" "sysmenu.frm")))
     ("Search" (control ("Class" "kivButton") ("Identifier" "Search") ("Hot Spot" (rect 440 440 88 32))
       ("Button Image" "nav-search.bmp") ("Disabled Image" "nav-search-disabled.bmp") ("Disabled" true)))
     ("On-line" (control ("Class" "kivButton") ("Identifier" "OnLine") ("Hot Spot" (rect 536 440 88 32))
-      ("Button Image" "nav-online.bmp") ("Disabled Image" "nav-online-disabled.bmp") ("Disabled" true)))
+      ("Button Image" "nav-online.bmp") ("Rollover Image" "nav-online-hover.bmp")
+      ("Highlight Image" "nav-online-pressed.bmp") ("Disabled Image" "nav-online-disabled.bmp")
+      ("Click Sound" "click.wav") ("Target Form" "online.frm")))
     ("Go Back Button" (reference "Back"))
     ("Go Forward Button" (reference "Forward"))
     ("Control List" (list (reference "Listen") (reference "feature") (reference "genres") (reference "artists") (reference "charts")

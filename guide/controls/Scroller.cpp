@@ -325,3 +325,15 @@ bool Scroller::track(KIVINT x, KIVINT y, KIVINT, KIVINT) {
   redraw();
   return reported;
 }
+
+bool Scroller::wheel(KIVINT steps) {
+  if (!isEnabled() || steps == 0) return false;
+  Value keep = self();
+  const KIVINT before = value_;
+  for (KIVINT i = 0; i < std::abs(steps); ++i) scroll(steps > 0 ? kDown : kUp);
+  if (value_ == before) return true;
+  redraw();
+  // The wheel moves a scroller that need not have the focus: the form is told about this one.
+  if (kivFormObject* form = currentForm()) form->controlChosen(self());
+  return true;
+}

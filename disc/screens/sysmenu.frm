@@ -1,0 +1,30 @@
+; The system menu, opened by the navigation bar's "Menu": a cascade menu whose first entry opens
+; the "Go to" submenu beside it. The menu only reports the entry chosen ("Selection"); the
+; screens act on it.
+(form
+  ("Class" "SystemDlg")
+  ("Name" "sysmenu.frm")
+  ("Origin X" 344) ("Origin Y" 216)
+  ("Background Image" "sysmenu.bmp")
+  ("Background Mask" "sysmenu-mask.bmp")
+  ("Help Context ID" 10)
+  ("Resource Table" (table
+    ("Cascade Tables" (list (table ("Rect" (rect 8 8 192 32)) ("Submenu" "navmenu.frm")
+      ("Highlight Image" "menu-entry-goto-hover.bmp"))))
+    ("Options" (control ("Class" "kivButton") ("Identifier" "Options") ("Hot Spot" (rect 8 52 192 32))
+      ("Button Image" "menu-entry-options.bmp") ("Rollover Image" "menu-entry-options-hover.bmp") ("Highlight Image" "menu-entry-options-pressed.bmp")
+      ("Click Sound" "tick.wav")))
+    ("Print" (control ("Class" "kivButton") ("Identifier" "Print") ("Hot Spot" (rect 8 84 192 32))
+      ("Button Image" "menu-entry-print.bmp") ("Rollover Image" "menu-entry-print-hover.bmp") ("Highlight Image" "menu-entry-print-pressed.bmp")
+      ("Click Sound" "tick.wav")))
+    ("Help" (control ("Class" "kivButton") ("Identifier" "Help") ("Hot Spot" (rect 8 116 192 32))
+      ("Button Image" "menu-entry-help.bmp") ("Rollover Image" "menu-entry-help-hover.bmp") ("Highlight Image" "menu-entry-help-pressed.bmp")
+      ("Click Sound" "tick.wav")))
+    ("About" (control ("Class" "kivButton") ("Identifier" "About") ("Hot Spot" (rect 8 148 192 32))
+      ("Button Image" "menu-entry-about.bmp") ("Rollover Image" "menu-entry-about-hover.bmp") ("Highlight Image" "menu-entry-about-pressed.bmp")
+      ("Click Sound" "tick.wav")))
+    ("Quit" (control ("Class" "kivButton") ("Identifier" "Quit") ("Hot Spot" (rect 8 180 192 32))
+      ("Button Image" "menu-entry-quit.bmp") ("Rollover Image" "menu-entry-quit-hover.bmp") ("Highlight Image" "menu-entry-quit-pressed.bmp")
+      ("Click Sound" "tick.wav")))
+    ("Control List" (list (reference "Options") (reference "Print") (reference "Help") (reference "About")
+      (reference "Quit"))))))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "framework/object/FileName.h"
 #include "framework/object/List.h"
@@ -14,8 +15,16 @@ namespace screenclasses {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kFormClasses = {"kivFormObject", "kivDialogObject", "ArticleForm"};
-constexpr std::array<std::string_view, 3> kControlClasses = {"kivControlObject", "kivButton", "Scroller"};
+// The classes the program registers; a test holds these lists to the registrations.
+constexpr std::string_view kFormClasses[] = {
+    "kivFormObject", "kivDialogObject", "ArticleForm",
+    // Dialogs
+    "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
+    "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
+    "ShopListOKCancelDlg"};
+constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
+                                                "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
+                                                "Animation"};
 
 enum class Kind { text, flag, integer, rectangle, picture, sound, form, tableOrResource, list };
 
@@ -85,11 +94,11 @@ std::string shown(const Value& value) { return std::string(stringView(valueToTex
 }  // namespace
 
 bool isFormClass(std::string_view name) {
-  return std::find(kFormClasses.begin(), kFormClasses.end(), name) != kFormClasses.end();
+  return std::find(std::begin(kFormClasses), std::end(kFormClasses), name) != std::end(kFormClasses);
 }
 
 bool isControlClass(std::string_view name) {
-  return std::find(kControlClasses.begin(), kControlClasses.end(), name) != kControlClasses.end();
+  return std::find(std::begin(kControlClasses), std::end(kControlClasses), name) != std::end(kControlClasses);
 }
 
 std::optional<std::string> checkProperty(std::string_view name, const Value& value) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/object/String.h"
+#include "framework/forms/GuideDialogs.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/FormProtocol.h"
 #include "framework/runtime/Resources.h"
@@ -24,6 +25,7 @@ class ScreenClasses : public RuntimeFixture {
 
 TEST_F(ScreenClasses, FollowTheClassesTheGuideRegisters) {
   registerGuideControls();
+  registerGuideDialogs();
   registerGuideScreens();
   const kivTableObject* classes = asTable(asTable(app_.resources)->get("Classes"));
   ASSERT_NE(classes, nullptr);

@@ -12,7 +12,8 @@
 
 // Where the settings come from; the entry fills it in and tests point it at their own files.
 struct SettingsSources {
-  std::string registryFile = "/etc/orvell/registry.ini";
+  // The registry stand-in ("/etc/PROGRAM/registry.ini"); empty: none.
+  std::string registryFile;
   // Read in order, later files overriding earlier ones: "<short name>.ini" in the program
   // directory, then in the user's configuration directory.
   std::vector<std::string> settingsDirectories;

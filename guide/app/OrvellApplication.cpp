@@ -1,20 +1,15 @@
 #include "guide/app/OrvellApplication.h"
 
-#include "framework/forms/Forms.h"
-#include "framework/graphics/GraphicsValues.h"
-#include "framework/graphics/RichText.h"
-#include "framework/media/Sound.h"
-#include "framework/object/String.h"
-#include "framework/runtime/ClassRegistry.h"
-#include "framework/runtime/Cursor.h"
-#include "framework/runtime/DesktopServices.h"
+#include "framework/object/Table.h"
 #include "guide/controls/GuideControls.h"
 #include "guide/screens/GuideScreens.h"
 
-OrvellApplication::OrvellApplication(const Value& arguments) : arguments_(arguments) {
-  // The guide sets the pointer only when it changes.
-  putFlagDefault("DisableDrawingAttributeCaching", true);
-  registerCursorImage(kHandCursorId, handCursorImage());
+OrvellApplication::OrvellApplication(const Value& arguments, FrameworkLayers& layers)
+    : arguments_(arguments), layers_(layers) {
+  // The guide sets the pointer only when it changes. Written into the application's own table:
+  // the application is not installed yet, so putFlagDefault would write nowhere.
+  environment = makeTable();
+  asTable(environment)->put("DisableDrawingAttributeCaching", makeBool(true));
 }
 
 void OrvellApplication::initialize() {
@@ -22,13 +17,4 @@ void OrvellApplication::initialize() {
   // application is installed.
   registerGuideControls();
   registerGuideScreens();
-}
-
-void installFrameworkLayers() {
-  installGraphicsValues();
-  // The rich-text layout's notices ("Warning: font problem") are message boxes.
-  setRichTextNotice([](std::string_view message) { showAlert(makeString(message)); });
-  installSounds();
-  installClassRegistry();
-  installForms();
 }

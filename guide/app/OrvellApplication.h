@@ -1,12 +1,13 @@
-// The guide's application object, as far as the program goes today: its identity, its cursors
-// and the framework's values wired in. The guide's own screens and data come with their layers.
+// The guide's application object, as far as the program goes today: its identity and its
+// classes. The guide's own screens and data come with their layers.
 #pragma once
 
 #include "framework/runtime/Application.h"
+#include "framework/runtime/FrameworkLayers.h"
 
 class OrvellApplication : public kivApplication {
  public:
-  explicit OrvellApplication(const Value& arguments);
+  OrvellApplication(const Value& arguments, FrameworkLayers& layers);
 
   std::string windowTitle() const override { return "Orvella"; }
   std::string shortName() const override { return "Orvell"; }
@@ -16,10 +17,10 @@ class OrvellApplication : public kivApplication {
   void initialize() override;
 
   const Value& arguments() const { return arguments_; }
+  // The framework's layers, with the platform and the MPEG audio service.
+  FrameworkLayers& layers() { return layers_; }
 
  private:
   Value arguments_;
+  FrameworkLayers& layers_;
 };
-
-// Installs the classes and values of every framework layer, once, before the application runs.
-void installFrameworkLayers();

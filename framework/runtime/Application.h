@@ -57,6 +57,10 @@ class kivApplication {
   virtual void tick();
   virtual void pair(const Value& first, const Value& second);
   virtual void notify(KIVINT flags);
+  // The wheel turned `steps` over (x, y): the current form hands it to the control there.
+  virtual void wheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags);
+  // Shows the help topic `context`; nothing in the framework, the guide opens its help file.
+  virtual void showHelp(KIVINT context) {}
   virtual void message(KIVINT data, const Value& value) {}
   virtual void command(const Value& value) {}
 
@@ -72,6 +76,10 @@ class kivApplication {
   Value history;          // the navigation history (the forms layer makes it on first use)
   Value spare;
   bool settingsChanged = false;
+  // Where the pointer was at the last pointer event, for what must know it without an event
+  // (the cursor a dialog shows when it opens).
+  KIVINT lastPointerX = 0;
+  KIVINT lastPointerY = 0;
 
  private:
   void readRegistryKey(std::string_view keyPath);

@@ -1,6 +1,10 @@
 #include "guide/app/OrvellApplication.h"
 
+#include "framework/forms/GuideDialogs.h"
+#include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "framework/runtime/DesktopServices.h"
+#include "framework/runtime/Resources.h"
 #include "guide/controls/GuideControls.h"
 #include "guide/screens/GuideScreens.h"
 
@@ -16,5 +20,13 @@ void OrvellApplication::initialize() {
   // The registry lives in the application's resources, so the classes are registered once the
   // application is installed.
   registerGuideControls();
+  registerGuideDialogs();
   registerGuideScreens();
 }
+
+void OrvellApplication::showHelp(KIVINT context) {
+  // The help file lies on the disc beside the screens.
+  const std::optional<std::string> file = findMediaFile("orvell.hlp");
+  openHelp(makeString(file ? *file : std::string("orvell.hlp")), context);
+}
+

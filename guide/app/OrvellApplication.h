@@ -15,6 +15,8 @@ class OrvellApplication : public kivApplication {
   std::string versionString() const override { return "1.0"; }
 
   void initialize() override;
+  // Opens the help file's page at the topic.
+  void showHelp(KIVINT context) override;
 
   const Value& arguments() const { return arguments_; }
   // The framework's layers, with the platform and the MPEG audio service.

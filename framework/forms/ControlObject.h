@@ -82,6 +82,9 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   virtual void beginTrack() {}
   virtual void trackStep() {}
   virtual void endTrack() {}
+  // The wheel turned `steps` (positive towards the end) over the control; true when it scrolled
+  // something.
+  virtual bool wheel(KIVINT steps) { return false; }
   // The pair event the form hands to its active control.
   virtual void receive(const Value& first, const Value& second) {}
   // The form's setCapture when this control is its active control; 0 otherwise.

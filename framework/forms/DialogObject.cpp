@@ -39,7 +39,9 @@ void kivDialogObject::controlChosen(const Value& control) {
   if (isString(action) && stringView(action) == "close") endDialog();
 }
 
-void kivDialogObject::open(const Value&) {
+void kivDialogObject::open(const Value&) { openOffset(0, 0); }
+
+void kivDialogObject::openOffset(KIVINT dx, KIVINT dy) {
   loadResources();
   controlList_ = lookup("Control List");
 
@@ -52,8 +54,8 @@ void kivDialogObject::open(const Value&) {
     height_ = kivIntValue(lookup("Height"));
   }
   // Required: a dialog without them reports the integer reading's error.
-  originX_ = kivIntValue(lookup("Origin X"));
-  originY_ = kivIntValue(lookup("Origin Y"));
+  originX_ = kivIntValue(lookup("Origin X")) + dx;
+  originY_ = kivIntValue(lookup("Origin Y")) + dy;
 
   if (DrawingContext* dc = forms::drawing()) {
     const gfx::Point previous = dc->setOrigin(0, 0);

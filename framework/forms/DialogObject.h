@@ -34,6 +34,9 @@ class kivDialogObject : public kivFormObject {
   const Value& savedBackground() const { return savedBackground_; }
 
  protected:
+  // The dialog open with the origin moved by (dx, dy) from "Origin X" and "Origin Y".
+  void openOffset(KIVINT dx, KIVINT dy);
+
   Value savedBackground_;
   KIVINT savedOriginX_ = 0;
   KIVINT savedOriginY_ = 0;

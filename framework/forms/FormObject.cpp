@@ -363,6 +363,15 @@ void kivFormObject::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   if (trackControl(target, x - originX_, y - originY_, flags, clicks)) controlChosen(target);
 }
 
+void kivFormObject::mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT) {
+  Value keep = self();
+  Value target = captureFlag_ && !activeControl_.isNil() ? activeControl_ : controlAt(x, y);
+  kivControlObject* c = asControl(target);
+  if (c && c->wheel(steps)) return;
+  Value active = activeControl_;
+  if (kivControlObject* a = asControl(active); a && a != c && a->isEnabled()) a->wheel(steps);
+}
+
 void kivFormObject::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
   Value active = activeControl_;

@@ -99,6 +99,8 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
   void mouseDrag(KIVINT x, KIVINT y, KIVINT flags) override {}
   void mouseUp(KIVINT x, KIVINT y, KIVINT flags) override {}
+  // The control under the pointer scrolls, or else the active control.
+  void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
   void keyDown(KIVINT character, KIVINT flags) override;
   void keyUp(KIVINT character, KIVINT flags) override {}
   void activate() override;

@@ -102,6 +102,7 @@ void DrawingContext::setBackgroundImage(const Value& image, KIVINT x, KIVINT y, 
   // around a smaller picture.
   offscreen_.resetClip();
   offscreen_.fill(pixelOf(foreground_));
+  shownTexts_.clear();
   offscreen_.setClip(clip_);
   previousPalette_ = palette_;
   palette_ = pal;
@@ -117,6 +118,7 @@ void DrawingContext::drawImage(const Value& image, KIVINT x, KIVINT y, KIVINT sx
   if (h == 0) h = i->height();
   const gfx::IntRect r = toBuffer(x, y, w, h);
   i->render(target(), r.x, r.y, w, h, sx, sy, i->mask());
+  if (!useAlternate_ && i->mask().isNil()) shownTexts_.cover(r.intersected(clip_));
   touched(r);
 }
 
@@ -169,6 +171,8 @@ void DrawingContext::drawText(std::string_view text, KIVINT x, KIVINT y, KIVINT 
     // One line at the point, its top left corner there; line ends are not interpreted.
     drawn = gfx::TextRenderer::drawLine(t, *face, at, text, style);
   }
+  // Only what reaches the buffer is shown; text drawn into an alternate target is not, yet.
+  if (!useAlternate_ && !drawn.isEmpty()) shownTexts_.add(text, drawn);
   touched(drawn);
 }
 
@@ -176,6 +180,7 @@ void DrawingContext::drawRectangle(KIVINT x, KIVINT y, KIVINT w, KIVINT h) {
   const gfx::Pixel colour = pixelOf(foreground_);
   const gfx::IntRect r = toBuffer(x, y, w, h);
   target().drawRectangle(r, colour, penWidth_, colour);
+  if (!useAlternate_) shownTexts_.cover(r.intersected(clip_));
   touched(r);
 }
 

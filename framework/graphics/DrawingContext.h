@@ -14,6 +14,7 @@
 
 #include "framework/graphics/FontFace.h"
 #include "framework/graphics/GraphicsHost.h"
+#include "framework/graphics/ShownTexts.h"
 #include "framework/graphics/Surface.h"
 #include "framework/graphics/TextRenderer.h"
 #include "framework/object/Value.h"
@@ -87,6 +88,9 @@ class DrawingContext {
   Value setAlternate(const Value& context);
   KIVINT selectTarget(bool useAlternate);
 
+  // The texts the buffer shows now, as drawn.
+  const ShownTexts& shownTexts() const { return shownTexts_; }
+
   bool autoUpdate() const { return autoUpdate_; }
   void setAutoUpdate(bool on) { autoUpdate_ = on; }
 
@@ -118,4 +122,5 @@ class DrawingContext {
   bool caretWanted_ = false;
   bool caretShown_ = false;
   std::vector<gfx::IntRect> invalid_;
+  ShownTexts shownTexts_;
 };

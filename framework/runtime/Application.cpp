@@ -226,6 +226,7 @@ bool kivApplication::dispatchEvent(const kivEvent& e) {
       break;
     }
     case KIV_EVENT_COMMAND: command(e.value1); break;
+    case KIV_EVENT_WHEEL: wheel(e.x, e.y, e.data, e.flags); break;
     default: break;
   }
   return true;
@@ -243,6 +244,8 @@ void kivApplication::deactivate() {
 }
 
 void kivApplication::pointerMove(KIVINT x, KIVINT y, KIVINT flags) {
+  lastPointerX = x;
+  lastPointerY = y;
   if (kivFormProtocol* form = currentFormOf(this)) {
     form->mouseMove(x, y, flags);
   } else {
@@ -251,6 +254,8 @@ void kivApplication::pointerMove(KIVINT x, KIVINT y, KIVINT flags) {
 }
 
 void kivApplication::buttonDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  lastPointerX = x;
+  lastPointerY = y;
   if (kivFormProtocol* form = currentFormOf(this)) form->mouseDown(x, y, flags, clicks);
 }
 
@@ -276,6 +281,10 @@ void kivApplication::tick() {
 
 void kivApplication::pair(const Value& first, const Value& second) {
   if (kivFormProtocol* form = currentFormOf(this)) form->sendToActiveControl(first, second);
+}
+
+void kivApplication::wheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) {
+  if (kivFormProtocol* form = currentFormOf(this)) form->mouseWheel(x, y, steps, flags);
 }
 
 void kivApplication::notify(KIVINT flags) {

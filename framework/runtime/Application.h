@@ -12,7 +12,8 @@
 
 // Where the settings come from; the entry fills it in and tests point it at their own files.
 struct SettingsSources {
-  std::string registryFile = "/etc/orvell/registry.ini";
+  // The registry stand-in ("/etc/PROGRAM/registry.ini"); empty: none.
+  std::string registryFile;
   // Read in order, later files overriding earlier ones: "<short name>.ini" in the program
   // directory, then in the user's configuration directory.
   std::vector<std::string> settingsDirectories;
@@ -56,6 +57,10 @@ class kivApplication {
   virtual void tick();
   virtual void pair(const Value& first, const Value& second);
   virtual void notify(KIVINT flags);
+  // The wheel turned `steps` over (x, y): the current form hands it to the control there.
+  virtual void wheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags);
+  // Shows the help topic `context`; nothing in the framework, the guide opens its help file.
+  virtual void showHelp(KIVINT context) {}
   virtual void message(KIVINT data, const Value& value) {}
   virtual void command(const Value& value) {}
 
@@ -71,6 +76,10 @@ class kivApplication {
   Value history;          // the navigation history (the forms layer makes it on first use)
   Value spare;
   bool settingsChanged = false;
+  // Where the pointer was at the last pointer event, for what must know it without an event
+  // (the cursor a dialog shows when it opens).
+  KIVINT lastPointerX = 0;
+  KIVINT lastPointerY = 0;
 
  private:
   void readRegistryKey(std::string_view keyPath);

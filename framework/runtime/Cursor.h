@@ -22,10 +22,10 @@ class kivCursor final : public kivObject {
 // Identifier of the pointing hand the guide shows over what can be clicked.
 constexpr int kHandCursorId = 102;
 
-// Registers the picture of program cursor `id` (the application does, for its own cursors).
+// Registers the picture of program cursor `id` (the program hands in its own cursors).
 void registerCursorImage(int id, const platform::CursorImage& image);
-// The program's pointing hand: 32 by 32, hot spot 7, 16.
-platform::CursorImage handCursorImage();
+// Forgets every registered picture (the framework's layers are going).
+void forgetCursorImages();
 
 // Program cursor `id`; "Cannot find cursor resource: " + id and nil when none is registered.
 Value programCursor(int id);

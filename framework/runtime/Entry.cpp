@@ -1,93 +1,91 @@
 #include "framework/runtime/Entry.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
-#include <new>
+#include <filesystem>
 
-#include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"
-#include "framework/runtime/FormProtocol.h"
-#include "framework/runtime/Runtime.h"
+#include "framework/runtime/ProgramScriptHost.h"
+#include "framework/runtime/Resources.h"
+#include "framework/object/FileName.h"
 #include "platform/core/Script.h"
 #include "platform/core/ScriptDriver.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/SystemPaths.h"
-#include "platform/null/HeadlessPlatform.h"
-#include "platform/sdl/SdlPlatform.h"
 
 namespace {
 
-kivApplication* runningApplication = nullptr;
-platform::Platform* runningPlatform = nullptr;
+void complain(const ProgramDescription& program, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program.name.c_str(), message.c_str());
+}
 
-// Answers the script's questions from the running program.
-class ProgramScriptHost final : public platform::ScriptHost {
- public:
-  explicit ProgramScriptHost(platform::Platform& platform) : platform_(platform) {}
-
-  platform::Status saveScreenshot(const std::string& path) override {
-    platform::Window* window = platform_.window();
-    if (!window) return platform::Error{"there is no window to take a picture of"};
-    return window->saveScreenshot(path);
-  }
-  std::string currentFormName() override {
-    kivApplication* app = theApplication();
-    kivFormProtocol* form = app ? asForm(app->currentForm) : nullptr;
-    return form ? std::string(stringView(valueToText(form->formName(), false))) : std::string();
-  }
-  void requestQuit() override { ::requestQuit(); }
-  // The driver keeps the reason; the entry prints it with the exit status.
-  void scriptFailed(const std::string&) override { ::requestQuit(); }
-
- private:
-  platform::Platform& platform_;
-};
+// The start-up form a --disc must hold: "StartupForm" (default "startup.frm") when it names a
+// file. A form registered by class is found in the application's resources, not on the disc.
+platform::Status checkStartupForm(const std::string& disc) {
+  const std::string name = getTextSetting("StartupForm", "startup.frm");
+  const std::string extension(extensionPart(filePart(name)));
+  if (extensionType(extension) < 0) return {};
+  if (findMediaFile(name)) return {};
+  std::string where = mediaDirectory();
+  if (where.ends_with("/.")) where.resize(where.size() - 2);
+  return platform::Error{"the disc " + disc + " holds no start-up form (\"" + name + "\" is missing in " + where + ")"};
+}
 
 }  // namespace
 
-void installStandardHandlers() {
-  setErrorHandler([](const char* message) {
-    std::fprintf(stderr, "%s\n", message);
-    if (runningPlatform) runningPlatform->desktop().showFatalError(message);
-    return 1;
-  });
-  setExitHandler([](int code) {
-    runningApplication = nullptr;
-    std::fputs("\n[Exiting abnormally...]\n", stderr);
-    std::fflush(stderr);
-    ::_exit(code);
-    return 0;
-  });
-  std::set_new_handler([] { kivOutOfMemory(); });
-}
-
-EntryOptions parseCommandLine(int argc, const char* const* argv) {
+platform::Result<EntryOptions> parseCommandLine(int argc, const char* const* argv) {
   EntryOptions options;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
-    std::string word = argv[i];
+    const std::string word = argv[i];
+    std::string missing;
     auto value = [&](const char* option) -> std::string {
       if (i + 1 >= argc) {
-        options.error = std::string(option) + " needs a value";
+        missing = std::string(option) + " needs a value";
         return {};
       }
       return argv[++i];
     };
-    if (word == "--headless") {
+    if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
+      options.arguments.push_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (word == "--help" || word == "-h") {
+      options.help = true;
+    } else if (word == "--headless") {
       options.headless = true;
     } else if (word == "--script") {
       options.script = value("--script");
       options.headless = true;
+    } else if (word == "--audio-out") {
+      options.audioOut = value("--audio-out");
     } else if (word == "--disc") {
       options.disc = value("--disc");
     } else {
-      options.arguments.push_back(word);
+      return platform::Error{"unknown option " + word};
     }
+    if (!missing.empty()) return platform::Error{missing};
+  }
+  if (!options.audioOut.empty() && !options.headless) {
+    return platform::Error{"--audio-out needs --headless (a window plays through the sound card)"};
   }
   return options;
+}
+
+std::string usageText(std::string_view program) {
+  const std::string name(program);
+  return "Usage: " + name + " [OPTIONS] [ARGUMENTS...]\n"
+         "\n"
+         "Options:\n"
+         "  --disc DIR            the disc to use (sets \"SourceDisk\")\n"
+         "  --headless            run without a display or a sound card\n"
+         "  --script FILE         run headless, fed by the script FILE; the exit status says\n"
+         "                        whether every line ran and every check passed\n"
+         "  --audio-out FILE.wav  with --headless: write everything played to FILE.wav\n"
+         "  --help                show this text and end\n"
+         "\n"
+         "Exit status: 0 on success, 1 when the run failed, 2 for a command line not understood.\n";
 }
 
 Value argumentList(const std::vector<std::string>& arguments) {
@@ -96,80 +94,119 @@ Value argumentList(const std::vector<std::string>& arguments) {
   return list;
 }
 
-int kivMain(int argc, const char* const* argv, const std::string& instanceName, ApplicationFactory factory) {
-  EntryOptions options = parseCommandLine(argc, argv);
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "orvell", options.error.c_str());
-    return 1;
+int kivMain(int argc, const char* const* argv, const ProgramDescription& program, const BackendMaker& makeBackend,
+            const ApplicationFactory& makeApplication) {
+  platform::Result<EntryOptions> parsed = parseCommandLine(argc, argv);
+  if (!parsed) {
+    complain(program, parsed.error());
+    std::fprintf(stderr, "Try '%s --help' for the options.\n", program.name.c_str());
+    return kExitBadCommandLine;
   }
-  installStandardHandlers();
-
-  // One copy at a time: a second asks the first to come to the front and ends.
-  std::unique_ptr<platform::SingleInstance> instance;
-  if (auto acquired = platform::SingleInstance::acquire(instanceName)) {
-    instance = std::move(*acquired);
-    if (instance->role() == platform::SingleInstance::Role::second) return 0;
-  } else {
-    std::fprintf(stderr, "warning: %s; more than one copy may run\n", acquired.error().c_str());
+  const EntryOptions& options = *parsed;
+  if (options.help) {
+    std::fputs(usageText(program.name).c_str(), stdout);
+    return kExitSuccess;
   }
-
-  if (auto directory = platform::programDirectory()) setProgramDirectory(*directory);
-
-  std::unique_ptr<platform::Platform> platform;
-  platform::HeadlessPlatform* headless = nullptr;
-  if (options.headless) {
-    platform::HeadlessOptions headlessOptions;
-    headlessOptions.manualClock = !options.script.empty();
-    auto made = platform::createHeadlessPlatform(headlessOptions);
-    headless = made.get();
-    platform = std::move(made);
-  } else {
-    auto made = platform::createSdlPlatform();
-    if (!made) {
-      std::fprintf(stderr, "Cannot open the display: %s\n(use --headless to run without one)\n", made.error().c_str());
-      return 1;
+  if (!options.disc.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.disc, error)) {
+      complain(program, "the disc directory " + options.disc + " does not exist");
+      return kExitFailure;
     }
-    platform = std::move(*made);
   }
-  runningPlatform = platform.get();
-  installPlatform(platform.get());
+
+  // The script is read before anything starts, so that a bad line costs nothing.
+  std::vector<platform::ScriptCommand> commands;
+  if (!options.script.empty()) {
+    auto loaded = platform::loadScript(options.script);
+    if (!loaded) {
+      complain(program, loaded.error());
+      return kExitFailure;
+    }
+    commands = std::move(*loaded);
+  }
+
+  // One copy at a time for the interactive program: a second asks the first to come to the
+  // front and ends. A scripted run is a test of its own and never meets another copy.
+  std::unique_ptr<platform::SingleInstance> instance;
+  if (options.script.empty()) {
+    if (auto acquired = platform::SingleInstance::acquire(program.name)) {
+      instance = std::move(*acquired);
+      if (instance->role() == platform::SingleInstance::Role::second) return kExitSuccess;
+    } else {
+      complain(program, "warning: " + acquired.error() + "; more than one copy may run");
+    }
+  }
+
+  platform::Result<std::unique_ptr<platform::Platform>> made =
+      makeBackend(BackendRequest{options.headless, !options.script.empty()});
+  if (!made) {
+    complain(program, made.error());
+    return kExitFailure;
+  }
+  std::unique_ptr<platform::Platform> platform = std::move(*made);
   if (instance) {
     platform::Platform* p = platform.get();
     instance->setRaiseHandler([p] { p->requestRaise(); });
   }
 
-  std::unique_ptr<ProgramScriptHost> host;
-  std::unique_ptr<platform::ScriptDriver> driver;
-  if (!options.script.empty()) {
-    auto commands = platform::loadScript(options.script);
-    if (!commands) {
-      std::fprintf(stderr, "%s: %s\n", options.script.c_str(), commands.error().c_str());
-      return 1;
+  int status = kExitSuccess;
+  {
+    FrameworkLayers layers(*platform, program);
+
+    ProgramScriptHost host(*platform);
+    std::unique_ptr<platform::ScriptDriver> driver;
+    if (!options.script.empty()) {
+      platform::ManualClock* clock = platform->scriptClock();
+      if (!clock) {
+        complain(program, "the platform cannot run a script");
+        return kExitFailure;
+      }
+      driver = std::make_unique<platform::ScriptDriver>(std::move(commands), *clock, host);
+      if (platform::Status fed = platform->setInputFeeder(driver.get()); !fed) {
+        complain(program, fed.error());
+        return kExitFailure;
+      }
     }
-    host = std::make_unique<ProgramScriptHost>(*platform);
-    driver = std::make_unique<platform::ScriptDriver>(std::move(*commands), *headless->manualClock(), *host);
-    headless->headlessEvents().setFeeder(driver.get());
+    if (!options.audioOut.empty()) {
+      if (platform::Status recording = platform->recordAudioTo(options.audioOut); !recording) {
+        complain(program, recording.error());
+        return kExitFailure;
+      }
+    }
+
+    if (auto directory = platform::programDirectory()) setProgramDirectory(*directory);
+    std::unique_ptr<kivApplication> application = makeApplication(argumentList(options.arguments), layers);
+    installApplication(application.get());
+    SettingsSources& sources = application->settingsSources();
+    sources.registryFile = "/etc/" + program.name + "/registry.ini";
+    sources.settingsDirectories = {std::string(stringView(programDirectory())), platform::userConfigDirectory(program.name)};
+    if (!options.disc.empty()) {
+      sources.commandLine.emplace_back("SourceDisk", options.disc);
+      application->loadSettings();
+      if (platform::Status found = checkStartupForm(options.disc); !found) {
+        complain(program, found.error());
+        status = kExitFailure;
+      }
+    }
+
+    if (status == kExitSuccess) {
+      status = application->run();
+      if (driver) {
+        std::string reason;
+        status = driver->exitStatus(&reason);
+        // One message naming the script once, then the line and what was expected and found.
+        if (status != 0 && !reason.empty()) std::fprintf(stderr, "%s: %s\n", options.script.c_str(), reason.c_str());
+      }
+      if (platform::Status written = platform->finishAudioRecording(); !written) {
+        complain(program, written.error());
+        status = kExitFailure;
+      }
+    }
+
+    installApplication(nullptr);
+    application.reset();
+    if (driver) (void)platform->setInputFeeder(nullptr);
   }
-
-  std::unique_ptr<kivApplication> application = factory(argumentList(options.arguments));
-  runningApplication = application.get();
-  installApplication(application.get());
-  SettingsSources& sources = application->settingsSources();
-  sources.settingsDirectories = {std::string(stringView(programDirectory())), platform::userConfigDirectory()};
-  if (!options.disc.empty()) sources.commandLine.emplace_back("SourceDisk", options.disc);
-
-  int status = application->run();
-
-  if (driver) {
-    std::string reason;
-    status = driver->exitStatus(&reason);
-    if (status != 0 && !reason.empty()) std::fprintf(stderr, "script: %s\n", reason.c_str());
-  }
-  installApplication(nullptr);
-  runningApplication = nullptr;
-  application.reset();
-  if (headless) headless->headlessEvents().setFeeder(nullptr);
-  installPlatform(nullptr);
-  runningPlatform = nullptr;
   return status;
 }

@@ -23,6 +23,7 @@ enum KivEventKind : KIVINT {
   KIV_EVENT_MESSAGE = 4096,
   KIV_EVENT_PAIR = 8192,
   KIV_EVENT_COMMAND = 32768,
+  KIV_EVENT_WHEEL = 65536,  // the wheel turned: data is the steps, positive towards the end
 };
 
 constexpr KIVINT KIV_EVENT_ANY = -1;
@@ -49,6 +50,9 @@ enum : KIVINT {
   KIV_KEY_UP = 0x160000,
   KIV_KEY_DOWN = 0x170000,
   KIV_KEY_ALT = 0x180000,  // Alt pressed and released alone
+  // A character was typed that the code page cannot hold: refused, so that nothing stands in
+  // for it, but a text field can show the refusal.
+  KIV_KEY_UNTYPABLE = 0x190000,
 };
 
 struct kivEvent {

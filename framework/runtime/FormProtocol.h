@@ -32,6 +32,8 @@ class kivFormProtocol : public kivPropertyObject {
   virtual void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {}
   virtual void mouseDrag(KIVINT x, KIVINT y, KIVINT flags) {}
   virtual void mouseUp(KIVINT x, KIVINT y, KIVINT flags) {}
+  // The wheel turned `steps` (positive towards the end) with the pointer at (x, y).
+  virtual void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) {}
   virtual void keyDown(KIVINT code, KIVINT flags) {}
   virtual void keyUp(KIVINT code, KIVINT flags) {}
   virtual void tick() {}

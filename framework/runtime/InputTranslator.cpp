@@ -122,6 +122,15 @@ void InputTranslator::translate(const platform::RawInput& input) {
     case InputKind::closeRequest:
       if (closeRequested_) closeRequested_();
       return;
+    case InputKind::wheel:
+      if (input.wheelSteps == 0) return;
+      updateModifiers(input.state);
+      post(KIV_EVENT_WHEEL, input, input.wheelSteps);
+      return;
+    case InputKind::untypable:
+      updateModifiers(input.state);
+      post(KIV_EVENT_KEY, input, KIV_KEY_UNTYPABLE);
+      return;
     case InputKind::expose:
     case InputKind::wake:
       return;

@@ -325,3 +325,14 @@ bool Scroller::track(KIVINT x, KIVINT y, KIVINT, KIVINT) {
   redraw();
   return reported;
 }
+
+bool Scroller::wheel(KIVINT steps) {
+  if (!isEnabled() || steps == 0) return false;
+  Value keep = self();
+  const KIVINT before = value_;
+  for (KIVINT i = 0; i < std::abs(steps); ++i) scroll(steps > 0 ? kDown : kUp);
+  if (value_ == before) return true;
+  redraw();
+  chooseActive();
+  return true;
+}

@@ -29,6 +29,8 @@ class Scroller : public AppControl {
   Value perform(const Value& action, const Value& data) override;
   void draw() override;
   bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+  // Steps as the arrows do, and tells the form as they do.
+  bool wheel(KIVINT steps) override;
 
   KIVINT value() const { return value_; }
   KIVINT minimum() const { return minimum_; }

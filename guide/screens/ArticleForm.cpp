@@ -19,6 +19,9 @@
 
 namespace {
 
+// Lines one step of the wheel scrolls the text.
+constexpr KIVINT kWheelLines = 3;
+
 const Value& key(const char* text) {
   // The few keys the screen reads on every event, made once each.
   static std::map<std::string, Value> keys;
@@ -187,6 +190,18 @@ void ArticleForm::keyDown(KIVINT character, KIVINT flags) {
                       : character == KIV_KEY_PAGE_UP ? now - page : character == KIV_KEY_PAGE_DOWN ? now + page
                       : data.asInt();
   view_.setScroll(next);
+  if (view_.scroll() != now) drawText();
+}
+
+void ArticleForm::mouseWheel(KIVINT, KIVINT, KIVINT steps, KIVINT) {
+  Value scroller = forms::findResourceQuietly("Text Scroller");
+  if (kivControlObject* c = asControl(scroller)) {
+    // The scroller follows the wheel and tells this form, which moves the text.
+    c->wheel(steps * kWheelLines);
+    return;
+  }
+  const KIVINT now = view_.scroll();
+  view_.setScroll(now + steps * kWheelLines);
   if (view_.scroll() != now) drawText();
 }
 

@@ -28,6 +28,8 @@ class ArticleForm : public kivFormObject {
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
   void keyDown(KIVINT character, KIVINT flags) override;
+  // The wheel scrolls the text wherever the pointer is on the screen.
+  void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
 
   const RichTextView& view() const { return view_; }
 

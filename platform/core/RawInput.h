@@ -25,6 +25,8 @@ enum class InputKind : std::uint8_t {
   expose,        // part of the window was uncovered; the platform has already repainted it
   timer,         // the event source's interval timer fired
   wake,          // another thread called EventSource::wake
+  wheel,         // the wheel turned by `wheelSteps` (positive: towards the user, down a list)
+  untypable,     // a character was typed that Windows-1252 cannot hold
 };
 
 // Bits of RawInput::state: the modifiers and buttons held when the record was made. The
@@ -52,6 +54,7 @@ struct RawInput {
   std::uint32_t virtualKey = 0;
   std::uint8_t character = 0;
   bool repeat = false;
+  int wheelSteps = 0;
 };
 
 }  // namespace platform

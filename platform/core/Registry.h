@@ -10,10 +10,8 @@
 
 namespace platform {
 
-inline constexpr const char* kRegistryPath = "/etc/orvell/registry.ini";
-
-// The values under `keyPath` ("Preferences"); empty when the file or the section is missing,
+// The values under `keyPath` in `registryFile` (the program's "/etc/PROGRAM/registry.ini") ("Preferences"); empty when the file or the section is missing,
 // as a missing registry key is skipped silently. "/" in the key path is read as "\".
-IniEntries readRegistryValues(std::string_view keyPath, const std::string& registryFile = kRegistryPath);
+IniEntries readRegistryValues(std::string_view keyPath, const std::string& registryFile);
 
 }  // namespace platform

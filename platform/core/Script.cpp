@@ -212,6 +212,17 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
       command.kind = ScriptCommand::Kind::expectForm;
       command.text = std::string(trimBlanks(rest));
       if (command.text.empty()) status = fail("expected \"expect-form NAME\"");
+    } else if (equalsIgnoringAsciiCase(name, "expect-text") || equalsIgnoringAsciiCase(name, "choose")) {
+      const bool choose = equalsIgnoringAsciiCase(name, "choose");
+      command.kind = choose ? ScriptCommand::Kind::choose : ScriptCommand::Kind::expectText;
+      const std::string_view argument = trimBlanks(rest);
+      // Screens hold Windows-1252 texts, so the script's text is compared in that encoding.
+      command.text = utf8ToWindows1252(argument, '\0');
+      if (argument.empty()) {
+        status = fail(choose ? "expected \"choose IDENTIFIER\"" : "expected \"expect-text TEXT\"");
+      } else if (command.text.find('\0') != std::string::npos) {
+        status = fail("\"" + std::string(argument) + "\" has characters no screen can show (not in Windows-1252)");
+      }
     } else if (equalsIgnoringAsciiCase(name, "quit")) {
       command.kind = ScriptCommand::Kind::quit;
       status = expectArguments(0, "quit");

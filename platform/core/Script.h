@@ -11,7 +11,12 @@
 //                                "ctrl+", "alt+", "shift+" prefixes ("alt+F4", "ctrl+s")
 //   type TEXT                    the characters of the rest of the line, one key each (UTF-8)
 //   shot FILE.png                the media area as it is shown, as a PNG file
-//   expect-form NAME             stop with a failure unless the current form is NAME
+//   expect-form NAME             stop with a failure unless the current form or dialog is NAME
+//                                (its name or its class name)
+//   expect-text TEXT             stop with a failure unless the current form or dialog shows
+//                                TEXT (the rest of the line) in the texts it drew
+//   choose IDENTIFIER            press and release the enabled control with that "Identifier"
+//                                (the rest of the line), as a click at its hot spot would
 //   quit                         request quit, as the window's close button does
 #pragma once
 
@@ -34,7 +39,7 @@ struct KeyChord {
 };
 
 struct ScriptCommand {
-  enum class Kind { wait, move, press, drag, release, click, key, type, shot, expectForm, quit };
+  enum class Kind { wait, move, press, drag, release, click, key, type, shot, expectForm, expectText, choose, quit };
 
   Kind kind = Kind::quit;
   int line = 0;  // 1-based line in the script
@@ -42,7 +47,9 @@ struct ScriptCommand {
   int y = 0;
   std::uint32_t ms = 0;
   KeyChord key;
-  std::string text;  // type: Windows-1252 characters; shot: file; expect-form: form name
+  // type, expect-text: Windows-1252 characters; shot: file; expect-form: form name; choose:
+  // the control's "Identifier" (Windows-1252)
+  std::string text;
 };
 
 // Errors read "line N: ...". `media` bounds the coordinates.

@@ -23,6 +23,35 @@ constexpr std::array<ModifierKey, 3> kModifierKeys = {{
 
 std::string lineText(const ScriptCommand& command) { return "line " + std::to_string(command.line) + ": "; }
 
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// What a screen shows, short enough for one message: its lines quoted, " / " between them.
+std::string shownSummary(const std::string& text) {
+  constexpr std::size_t kLongest = 600;
+  if (text.empty()) return "no text";
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (!out.empty()) out += " / ";
+    out += quoted(text.substr(start, end - start));
+    if (out.size() > kLongest) {
+      out.resize(kLongest);
+      out += "...";
+      break;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string formSummary(const std::vector<std::string>& names) {
+  if (names.empty() || (names.size() == 1 && names[0].empty())) return "no form";
+  std::string out = quoted(names[0]);
+  if (names.size() > 1 && !names[1].empty() && names[1] != names[0]) out += " (class " + quoted(names[1]) + ")";
+  return out;
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ManualClock& clock, ScriptHost& host)
@@ -105,11 +134,7 @@ void ScriptDriver::runInput(RawInputSink& sink, const ScriptCommand& command) {
       button(InputKind::pointerUp);
       break;
     case ScriptCommand::Kind::click:
-      moveTo(sink, command.x, command.y);
-      buttons_ |= kLeftButtonHeld;
-      button(InputKind::pointerDown);
-      buttons_ &= ~kLeftButtonHeld;
-      button(InputKind::pointerUp);
+      clickAt(sink, command.x, command.y);
       break;
     case ScriptCommand::Kind::key:
       pressKey(sink, command.key);
@@ -123,6 +148,58 @@ void ScriptDriver::runInput(RawInputSink& sink, const ScriptCommand& command) {
       break;
     default:
       break;
+  }
+}
+
+void ScriptDriver::clickAt(RawInputSink& sink, int x, int y) {
+  const auto button = [&](InputKind kind) {
+    RawInput input = record(kind);
+    input.button = PointerButton::left;
+    sink.push(input);
+  };
+  moveTo(sink, x, y);
+  buttons_ |= kLeftButtonHeld;
+  button(InputKind::pointerDown);
+  buttons_ &= ~kLeftButtonHeld;
+  button(InputKind::pointerUp);
+}
+
+bool ScriptDriver::runHostCommand(RawInputSink& sink, const ScriptCommand& command) {
+  switch (command.kind) {
+    case ScriptCommand::Kind::shot:
+      if (auto saved = host_.saveScreenshot(command.text); !saved) {
+        fail(sink, lineText(command) + "cannot save the picture: " + saved.error());
+        return false;
+      }
+      return true;
+    case ScriptCommand::Kind::expectForm: {
+      const std::vector<std::string> names = host_.currentFormNames();
+      if (std::find(names.begin(), names.end(), command.text) == names.end()) {
+        fail(sink, lineText(command) + "expected the form " + quoted(command.text) + ", found " + formSummary(names));
+        return false;
+      }
+      return true;
+    }
+    case ScriptCommand::Kind::expectText: {
+      const std::string shown = host_.shownText();
+      if (shown.find(command.text) == std::string::npos) {
+        fail(sink, lineText(command) + "expected the text " + quoted(command.text) + " on " +
+                       formSummary(host_.currentFormNames()) + ", found " + shownSummary(shown));
+        return false;
+      }
+      return true;
+    }
+    case ScriptCommand::Kind::choose: {
+      const Result<Point> point = host_.controlPoint(command.text);
+      if (!point) {
+        fail(sink, lineText(command) + "cannot choose " + quoted(command.text) + ": " + point.error());
+        return false;
+      }
+      clickAt(sink, point->x, point->y);
+      return true;
+    }
+    default:
+      return true;
   }
 }
 
@@ -164,20 +241,13 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
         waitLeft_ = command.ms;
         continue;
       case ScriptCommand::Kind::shot:
-        if (auto saved = host_.saveScreenshot(command.text); !saved) {
-          fail(sink, lineText(command) + "cannot save the picture: " + saved.error());
-          return Fed::input;
-        }
+      case ScriptCommand::Kind::expectForm:
+      case ScriptCommand::Kind::expectText:
+        if (!runHostCommand(sink, command)) return Fed::input;
         continue;
-      case ScriptCommand::Kind::expectForm: {
-        const std::string current = host_.currentFormName();
-        if (current != command.text) {
-          fail(sink, lineText(command) + "expected the form \"" + command.text + "\", but the current form is \"" +
-                         current + "\"");
-          return Fed::input;
-        }
-        continue;
-      }
+      case ScriptCommand::Kind::choose:
+        runHostCommand(sink, command);
+        return Fed::input;
       case ScriptCommand::Kind::quit:
         host_.requestQuit();
         sink.push(record(InputKind::wake));  // so the loop looks at the quit it was given

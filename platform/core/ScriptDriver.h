@@ -1,7 +1,8 @@
 // Runs a parsed script against a headless program. Input commands become the raw records a
 // mouse and keyboard would make, stamped with the manual clock; "wait" moves the clock while
-// the program runs; "shot", "expect-form" and "quit" call back into the host, which knows the
-// picture and the current form.
+// the program runs; "shot", "expect-form", "expect-text", "choose" and "quit" call back into the
+// host, which knows the picture, the current form, its texts and its controls. "choose" asks the
+// host where the control is and then clicks there, so it takes the same path a click does.
 //
 // The driver is asked for input only when the program waits with nothing queued, so a check
 // after a click sees what the click did. After the last line the driver requests quit (unless
@@ -9,6 +10,7 @@
 // waiting after that fails the run rather than hanging it.
 #pragma once
 
+#include "platform/core/Geometry.h"
 #include "platform/core/InputFeeder.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Result.h"
@@ -24,10 +26,17 @@ class ScriptHost {
   virtual ~ScriptHost() = default;
   // Saves the media area as shown to `path` (PNG).
   virtual Status saveScreenshot(const std::string& path) = 0;
-  virtual std::string currentFormName() = 0;
+  // The names the current form or dialog answers to: its name, then its class name (either
+  // may be empty). Empty when there is none.
+  virtual std::vector<std::string> currentFormNames() = 0;
+  // The text the current form or dialog shows now, one line per text drawn.
+  virtual std::string shownText() = 0;
+  // A point in the hot spot of the enabled control whose "Identifier" is `identifier`, in media
+  // coordinates; the error says what is wrong and which controls there are.
+  virtual Result<Point> controlPoint(const std::string& identifier) = 0;
   // Requests quit, as the window's close button does.
   virtual void requestQuit() = 0;
-  // The script stopped with a failure; `message` reads "line N: ...". The host ends the run
+  // The script stopped with a failure; `message` reads "line N: expected ..., found ...". The host ends the run
   // with exit status 1; the driver feeds nothing more but one close request.
   virtual void scriptFailed(const std::string& message) = 0;
 };
@@ -57,6 +66,9 @@ class ScriptDriver final : public InputFeeder {
   void moveTo(RawInputSink& sink, int x, int y);
   void pressKey(RawInputSink& sink, const KeyChord& chord);
   void runInput(RawInputSink& sink, const ScriptCommand& command);
+  void clickAt(RawInputSink& sink, int x, int y);
+  // Runs a check or a host request; false when the run failed on it.
+  bool runHostCommand(RawInputSink& sink, const ScriptCommand& command);
 
   std::vector<ScriptCommand> commands_;
   ManualClock& clock_;

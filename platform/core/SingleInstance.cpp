@@ -84,7 +84,7 @@ bool askFirstCopy(const std::string& socketPath) {
 Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(const std::string& name, const std::string& directory) {
   std::string base = directory;
   if (base.empty()) {
-    auto runtime = runtimeDirectory();
+    auto runtime = runtimeDirectory(name);
     if (!runtime) return Error{runtime.error()};
     base = *runtime;
   }

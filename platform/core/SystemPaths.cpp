@@ -13,7 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr const char* kAppDirectory = "orvell";
 
 // XDG variables count only when set to an absolute path.
 std::string xdgDirectory(const char* variable) {
@@ -63,25 +62,25 @@ Result<std::string> programDirectory() {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-Result<std::string> userDataDirectory() {
+Result<std::string> userDataDirectory(std::string_view program) {
   std::string base = xdgDirectory("XDG_DATA_HOME");
   if (base.empty()) base = homeDirectory() + "/.local/share";
-  const std::string path = base + "/" + kAppDirectory;
+  const std::string path = base + "/" + std::string(program);
   if (auto made = makeDirectories(path); !made) return Error{made.error()};
   return path;
 }
 
-std::string userConfigDirectory() {
+std::string userConfigDirectory(std::string_view program) {
   std::string base = xdgDirectory("XDG_CONFIG_HOME");
   if (base.empty()) base = homeDirectory() + "/.config";
-  return base + "/" + kAppDirectory;
+  return base + "/" + std::string(program);
 }
 
-Result<std::string> runtimeDirectory() {
+Result<std::string> runtimeDirectory(std::string_view program) {
   if (std::string xdg = xdgDirectory("XDG_RUNTIME_DIR"); !xdg.empty()) {
     if (checkPrivateDirectory(xdg)) return xdg;
   }
-  const std::string fallback = "/tmp/orvell-" + std::to_string(::getuid());
+  const std::string fallback = "/tmp/" + std::string(program) + "-" + std::to_string(::getuid());
   if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return systemError("cannot create " + fallback);
   if (auto checked = checkPrivateDirectory(fallback); !checked) return Error{checked.error()};
   return fallback;

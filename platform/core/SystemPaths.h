@@ -6,23 +6,26 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // The directory holding the running executable (from /proc/self/exe).
 Result<std::string> programDirectory();
 
-// "$XDG_DATA_HOME/orvell", by default "~/.local/share/orvell"; created (private to the user)
+// The program hands in its short name (`program`, "orvell"), which names its own directories.
+
+// "$XDG_DATA_HOME/PROGRAM", by default "~/.local/share/PROGRAM"; created (private to the user)
 // when missing. The program's own files go here: globals, screen grabs, temporary web pages.
-Result<std::string> userDataDirectory();
+Result<std::string> userDataDirectory(std::string_view program);
 
-// "$XDG_CONFIG_HOME/orvell", by default "~/.config/orvell". Only read, so not created.
-std::string userConfigDirectory();
+// "$XDG_CONFIG_HOME/PROGRAM", by default "~/.config/PROGRAM". Only read, so not created.
+std::string userConfigDirectory(std::string_view program);
 
-// "$XDG_RUNTIME_DIR", or "/tmp/orvell-UID" created for the user. A directory that another user
+// "$XDG_RUNTIME_DIR", or "/tmp/PROGRAM-UID" created for the user. A directory that another user
 // owns, that others may write to, or that is a symbolic link is refused, so that nobody can
 // plant the lock file or the socket there.
-Result<std::string> runtimeDirectory();
+Result<std::string> runtimeDirectory(std::string_view program);
 
 // Makes `path` the current directory; the previous one on success.
 Result<std::string> changeDirectory(const std::string& path);

@@ -26,8 +26,29 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
-  // The audio device listens to the clock; it goes first.
+  // The audio device listens to the clock (and feeds the recorder); it goes first.
   audio_.reset();
+}
+
+Status HeadlessPlatform::setInputFeeder(InputFeeder* feeder) {
+  if (feeder && !manualClock_) return Error{"a script needs the headless platform's manual clock"};
+  events_.setFeeder(feeder);
+  return {};
+}
+
+Status HeadlessPlatform::recordAudioTo(const std::string& path) {
+  if (recorder_) return Error{"the sound is already recorded to " + recorder_->path()};
+  recorder_ = std::make_unique<AudioRecorder>(path, audio_->outputRate(), audio_->outputChannels());
+  AudioRecorder* recorder = recorder_.get();
+  audio_->setTap([recorder](const std::int16_t* samples, std::size_t frames) { recorder->append(samples, frames); });
+  return {};
+}
+
+Status HeadlessPlatform::finishAudioRecording() {
+  if (!recorder_) return {};
+  // Whatever the clock has reached is played; the rest of a sound never sounded.
+  audio_->catchUp();
+  return recorder_->write();
 }
 
 Status HeadlessPlatform::openWindow(const WindowOptions& options) {

@@ -3,6 +3,7 @@
 // Scripted runs use a manual clock, so the same script gives the same run every time.
 #pragma once
 
+#include "platform/core/AudioRecorder.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/NullAudioDevice.h"
 #include "platform/core/Platform.h"
@@ -36,6 +37,10 @@ class HeadlessPlatform final : public Platform {
   Window* window() override { return window_.get(); }
   bool isHeadless() const override { return true; }
   void requestRaise() override;
+  ManualClock* scriptClock() override { return manualClock_; }
+  Status setInputFeeder(InputFeeder* feeder) override;
+  Status recordAudioTo(const std::string& path) override;
+  Status finishAudioRecording() override;
 
   // The concrete parts, for hosts and tests.
   ManualClock* manualClock() { return manualClock_; }
@@ -52,6 +57,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessDesktop desktop_;
   std::unique_ptr<NullAudioDevice> audio_;
   std::unique_ptr<HeadlessWindow> window_;
+  std::unique_ptr<AudioRecorder> recorder_;
   std::atomic<bool> raiseRequested_{false};
 };
 

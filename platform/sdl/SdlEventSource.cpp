@@ -7,6 +7,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -91,16 +92,24 @@ void SdlEventSource::translateText(const SDL_TextInputEvent& event, std::deque<R
   // Windows types nothing for Control with a key (Control+letter gives its control character,
   // made at the key-down); Control with Alt is AltGr and types.
   if ((state & kControlHeld) && !(state & kAltHeld)) return;
-  const std::string text = utf8ToWindows1252(event.text);
-  for (char c : text) {
+  std::string_view text = event.text;
+  while (!text.empty()) {
     RawInput input;
-    input.kind = InputKind::character;
     input.timeMs = toClock(event.timestamp);
     input.x = pointer_.x;
     input.y = pointer_.y;
     input.state = state;
-    input.character = static_cast<std::uint8_t>(c);
+    // A character the code page cannot hold is refused, never typed as something else.
+    const auto decoded = decodeUtf8(text);
+    const auto byte = decoded ? unicodeToWindows1252(decoded->codePoint) : std::nullopt;
+    if (byte) {
+      input.kind = InputKind::character;
+      input.character = *byte;
+    } else {
+      input.kind = InputKind::untypable;
+    }
     out.push_back(input);
+    text.remove_prefix(decoded ? decoded->length : 1);
   }
 }
 
@@ -132,6 +141,17 @@ void SdlEventSource::translate(const SDL_Event& event, std::deque<RawInput>& out
       input.button = button;
       input.x = pointer_.x;
       input.y = pointer_.y;
+      input.state = currentState();
+      out.push_back(input);
+      return;
+    }
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the user as positive; the program counts down a list.
+      int steps = -event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      if (steps == 0) return;
+      input.kind = InputKind::wheel;
+      input.wheelSteps = steps;
       input.state = currentState();
       out.push_back(input);
       return;

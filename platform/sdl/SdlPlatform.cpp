@@ -86,6 +86,14 @@ Result<std::unique_ptr<Platform>> createSdlPlatform(const SdlOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return Error{std::string("cannot start the display: ") + SDL_GetError()};
   }
+  if (options.requireVisibleDisplay) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "dummy" || name == "offscreen") {
+      SDL_Quit();
+      return Error{"the video driver \"" + name + "\" shows no window"};
+    }
+  }
   const Uint32 wakeEventType = SDL_RegisterEvents(1);
   if (wakeEventType == static_cast<Uint32>(-1)) {
     SDL_Quit();

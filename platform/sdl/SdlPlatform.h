@@ -11,6 +11,9 @@ namespace platform {
 struct SdlOptions {
   int audioRate = 44100;
   bool audio = true;  // false: the null device stands in, keeping time without sound
+  // Refuses SDL's video drivers that show nothing ("dummy", "offscreen"), so that a program
+  // meant to be seen never runs invisibly. Tests of this backend leave it off.
+  bool requireVisibleDisplay = false;
 };
 
 // Starts SDL. Fails when there is no display; a missing sound card is not a failure (the null

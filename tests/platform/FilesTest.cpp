@@ -146,18 +146,18 @@ TEST(SystemPaths, UserDirectoriesFollowXdgAndDataIsCreated) {
   {
     EnvironmentVariable data("XDG_DATA_HOME", dir / "share");
     EnvironmentVariable config("XDG_CONFIG_HOME", dir / "config");
-    const auto made = userDataDirectory();
+    const auto made = userDataDirectory("orvell");
     ASSERT_TRUE(made) << made.error();
     EXPECT_EQ(*made, dir / "share/orvell");
     EXPECT_TRUE(std::filesystem::is_directory(*made));
-    EXPECT_EQ(userConfigDirectory(), dir / "config/orvell");
-    EXPECT_FALSE(std::filesystem::exists(userConfigDirectory()));  // read only, never made
+    EXPECT_EQ(userConfigDirectory("orvell"), dir / "config/orvell");
+    EXPECT_FALSE(std::filesystem::exists(userConfigDirectory("orvell")));  // read only, never made
   }
   {
     // A relative XDG path does not count; the home directory's default applies.
     EnvironmentVariable home("HOME", dir.path());
     EnvironmentVariable data("XDG_DATA_HOME", "relative/path");
-    const auto made = userDataDirectory();
+    const auto made = userDataDirectory("orvell");
     ASSERT_TRUE(made) << made.error();
     EXPECT_EQ(*made, dir / ".local/share/orvell");
   }
@@ -168,12 +168,12 @@ TEST(SystemPaths, RuntimeDirectoryRefusesOneOthersMayWrite) {
   std::filesystem::create_directory(dir / "open");
   ::chmod((dir / "open").c_str(), 0777);
   EnvironmentVariable runtime("XDG_RUNTIME_DIR", dir / "open");
-  const auto chosen = runtimeDirectory();
+  const auto chosen = runtimeDirectory("orvell");
   ASSERT_TRUE(chosen) << chosen.error();
   EXPECT_EQ(*chosen, "/tmp/orvell-" + std::to_string(::getuid()));
 
   ::chmod((dir / "open").c_str(), 0700);
-  EXPECT_EQ(*runtimeDirectory(), dir / "open");
+  EXPECT_EQ(*runtimeDirectory("orvell"), dir / "open");
 }
 
 TEST(SystemPaths, ProgramDirectoryHoldsTheTestExecutable) {

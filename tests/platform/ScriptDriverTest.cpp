@@ -15,11 +15,18 @@ class FakeHost : public ScriptHost {
     if (path == "fail.png") return Error{"disc full"};
     return {};
   }
-  std::string currentFormName() override { return form; }
+  std::vector<std::string> currentFormNames() override { return {form, formClass}; }
+  std::string shownText() override { return text; }
+  Result<Point> controlPoint(const std::string& identifier) override {
+    if (identifier == "Next") return Point{300, 240};
+    return Error{"no control with that \"Identifier\"; there are \"Next\""};
+  }
   void requestQuit() override { ++quitRequests; }
   void scriptFailed(const std::string& message) override { failures.push_back(message); }
 
-  std::string form = "ContentsForm";
+  std::string form = "contents.frm";
+  std::string formClass = "ContentsForm";
+  std::string text = "Welcome\nRock and Roll";
   std::vector<std::string> shots;
   std::vector<std::string> failures;
   int quitRequests = 0;
@@ -170,11 +177,50 @@ TEST_F(ScriptRun, AFailedExpectationStopsTheScript) {
   ASSERT_TRUE(close);
   EXPECT_EQ(close->kind, InputKind::closeRequest);  // the program is asked to end
   ASSERT_EQ(host.failures.size(), 1u);
-  EXPECT_EQ(host.failures[0], "line 1: expected the form \"BandForm\", but the current form is \"ContentsForm\"");
+  EXPECT_EQ(host.failures[0], "line 1: expected the form \"BandForm\", found \"contents.frm\" (class \"ContentsForm\")");
   EXPECT_FALSE(events.waitEvent(0));  // and nothing more is fed
   std::string reason;
   EXPECT_EQ(driver->exitStatus(&reason), 1);
   EXPECT_EQ(reason, host.failures[0]);
+}
+
+TEST_F(ScriptRun, ExpectFormTakesTheNameOrTheClassName) {
+  start("expect-form contents.frm\nexpect-form ContentsForm\nquit\n");
+  ASSERT_TRUE(events.waitEvent(0));
+  EXPECT_TRUE(host.failures.empty());
+  EXPECT_EQ(host.quitRequests, 1);
+}
+
+TEST_F(ScriptRun, ExpectTextLooksForTheTextAmongWhatIsShown) {
+  start("expect-text Rock and\nexpect-text Jazz\n");
+  EXPECT_EQ(events.waitEvent(0)->kind, InputKind::closeRequest);
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_EQ(host.failures[0],
+            "line 2: expected the text \"Jazz\" on \"contents.frm\" (class \"ContentsForm\"), found \"Welcome\" / "
+            "\"Rock and Roll\"");
+}
+
+TEST_F(ScriptRun, ChooseClicksAtTheControlTheHostFinds) {
+  start("choose Next\n");
+  const auto got = drain(0, 3);
+  ASSERT_EQ(got.size(), 3u);
+  const InputKind kinds[] = {InputKind::pointerMove, InputKind::pointerDown, InputKind::pointerUp};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(got[i].kind, kinds[i]) << i;
+    EXPECT_EQ(got[i].x, 300);
+    EXPECT_EQ(got[i].y, 240);
+  }
+  EXPECT_TRUE(host.failures.empty());
+}
+
+TEST_F(ScriptRun, ChoosingAControlThatIsNotThereFails) {
+  start("choose Back\nclick 1 1\n");
+  const auto got = drain(0, 10);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, InputKind::closeRequest);
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_EQ(host.failures[0], "line 1: cannot choose \"Back\": no control with that \"Identifier\"; there are \"Next\"");
+  EXPECT_EQ(driver->exitStatus(), 1);
 }
 
 TEST_F(ScriptRun, AShotThatCannotBeSavedFails) {

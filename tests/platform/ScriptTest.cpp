@@ -25,10 +25,12 @@ TEST(ScriptParser, ReadsEveryCommand) {
       "shot pictures/start screen.png\n"
       "expect-form BandForm\n"
       "   # indented comment\n"
+      "choose Back Button \n"
+      "expect-text Caf\xC3\xA9 au lait\n"
       "QUIT\n");
   ASSERT_TRUE(script) << script.error();
   const auto& c = *script;
-  ASSERT_EQ(c.size(), 11u);
+  ASSERT_EQ(c.size(), 13u);
   EXPECT_EQ(c[0].kind, Kind::wait);
   EXPECT_EQ(c[0].ms, 250u);
   EXPECT_EQ(c[0].line, 3);
@@ -50,8 +52,12 @@ TEST(ScriptParser, ReadsEveryCommand) {
   EXPECT_EQ(c[8].text, "pictures/start screen.png");
   EXPECT_EQ(c[9].kind, Kind::expectForm);
   EXPECT_EQ(c[9].text, "BandForm");
-  EXPECT_EQ(c[10].kind, Kind::quit);
-  EXPECT_EQ(c[10].line, 14);
+  EXPECT_EQ(c[10].kind, Kind::choose);
+  EXPECT_EQ(c[10].text, "Back Button");  // the rest of the line, blanks inside kept
+  EXPECT_EQ(c[11].kind, Kind::expectText);
+  EXPECT_EQ(c[11].text, "Caf\xE9 au lait");  // compared as screens hold text: Windows-1252
+  EXPECT_EQ(c[12].kind, Kind::quit);
+  EXPECT_EQ(c[12].line, 16);
 }
 
 TEST(ScriptParser, TypedTextBecomesWindows1252) {
@@ -84,6 +90,9 @@ TEST(ScriptParser, ErrorsNameTheLine) {
       {"shot picture.bmp\n", "line 1: expected \"shot FILE.png\""},
       {"shot\n", "line 1: expected \"shot FILE.png\""},
       {"expect-form\n", "line 1: expected \"expect-form NAME\""},
+      {"expect-text  \n", "line 1: expected \"expect-text TEXT\""},
+      {"choose\n", "line 1: expected \"choose IDENTIFIER\""},
+      {"expect-text \xE4\xB8\xAD\n", "line 1: \"\xE4\xB8\xAD\" has characters no screen can show (not in Windows-1252)"},
       {"quit now\n", "line 1: expected \"quit\""},
   };
   for (const auto& c : cases) {

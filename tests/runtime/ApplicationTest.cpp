@@ -6,7 +6,6 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/DesktopServices.h"
-#include "framework/runtime/Entry.h"
 #include "framework/runtime/Navigation.h"
 #include "framework/runtime/Runtime.h"
 #include "tests/runtime/RuntimeFixture.h"
@@ -83,16 +82,6 @@ TEST_F(Settings, RememberedSettings) {
   putSetting("Volume", makeInt(4), true);
   EXPECT_EQ(kivIntValue(asTable(app.changedSettings)->get("Volume")), 4);
   EXPECT_EQ(getIntSetting("Volume", 0), 4);
-}
-
-TEST(Entry, CommandLine) {
-  const char* argv[] = {"orvell", "--headless", "first", "--disc", "/d", "", "last"};
-  EntryOptions options = parseCommandLine(7, argv);
-  EXPECT_TRUE(options.headless);
-  EXPECT_EQ(options.disc, "/d");
-  EXPECT_EQ(stringView(valueToText(argumentList(options.arguments), false)), "(list first  last)");
-  const char* bad[] = {"orvell", "--script"};
-  EXPECT_FALSE(parseCommandLine(2, bad).error.empty());
 }
 
 TEST(Paths, JoiningADirectoryAndAName) {

@@ -141,3 +141,25 @@ TEST_F(Translation, PointerMovesDragsAndReleases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Translation, TheWheelAndARefusedCharacter) {
+  RawInput wheel = raw(InputKind::wheel, platform::kShiftHeld);
+  wheel.x = 30;
+  wheel.y = 40;
+  wheel.wheelSteps = -2;
+  translator_.translate(wheel);
+  wheel.wheelSteps = 0;  // a turn too small to count makes nothing
+  translator_.translate(wheel);
+  translator_.translate(raw(InputKind::untypable));
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, KIV_EVENT_WHEEL);
+  EXPECT_EQ(events[0].data, -2);
+  EXPECT_EQ(events[0].x, 30);
+  EXPECT_EQ(events[0].flags & KIV_FLAG_SHIFT, KIV_FLAG_SHIFT);
+  EXPECT_EQ(events[1].kind, KIV_EVENT_KEY);
+  EXPECT_EQ(events[1].data, KIV_KEY_UNTYPABLE);
+}
+
+}  // namespace

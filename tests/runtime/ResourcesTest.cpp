@@ -150,16 +150,23 @@ TEST_F(ResourceTest, Cursors) {
   ErrorRecorder errors;
   EXPECT_TRUE(programCursor(4711).isNil());
   EXPECT_EQ(errors.take(), "Cannot find cursor resource: 4711");
-  registerCursorImage(kHandCursorId, handCursorImage());
+  // The program hands in its cursors; any valid picture will do here.
+  platform::CursorImage picture;
+  picture.width = picture.height = 8;
+  picture.hotX = picture.hotY = 3;
+  picture.andMask.assign(8, 0);
+  picture.colour.assign(64, 0xFFFFFFu);
+  ASSERT_TRUE(picture.validate());
+  registerCursorImage(kHandCursorId, picture);
   Value hand = programCursor(kHandCursorId);
   ASSERT_EQ(hand.type(), KIV_CURSOR_TYPE);
-  EXPECT_TRUE(handCursorImage().validate());
-  EXPECT_EQ(handCursorImage().hotX, 7);
-  EXPECT_EQ(handCursorImage().hotY, 16);
   setCursor(kivNil);
   EXPECT_TRUE(setCursor(hand).isNil());
   EXPECT_EQ(setCursor(kivNil).object(), hand.object());
   EXPECT_TRUE(currentCursor().isNil());
+  forgetCursorImages();
+  EXPECT_TRUE(programCursor(kHandCursorId).isNil());
+  EXPECT_EQ(errors.take(), "Cannot find cursor resource: 102");
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// GuideDlg: the base of every dialog of the guide. It gives all of them the same keyboard
+// (Return accepts, Escape cancels, F1 shows help, Tab and Shift+Tab move the focus when the
+// dialog enables tabbing), the command words of their buttons ("OK", "CANCEL", "HELP",
+// "CLEAR"), a result table whose "Accepted" says whether the user confirmed, and the rollover
+// cursor as soon as the dialog opens.
+#pragma once
+
+#include <vector>
+
+#include "framework/forms/DialogObject.h"
+
+class GuideDlg : public kivDialogObject {
+ public:
+  explicit GuideDlg(const Value& data);
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  // "Action" "OK", "CANCEL", "HELP" and "CLEAR", then the framework's "close".
+  void controlChosen(const Value& control) override;
+  void open(const Value& data) override;
+  // The cursor changes only when the pointer moves onto another control.
+  void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
+  void keyDown(KIVINT character, KIVINT flags) override;
+  // The active control, then the cursor for where the pointer already is.
+  void activate() override;
+  // A table with "Accepted".
+  Value result() override;
+  // Ends the dialog accepted.
+  void endDialog() override;
+
+  // Sets the cursor for the control under the pointer, without waiting for it to move.
+  virtual void RefreshRollover();
+  // Ends the dialog not accepted.
+  virtual void cancelDialog();
+  // What the "CLEAR" command clears; nothing here.
+  virtual void clearDialog() {}
+  // Moves the focus to the next tabbable control (the previous one when `forward` is false),
+  // wrapping at the ends.
+  virtual void tabToNext(bool forward);
+  virtual bool isTabbable(const Value& control);
+  // Whether Tab reaches buttons; with false they are skipped.
+  virtual bool tabReachesButtons() { return false; }
+
+  bool accepted() const { return accepted_; }
+  bool tabbingEnabled();
+  // The controls in the order Tab visits them: the dialog's "Tab Order" (identifiers or
+  // controls) when it has one, otherwise reading order (top to bottom, then left to right).
+  std::vector<Value> tabOrder();
+
+ protected:
+  // The help topic of "Help Context ID", when it is an integer.
+  void showHelpTopic();
+  // The picture of "Background Image"'s size: true when the screen point is outside it.
+  bool outsideBackground(KIVINT x, KIVINT y);
+
+  bool accepted_ = false;
+};
+
+// The GuideDlg a value holds, or null.
+GuideDlg* asGuideDlg(const Value& v);

@@ -1,0 +1,89 @@
+#include "framework/runtime/ProgramScriptHost.h"
+
+#include "framework/forms/ControlObject.h"
+#include "framework/forms/FormObject.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/runtime/AppWindow.h"
+#include "framework/runtime/Application.h"
+#include "framework/runtime/FormProtocol.h"
+
+namespace {
+
+std::string text(const Value& v) { return v.isNil() ? std::string() : std::string(stringView(valueToText(v, false))); }
+
+kivFormProtocol* currentForm() {
+  kivApplication* app = theApplication();
+  return app ? asForm(app->currentForm) : nullptr;
+}
+
+// A point of the control's hot spot: its centre when the hot spot holds it (a region may not),
+// else the first point of a coarse scan that it does hold.
+std::optional<platform::Point> pointInside(kivControlObject& control) {
+  const KIVINT left = control.left();
+  const KIVINT top = control.top();
+  const KIVINT width = control.width();
+  const KIVINT height = control.height();
+  if (width <= 0 || height <= 0) return std::nullopt;
+  const KIVINT cx = left + width / 2;
+  const KIVINT cy = top + height / 2;
+  if (control.containsPoint(cx, cy)) return platform::Point{cx, cy};
+  for (KIVINT y = top; y < top + height; y += 2) {
+    for (KIVINT x = left; x < left + width; x += 2) {
+      if (control.containsPoint(x, y)) return platform::Point{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+platform::Status ProgramScriptHost::saveScreenshot(const std::string& path) {
+  platform::Window* window = platform_.window();
+  if (!window) return platform::Error{"there is no window to take a picture of"};
+  return window->saveScreenshot(path);
+}
+
+std::vector<std::string> ProgramScriptHost::currentFormNames() {
+  kivFormProtocol* form = currentForm();
+  if (!form) return {};
+  std::vector<std::string> names{text(form->formName())};
+  if (auto* registrable = dynamic_cast<kivRegistrable*>(form)) names.push_back(text(registrable->className()));
+  return names;
+}
+
+std::string ProgramScriptHost::shownText() {
+  DrawingContext* drawing = screenDrawing();
+  return drawing ? drawing->shownTexts().lines() : std::string();
+}
+
+platform::Result<platform::Point> ProgramScriptHost::controlPoint(const std::string& identifier) {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  if (!form) return platform::Error{"there is no form"};
+  const kivList* controls = asList(form->controlList());
+  std::string known;
+  kivControlObject* found = nullptr;
+  for (KIVINT i = 0; controls && i < controls->count(); ++i) {
+    kivControlObject* control = asControl(controls->elements()[i]);
+    if (!control) continue;
+    const std::string name = text(control->property("Identifier"));
+    if (name.empty()) continue;
+    if (name == identifier && !found) found = control;
+    known += (known.empty() ? "\"" : ", \"") + name + "\"";
+  }
+  const std::string where = " on \"" + text(form->formName()) + "\"";
+  if (!found) {
+    return platform::Error{"no control has that \"Identifier\"" + where + "; " +
+                           (known.empty() ? std::string("it has no named controls") : "its controls are " + known)};
+  }
+  if (!found->isEnabled()) return platform::Error{"the control is disabled or hidden" + where};
+  const std::optional<platform::Point> inside = pointInside(*found);
+  if (!inside) return platform::Error{"the control has no hot spot to click" + where};
+  // Hot spots are in form coordinates; the script clicks in media coordinates.
+  return platform::Point{inside->x + form->originX(), inside->y + form->originY()};
+}
+
+void ProgramScriptHost::requestQuit() { ::requestQuit(); }
+
+void ProgramScriptHost::scriptFailed(const std::string&) { ::requestQuit(); }

@@ -1,0 +1,100 @@
+#include "guide/controls/Animation.h"
+
+#include <string>
+
+#include "framework/forms/FormSupport.h"
+#include "framework/graphics/ImageObject.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/runtime/Application.h"
+#include "framework/runtime/Resources.h"
+#include "framework/runtime/Runtime.h"
+
+Value Animation::className() const {
+  static const Value name = makeString("Animation");
+  return name;
+}
+
+Value Animation::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new Animation(data)); }
+
+void Animation::attach() {
+  Value id = resolve(property("Identifier"));
+  identifier_ = isString(id) ? id : makeString("Animation");
+  count_ = getIntProperty("Count", 0);
+  delay_ = getIntProperty("Delay", 75);
+  x_ = getIntProperty("X", 0);
+  y_ = getIntProperty("Y", 0);
+  frames_ = makeList(4, 100);
+  const std::string base(stringView(resolve(property("BaseName"))));
+  for (KIVINT i = 1; i <= count_; ++i) {
+    Value frame = forms::findResourceQuietly(base + std::to_string(i));
+    if (frame.isNil()) frame = forms::imageOf(makeString(base + std::to_string(i)));
+    if (asImage(frame)) asList(frames_)->append(frame);
+  }
+  count_ = asList(frames_)->count();
+  current_ = 0;
+}
+
+Value Animation::getProperty(const Value& key) {
+  if (isString(key)) {
+    if (stringView(key) == "Delay") return makeInt(delay_);
+    if (stringView(key) == "IsPlaying") return makeBool(showing_ != 0);
+  }
+  return AppControl::getProperty(key);
+}
+
+void Animation::draw() {
+  DrawingContext* dc = forms::drawing();
+  const kivList* frames = asList(frames_);
+  if (!dc || count_ <= 0 || !showing_ || !frames || current_ >= frames->count()) return;
+  dc->drawImage(frames->get(current_), x_, y_, 0, 0, 0, 0);
+}
+
+void Animation::step() {
+  draw();
+  forms::flushScreen();
+  if (delay_ > 0) pumpFor(static_cast<std::uint32_t>(delay_));
+  if (count_ > 0) current_ = current_ + 1 >= count_ ? 0 : current_ + 1;
+}
+
+void Animation::play() {
+  Value keep = self();
+  step();
+  playing_ = 1;
+  showing_ = 1;
+  if (delay_ > 0) startTimer(static_cast<std::uint32_t>(delay_));
+  kivApplication* app = theApplication();
+  while (playing_) {
+    kivEvent e = nextEvent(KIV_EVENT_ANY, delay_ > 0 ? delay_ : 1);
+    if (e.kind == KIV_EVENT_TICK || e.kind == KIV_EVENT_NONE) {
+      step();
+    } else if (app && !app->dispatchEvent(e)) {
+      // The program is ending: the animation lets the outer loop see it.
+      quitFlag() = true;
+      playing_ = 0;
+    }
+  }
+  if (delay_ > 0) stopTimer();
+  // Stopped during the last frame's pause: start again from the first frame.
+  if (!showing_) current_ = 0;
+}
+
+Value Animation::perform(const Value& action, const Value&) {
+  if (!isString(action)) return makeBool(false);
+  const std::string_view a = stringView(action);
+  if (a == "Play") {
+    play();
+  } else if (a == "Stop") {
+    playing_ = 0;
+    showing_ = 0;
+    current_ = 0;
+  } else if (a == "Pause") {
+    playing_ = 0;
+  } else if (a == "ShowNextFrame") {
+    showing_ = 1;
+    step();
+  } else {
+    return makeBool(false);
+  }
+  return makeBool(true);
+}

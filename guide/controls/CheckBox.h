@@ -1,0 +1,43 @@
+// CheckBox: a two-state box drawn from two pictures (on and off) with an optional caption,
+// written as text or given as a picture. A click, or Return or the space bar while it has the
+// focus, flips it with a click sound; a form that wants to decide itself sets
+// "bLetFormHandleStateChange" and flips it through "Select".
+#pragma once
+
+#include "framework/forms/AppControl.h"
+
+class CheckBox : public AppControl {
+ public:
+  using AppControl::AppControl;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  // "IsSelected" and "Select" (a boolean).
+  Value perform(const Value& action, const Value& data) override;
+  void draw() override;
+  KIVINT key(KIVINT character, KIVINT flags) override;
+  Value rolloverEnter(KIVINT x, KIVINT y, KIVINT flags) override;
+  void rolloverLeave(KIVINT x, KIVINT y, KIVINT flags, const Value& token) override;
+  bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+
+  bool selected() const { return selected_ != 0; }
+
+ private:
+  // Reads the pictures and layout once, at the first draw.
+  void readLooks();
+  void drawLook(bool on);
+  void flush();
+  Value sound();
+  void flip();
+
+  KIVINT selected_ = 0;
+  KIVINT left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  KIVINT textX_ = 0, textY_ = 0, textWidth_ = 0, textHeight_ = 0;
+  Value selectedImage_, deselectedImage_, mask_, textBitmap_;
+  KIVINT align_ = 0;
+  KIVINT fontStyle_ = 0;
+  Value font_;
+  KIVINT backColor_ = -1, foreColor_ = 1;
+  Value hotSpot_;
+};

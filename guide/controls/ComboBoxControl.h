@@ -1,0 +1,55 @@
+// ComboBoxControl: a drop-down chooser. A title (a text field) shows the current choice; a
+// press on the button area opens a list of the choices (a list viewer) drawn over the screen
+// below it, where a click, Return or type-ahead chooses and Escape or a press outside cancels.
+// Choosing copies the row's text into the title and reports the combo box to its form. The
+// title field and the list are private controls built from the combo box's own properties.
+#pragma once
+
+#include "framework/forms/AppControl.h"
+#include "framework/graphics/Geometry.h"
+
+class kivListViewer;
+class kivTextField;
+
+class ComboBoxControl : public AppControl {
+ public:
+  using AppControl::AppControl;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+  // Builds the title field and the list; relative rectangles become screen rectangles.
+  void attach() override;
+  bool hasProperty(const Value& key) override;
+  // "String Value", "Selected Index" and "Selected Item" come from the sub-controls.
+  Value getProperty(const Value& key) override;
+  void putProperty(const Value& key, const Value& value) override;
+  // "SelectAll" and "Set List But Don't Redraw".
+  Value perform(const Value& action, const Value& data) override;
+  void draw() override;
+  bool canActivate() const override { return true; }
+  void activate() override;
+  void deactivate() override;
+  // While closed and focused, Up and Down step through the choices; an editable box that is
+  // being edited hands typing to its title.
+  KIVINT key(KIVINT character, KIVINT flags) override;
+  Value cursorAt(KIVINT x, KIVINT y) override;
+  Value rolloverEnter(KIVINT, KIVINT, KIVINT) override { return kivNil; }
+  void rolloverLeave(KIVINT, KIVINT, KIVINT, const Value&) override {}
+  // Opens the list on a press in "Button Rect" and follows it until a choice or a cancel; true
+  // when the choice changed.
+  bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+
+  void openList();
+  void closeList();
+  bool isOpen() const { return getBoolProperty("Open", false); }
+  kivListViewer* listViewer() const;
+  kivTextField* titleField() const;
+
+ private:
+  gfx::IntRect rect(std::string_view key) const;
+  void putOwn(std::string_view key, const Value& value);
+  void setTitle(const Value& text);
+  void flush();
+
+  bool attached_ = false;
+};

@@ -1,0 +1,41 @@
+// TextLabel: a rectangle of text the application rewrites while the program runs (message
+// texts, counts, page numbers). It keeps the picture of the screen under it from its first
+// draw, so a transparent label can be wiped before a new text is written.
+#pragma once
+
+#include "framework/forms/AppControl.h"
+#include "framework/graphics/Geometry.h"
+
+class TextLabel : public AppControl {
+ public:
+  using AppControl::AppControl;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  // "setText" (a string) sets the text and draws it.
+  Value perform(const Value& action, const Value& data) override;
+  void draw() override;
+  bool canActivate() const override { return false; }
+  KIVINT key(KIVINT, KIVINT) override { return 0; }
+  Value rolloverEnter(KIVINT x, KIVINT y, KIVINT flags) override;
+  void rolloverLeave(KIVINT x, KIVINT y, KIVINT flags, const Value& token) override;
+  // True when the button was released inside the hot spot: a label reports clicks.
+  bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+
+  void setText(const Value& text);
+  // Puts back the screen under the label and forgets it.
+  void eraseText();
+
+  const Value& text() const { return text_; }
+
+ private:
+  gfx::IntRect area() const;
+
+  Value text_;
+  Value savedBackground_;
+};
+
+// The label a value holds; reports the bad type for "TextLabelPointer(TextCtrl)" and gives null
+// for anything else.
+TextLabel* TextLabelPointer(const Value& v);

@@ -11,6 +11,7 @@
 #include "framework/runtime/Resources.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
+#include "guide/screens/CategoryForm.h"
 
 using namespace guidekey;
 
@@ -114,7 +115,8 @@ void TocForm::categoriesCommand() {
     app->openScreen(kCategoryMenu, kivNil);
     return;
   }
-  runDialog(makeString(kCategoryMenu));
+  Value result = runDialog(makeString(kCategoryMenu));
+  if (kivTableObject* r = asTable(result)) CategoryForm::OpenFromMenu(r->get(kSelection), true);
 }
 
 void TocForm::chartCommand() {

@@ -3,15 +3,11 @@
 #include "guide/screens/AlbumForm.h"
 #include "guide/screens/ArticleForm.h"
 #include "guide/screens/BandForm.h"
-#include "guide/screens/CatViewDlg.h"
 #include "guide/screens/CategoryForm.h"
-#include "guide/screens/CategoryMenu.h"
 
 void registerGuideScreens() {
   registerArticleForm();
   registerBandForm();
   registerAlbumForm();
   registerCategoryForm();
-  registerCategoryMenu();
-  registerCatViewDlg();
 }

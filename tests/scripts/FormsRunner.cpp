@@ -1,17 +1,24 @@
 // The framework's own program for the script tests of forms, navigation and the command line:
 // the entry, the headless backend and the framework's plain application, which opens the
-// start-up form of a small fixture disc. It carries the program's name so that it keeps the
+// start-up form of a small fixture disc with the library's controls. It carries the program's name so that it keeps the
 // same single-copy lock and directories as the guide.
 #include <memory>
 
+#include "framework/forms/GuideDialogs.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Entry.h"
+#include "guide/controls/GuideControls.h"
 #include "platform/null/HeadlessPlatform.h"
 
 namespace {
 
 class FormsApplication : public kivApplication {
  public:
+  // The fixture's forms use the library's controls and dialogs.
+  void initialize() override {
+    registerGuideControls();
+    registerGuideDialogs();
+  }
   std::string shortName() const override { return "Orvell"; }
   std::string productTitle() const override { return "Orvella"; }
 };

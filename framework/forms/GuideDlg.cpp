@@ -212,7 +212,10 @@ void GuideDlg::showHelpTopic() {
 
 bool GuideDlg::outsideBackground(KIVINT x, KIVINT y) {
   KIVINT w = width_, h = height_;
-  if (const kivImageObject* bg = asImage(lookupImage("Background Image"))) {
+  // The picture is held here: the resource manager keeps no copy, so a pointer into a
+  // temporary would outlive it.
+  const Value background = lookupImage("Background Image");
+  if (const kivImageObject* bg = asImage(background)) {
     w = bg->width();
     h = bg->height();
   }

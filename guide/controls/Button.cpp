@@ -173,7 +173,9 @@ void kivButton::drawLabel() {
   const gfx::IntRect area = forms::regionBox(resolve(property("Label Area")));
   if (!isString(label) || !dc || area.isEmpty()) return;
 
-  const Value colour = property("Label Color");
+  // A disabled button's label can be dimmed with its picture.
+  const Value dimmed = getBoolProperty("Disabled", false) ? property("Disabled Label Color") : kivNil;
+  const Value colour = dimmed.type() == KIV_INT_TYPE ? dimmed : property("Label Color");
   const KIVINT previousForeground = dc->setForeground(colour.type() == KIV_INT_TYPE ? colour.asInt() : 1);
   const KIVINT previousBackground = dc->setBackgroundColour(-1);
   const Value font = resolve(property("Font"));

@@ -26,7 +26,7 @@ Value ExitDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE
 
 void ExitDlg::open(const Value& data) {
   GuideDlg::open(data);
-  kivPerform(lookup(kDontShowAgainCheckbox), "Select", makeBool(false));
+  if (Value box = resolve(lookup(kDontShowAgainCheckbox)); asControl(box)) kivPerform(box, "Select", makeBool(false));
 }
 
 void ExitDlg::controlChosen(const Value& control) {
@@ -65,8 +65,9 @@ void ExitDlg::controlChosen(const Value& control) {
 
 Value ExitDlg::result() {
   Value r = GuideDlg::result();
-  if (kivTableObject* t = asTable(r)) {
-    const bool dontShow = isTrue(kivPerform(lookup(kDontShowAgainCheckbox), "IsSelected"));
+  if (kivTableObject* t = asTable(r); t && accepted_) {
+    Value box = resolve(lookup(kDontShowAgainCheckbox));
+    const bool dontShow = asControl(box) && isTrue(kivPerform(box, "IsSelected"));
     t->put(kShowProgramExitDialog, makeBool(!dontShow));
   }
   return r;

@@ -20,6 +20,7 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/DesktopServices.h"
+#include "framework/runtime/EventLoop.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/GuideControls.h"
@@ -54,6 +55,8 @@ void putGuideDefaults(kivTableObject* env) {
   // What the entry checks a disc by before the window opens.
   env->put("StartupForm", makeString("toc.tbl"));
 }
+
+constexpr const char* kCloseWindowCommand = "Close Window";
 
 std::string settingText(std::string_view key) { return getTextSetting(key, ""); }
 
@@ -196,10 +199,14 @@ KIVINT GuideApplication::optionInt(std::string_view key) { return asTable(System
 // --- Exit ---------------------------------------------------------------------------------------
 
 bool GuideApplication::ConfirmExit() {
+  // A second close request while the question is open is the same question.
+  if (confirmingExit_) return false;
   Value options = SystemOptions();
   if (!optionFlag(kShowProgramExitDialog)) return true;
   if (!screenAvailable(kExitDlg)) return true;
+  confirmingExit_ = true;
   Value result = runDialog(makeString(kExitDlg));
+  confirmingExit_ = false;
   kivTableObject* r = asTable(result);
   if (!r || !isTrue(r->get(kAccepted))) return false;
   Value show = r->get(kShowProgramExitDialog);
@@ -213,14 +220,12 @@ void GuideApplication::requestExit() {
   requestQuit();
 }
 
-bool GuideApplication::quitRequested() {
-  // A quit the exit dialog already allowed, a disc prompt's Cancel, or a nested loop told to
-  // end (a script's quit) ends at once; the close button asks first.
-  if (!exitConfirmed_ && !startAbandoned_ && !quitFlag()) {
-    if (!ConfirmExit()) return false;
-    exitConfirmed_ = true;
+void GuideApplication::command(const Value& value) {
+  if (isString(value) && stringView(value) == kCloseWindowCommand) {
+    requestExit();
+    return;
   }
-  return kivApplication::quitRequested();
+  kivApplication::command(value);
 }
 
 void GuideApplication::key(KIVINT code, KIVINT flags) {
@@ -340,6 +345,17 @@ void GuideApplication::registerClasses() {
 
 void GuideApplication::initialize() {
   registerClasses();
+  // The window's close button asks before the guide ends; a quit the program requests itself
+  // (after the question, or a script's) ends it at once.
+  if (hasEventLoop()) {
+    eventLoop().translator().onCloseRequest([] {
+      kivEvent close;
+      close.kind = KIV_EVENT_COMMAND;
+      close.time = kivNow();
+      close.value1 = makeString(kCloseWindowCommand);
+      postEvent(close);
+    });
+  }
   Value previousCursor = setCursor(systemCursor(platform::SystemCursor::wait));
   if (!findDisc()) {
     setCursor(previousCursor);

@@ -31,8 +31,8 @@ class GuideApplication : public kivApplication {
   void initialize() override;
   void start() override;
   void shutdown() override;
-  // The window's close button and every other quit request go through ConfirmExit.
-  bool quitRequested() override;
+  // "Close Window" (the window's close button, see initialize) asks ConfirmExit.
+  void command(const Value& value) override;
   // Alt+F4 and Ctrl+Q ask ConfirmExit; F11 saves a screen grab under "Debug"; Ctrl+M mutes.
   void key(KIVINT code, KIVINT flags) override;
   // The disc's help page at the topic, in the desktop's browser.
@@ -115,6 +115,7 @@ class GuideApplication : public kivApplication {
   KIVINT fadeDuration_ = 200;
   bool startAbandoned_ = false;
   bool exitConfirmed_ = false;
+  bool confirmingExit_ = false;
   bool classesRegistered_ = false;
   std::string globalsPath_;
   std::string globalsNotice_;

@@ -390,18 +390,22 @@ void GuideForm::PrintScreen() {
 void GuideForm::PlayAudioFile(std::string_view fileName) {
   GuideApplication* app = theGuide();
   if (!app) return;
+  // The screen shows what is drawn so far while the clip plays.
+  forms::flushScreen();
   std::string path = joinDirectory(makeString(app->AudioPath()), fileName);
   // A disc without the clip directory keeps its clips beside its other media.
   if (!std::filesystem::exists(path)) {
     if (auto found = findMediaFile(fileName)) path = *found;
   }
-  const KIVINT stopKinds = KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN;
+  // A key or a press stops the clip; so does a quit or the close button, which are left queued
+  // for the event loop.
+  const KIVINT stopKinds = KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN | KIV_EVENT_QUIT | KIV_EVENT_COMMAND;
   if (fileName.ends_with(".wav")) {
     // A spoken clip made as a WAVE file plays through the interface-sound voice.
     Value sound = kivSoundObject::fromFile(path);
     auto* s = sound.type() == KIV_SOUND_TYPE ? sound.as<kivSoundObject>() : nullptr;
     if (!s || !s->play(0, -1)) return;
-    while (s->isPlaying()) {
+    while (s->isPlaying() && !quitFlag()) {
       kivEvent e = peekEvent(KIV_EVENT_TICK | stopKinds, 20);
       if (e.kind == KIV_EVENT_TICK) {
         (void)nextEvent(KIV_EVENT_TICK, 0);
@@ -417,7 +421,7 @@ void GuideForm::PlayAudioFile(std::string_view fileName) {
   }
   media::MpegAudio* mpeg = app->mpegAudio();
   if (!mpeg || !mpeg->play(path)) return;
-  while (mpeg->isPlaying()) {
+  while (mpeg->isPlaying() && !quitFlag()) {
     kivEvent e = peekEvent(KIV_EVENT_TICK | stopKinds, 1);
     if (e.kind == KIV_EVENT_TICK) {
       (void)nextEvent(KIV_EVENT_TICK, 0);

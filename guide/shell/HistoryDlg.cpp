@@ -2,12 +2,14 @@
 
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormNavigation.h"
+#include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
 #include "framework/forms/Perform.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/ListViewer.h"
 #include "guide/shell/GuideApplication.h"
@@ -22,30 +24,41 @@ Value HistoryDlg::className() const {
 
 Value HistoryDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new HistoryDlg(data)); }
 
+namespace {
+
+// The caption of a history entry: its state's "History Text". Screens of the framework's plain
+// forms keep no state; such an entry is shown by the form's own "History Text", or its name,
+// rather than ending the program over a caption.
+Value entryCaption(const Value& entry, GuideApplication* app) {
+  kivList* pair = asList(entry);
+  if (!pair || pair->count() < 1) {
+    Value text = app ? app->AppTableEntry("Invalid List Error") : kivNil;
+    return isString(text) ? text : makeString("?");
+  }
+  if (kivTableObject* state = asTable(pair->get(1))) {
+    Value text = state->get(kHistoryText);
+    if (isString(text)) return text;
+  }
+  Value name = pair->get(0);
+  if (!isString(name)) return makeString("?");
+  Value named = forms::findResourceQuietly(stringView(name));
+  // A form of a resource file is named by its file.
+  if (named.isNil() && findMediaFile(stringView(name))) named = loadResource(stringView(name));
+  if (kivFormObject* form = asFormObject(named)) {
+    Value text = form->getProperty(makeString(kHistoryText));
+    if (isString(text)) return text;
+  }
+  return name;
+}
+
+}  // namespace
+
 void HistoryDlg::open(const Value& data) {
   GuideDlg::open(data);
   GuideApplication* app = theGuide();
   const KIVINT length = historyLength();
   Value items = makeList();
-  for (KIVINT i = length - 1; i >= 0; --i) {
-    Value entry = historyEntry(i);
-    kivList* pair = asList(entry);
-    const char* problem = nullptr;
-    Value text;
-    if (!pair || pair->count() < 2) {
-      problem = "Invalid List Error";
-    } else if (kivTableObject* state = asTable(pair->get(1)); !state) {
-      problem = "No Table Error";
-    } else if (text = state->get(kHistoryText); !isString(text)) {
-      problem = "No Text Error";
-    }
-    if (problem) {
-      Value message = app ? app->AppTableEntry(problem) : kivNil;
-      kivError(isString(message) ? message : makeString(problem));
-      return;
-    }
-    asList(items)->append(text);
-  }
+  for (KIVINT i = length - 1; i >= 0; --i) asList(items)->append(entryCaption(historyEntry(i), app));
   Value viewer = resolve(lookup(kHistoryList));
   auto* list = dynamic_cast<kivListViewer*>(asControl(viewer));
   if (!list) return;

@@ -48,7 +48,7 @@ void SystemOptionsDlg::open(const Value& data) {
   kivTableObject* options = asTable(data);
   for (const OptionBox& box : optionBoxes()) {
     Value selected = makeBool(options && isTrue(options->get(box.option)));
-    kivPerform(lookup(box.checkBox), "Select", selected);
+    if (Value c = resolve(lookup(box.checkBox)); asControl(c)) kivPerform(c, "Select", selected);
   }
   const KIVINT quality = options ? options->get(kMpegAudioQuality).asInt() : 2;
   // A quality the decoder does not offer shows as half bandwidth.
@@ -57,12 +57,13 @@ void SystemOptionsDlg::open(const Value& data) {
 
 void SystemOptionsDlg::selectBandwidth(KIVINT quality) {
   for (const BandwidthBox& box : kBandwidthBoxes) {
-    kivPerform(lookup(box.checkBox), "Select", makeBool(box.quality == quality));
+    if (Value c = resolve(lookup(box.checkBox)); asControl(c)) kivPerform(c, "Select", makeBool(box.quality == quality));
   }
 }
 
 bool SystemOptionsDlg::isBoxSelected(const char* checkBox) {
-  return isTrue(kivPerform(lookup(checkBox), "IsSelected"));
+  Value box = resolve(lookup(checkBox));
+  return asControl(box) && isTrue(kivPerform(box, "IsSelected"));
 }
 
 void SystemOptionsDlg::controlChosen(const Value& control) {
@@ -83,7 +84,8 @@ void SystemOptionsDlg::controlChosen(const Value& control) {
 Value SystemOptionsDlg::result() {
   Value r = GuideDlg::result();
   kivTableObject* t = asTable(r);
-  if (!t) return r;
+  // A cancelled dialog gives back nothing to store.
+  if (!t || !accepted_) return r;
   for (const OptionBox& box : optionBoxes()) t->put(box.option, makeBool(isBoxSelected(box.checkBox)));
   KIVINT quality = 4;
   if (isBoxSelected(kBandwidthBoxes[0].checkBox)) {

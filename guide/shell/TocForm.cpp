@@ -49,13 +49,12 @@ void TocForm::reopen(const Value& data) {
   Value keep = self();
   app->SystemOptions();
   if (isTrue(arrival->get(kCameFromMovieForm))) {
-    // The introduction starts a fresh history, with this screen as its first entry.
+    // The introduction starts a fresh history; navigation then records this screen first.
     Value table = historyTable();
     if (kivTableObject* t = asTable(table)) {
       t->put("List", makeList());
       t->put("Index", makeInt(-1));
     }
-    pushHistory(name(), historyState());
   }
   if (isTrue(arrival->get(kPlayAudioTutorial)) && app->optionFlag(kPlayAudioTutorial)) {
     Value file = lookup(kIntroAudioFilename);

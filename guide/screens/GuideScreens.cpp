@@ -4,10 +4,14 @@
 #include "guide/screens/ArticleForm.h"
 #include "guide/screens/BandForm.h"
 #include "guide/screens/CategoryForm.h"
+#include "guide/screens/DiscographyDlg.h"
+#include "guide/screens/TrackListDlg.h"
 
 void registerGuideScreens() {
   registerArticleForm();
   registerBandForm();
   registerAlbumForm();
   registerCategoryForm();
+  registerDiscographyDlg();
+  registerTrackListDlg();
 }

@@ -1,8 +1,10 @@
 #include "framework/forms/FormObject.h"
 
 #include "framework/forms/ControlObject.h"
+#include "framework/forms/DialogObject.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
+#include "framework/forms/RunDialog.h"
 #include "framework/graphics/ImageObject.h"
 #include "framework/graphics/ImageOperations.h"
 #include "framework/object/List.h"
@@ -266,7 +268,17 @@ void kivFormObject::controlChosen(const Value& control) {
     return;
   }
   Value target = resolve(c->property("Target Form"));
-  if (!target.isNil()) goToForm(target, kivNil);
+  if (target.isNil()) return;
+  // A dialog runs over this form instead of replacing it: navigating to one would leave no
+  // loop to end it and no screen to give back.
+  Value loaded = target.type() == KIV_FORM_TYPE ? target : forms::findResourceQuietly(stringView(target));
+  if (loaded.isNil() && isString(target) && findMediaFile(stringView(target))) loaded = loadResource(target);
+  if (asDialog(loaded)) {
+    Value keep = self();
+    runDialog(loaded, kivNil);
+    return;
+  }
+  goToForm(target, kivNil);
 }
 
 Value kivFormObject::rolloverEnter(const Value& control, KIVINT x, KIVINT y, KIVINT flags) {

@@ -167,10 +167,13 @@ std::vector<Value> GuideDlg::tabOrder() {
   std::stable_sort(order.begin(), order.end(), [](const Value& a, const Value& b) {
     kivControlObject* ca = asControl(a);
     kivControlObject* cb = asControl(b);
+    // The hot spots themselves: some controls report a smaller area inside theirs.
+    const gfx::IntRect ra = forms::regionBox(resolve(ca->property("Hot Spot")));
+    const gfx::IntRect rb = forms::regionBox(resolve(cb->property("Hot Spot")));
     const bool ha = !ca->property("Hot Spot").isNil(), hb = !cb->property("Hot Spot").isNil();
     if (ha != hb) return ha;
-    if (ca->hotSpotTop() != cb->hotSpotTop()) return ca->hotSpotTop() < cb->hotSpotTop();
-    return ca->hotSpotLeft() < cb->hotSpotLeft();
+    if (ra.y != rb.y) return ra.y < rb.y;
+    return ra.x < rb.x;
   });
   return order;
 }
@@ -212,9 +215,9 @@ void GuideDlg::showHelpTopic() {
 
 bool GuideDlg::outsideBackground(KIVINT x, KIVINT y) {
   KIVINT w = width_, h = height_;
-  // The picture is held here: the resource manager keeps no copy, so a pointer into a
-  // temporary would outlive it.
-  const Value background = lookupImage("Background Image");
+  // The picture the dialog keeps: this runs on every pointer move, and a look-up would read the
+  // file again each time.
+  const Value background = backgroundImage();
   if (const kivImageObject* bg = asImage(background)) {
     w = bg->width();
     h = bg->height();

@@ -65,7 +65,8 @@ platform::Result<platform::Point> ProgramScriptHost::controlPoint(const std::str
   std::string known;
   kivControlObject* found = nullptr;
   for (KIVINT i = 0; controls && i < controls->count(); ++i) {
-    kivControlObject* control = asControl(controls->elements()[i]);
+    // Lists often name their controls by reference.
+    kivControlObject* control = asControl(resolve(controls->elements()[i]));
     if (!control) continue;
     const std::string name = text(control->property("Identifier"));
     if (name.empty()) continue;

@@ -71,6 +71,7 @@ void CheckBox::readLooks() {
   } else {
     textY_ = top_;
     textHeight_ = height_;
+    if (dc && textWidth_ > 0 && textHeight_ > 0) captionUnder_ = dc->captureRect(textX_, textY_, textWidth_, textHeight_);
     const std::string_view align = stringView(resolve(property("Align")));
     align_ = align == "Center" ? 1 : align == "Right" ? 2 : 0;
     fontStyle_ = stringView(resolve(property("Bold"))) == "True" ? kivFontObject::kBold : 0;
@@ -101,6 +102,8 @@ void CheckBox::draw() {
   if (asImage(textBitmap_)) {
     dc->drawImage(textBitmap_, textX_, textY_, 0, 0, 0, 0);
   } else if (Value text = resolve(property("Text")); isString(text)) {
+    // The caption is written over what lay under it, not over its last drawing.
+    if (!captionUnder_.isNil()) dc->drawImage(captionUnder_, textX_, textY_, 0, 0, 0, 0);
     const Value previousFont = dc->setFont(font_);
     const KIVINT previousFore = dc->setForeground(foreColor_);
     const KIVINT previousBack = dc->setBackgroundColour(backColor_);
@@ -111,13 +114,16 @@ void CheckBox::draw() {
   }
   // The focus ring: the keyboard reaches the box (Tab in a dialog, then the space bar).
   if (isActive()) {
-    looks::focusRing(*dc, {left_, top_, width_, height_});
+    ring_.show(*dc, {left_, top_, width_, height_});
   } else {
-    // Where a ring was drawn, the form's picture comes back.
-    Value under = parentBackgroundImage();
-    if (asImage(under)) looks::eraseFocusRing(*dc, {left_, top_, width_, height_}, under);
+    ring_.hide(*dc);
   }
   afterDraw();
+}
+
+void CheckBox::deactivate() {
+  AppControl::deactivate();
+  flush();
 }
 
 void CheckBox::flush() { forms::flushRelative(left_ - 1, top_ - 1, width_ + 2, height_ + 2); }

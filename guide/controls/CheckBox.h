@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/forms/AppControl.h"
+#include "guide/controls/ControlLooks.h"
 
 class CheckBox : public AppControl {
  public:
@@ -20,6 +21,8 @@ class CheckBox : public AppControl {
   Value rolloverEnter(KIVINT x, KIVINT y, KIVINT flags) override;
   void rolloverLeave(KIVINT x, KIVINT y, KIVINT flags, const Value& token) override;
   bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+  // The ring goes at once.
+  void deactivate() override;
 
   bool selected() const { return selected_ != 0; }
 
@@ -40,4 +43,7 @@ class CheckBox : public AppControl {
   Value font_;
   KIVINT backColor_ = -1, foreColor_ = 1;
   Value hotSpot_;
+  // What lay under the caption before it was first written.
+  Value captionUnder_;
+  looks::FocusRing ring_;
 };

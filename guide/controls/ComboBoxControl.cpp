@@ -315,7 +315,8 @@ void ComboBoxControl::openList() {
     gfx::IntRect area = rect("Open Rect");
     if (property("Open Rect").isNil()) {
       const gfx::Point at = pointOf(property("Location"));
-      const kivImageObject* i = asImage(picture("Image"));
+      const Value image = picture("Image");
+      const kivImageObject* i = asImage(image);
       const KIVINT top = at.y + (i ? i->height() : 0);
       area = {at.x, top, i ? i->width() : 0, getIntSetting("MediaHeight", 480) - top};
     }
@@ -482,7 +483,7 @@ void ComboBoxControl::draw() {
       dc->drawImage(arrow, ax, ay, 0, 0, 0, 0);
     }
   }
-  if (isActive()) looks::focusRing(*dc, {top.x - 1, top.y - 1, top.width + 2, top.height + 2});
-  else looks::eraseFocusRing(*dc, {top.x - 1, top.y - 1, top.width + 2, top.height + 2}, parentBackgroundImage());
+  if (isActive()) ring_.show(*dc, top, looks::kAccent, 2);
+  else ring_.hide(*dc);
   afterDraw();
 }

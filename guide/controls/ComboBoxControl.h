@@ -7,6 +7,7 @@
 
 #include "framework/forms/AppControl.h"
 #include "framework/graphics/Geometry.h"
+#include "guide/controls/ControlLooks.h"
 
 class kivListViewer;
 class kivTextField;
@@ -52,4 +53,5 @@ class ComboBoxControl : public AppControl {
   void flush();
 
   bool attached_ = false;
+  looks::FocusRing ring_;
 };

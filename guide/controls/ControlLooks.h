@@ -14,10 +14,19 @@ constexpr KIVINT kRefused = 0x3B3BE0;
 
 // A frame one pixel wide just inside `r`.
 void frame(DrawingContext& dc, const gfx::IntRect& r, KIVINT colour);
-// The focus ring: a frame in the accent colour around `r`, outside it by one pixel.
-void focusRing(DrawingContext& dc, const gfx::IntRect& r);
-// Takes the focus ring around `r` away by drawing the same pixels of `background` (the form's
-// picture) back; nothing when there is no picture.
-void eraseFocusRing(DrawingContext& dc, const gfx::IntRect& r, const Value& background);
+// The focus ring of one control over whatever lies around it: what the ring covers is kept when
+// it is first drawn and put back when the focus leaves, so it works over any picture, including
+// a dialog's that no property names.
+class FocusRing {
+ public:
+  // Draws the ring just outside `r` (by `gap` pixels) in `colour`.
+  void show(DrawingContext& dc, const gfx::IntRect& r, KIVINT colour = kAccent, int gap = 1);
+  // Puts back what the ring covered; nothing when it is not shown.
+  void hide(DrawingContext& dc);
+
+ private:
+  Value under_;
+  gfx::IntRect at_;
+};
 
 }  // namespace looks

@@ -414,9 +414,9 @@ void kivListViewer::draw() {
   if (scrolls()) drawScrollBar(*dc);
   if (getBoolProperty("Draw Border", false)) looks::frame(*dc, hs, getIntProperty("Border Color", 1));
   if (active_) {
-    looks::focusRing(*dc, hs);
+    ring_.show(*dc, hs);
   } else {
-    looks::eraseFocusRing(*dc, hs, parentBackgroundImage());
+    ring_.hide(*dc);
   }
   afterDraw();
 }

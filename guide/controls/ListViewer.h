@@ -10,6 +10,7 @@
 #include "framework/forms/AppControl.h"
 #include "framework/graphics/DrawingContext.h"
 #include "framework/graphics/Geometry.h"
+#include "guide/controls/ControlLooks.h"
 
 class kivListViewer : public AppControl {
  public:
@@ -95,6 +96,7 @@ class kivListViewer : public AppControl {
   std::string typed_;
   std::uint32_t typedAt_ = 0;
   KIVINT pressedPart_ = 0;
+  looks::FocusRing ring_;
 };
 
 // The list viewer a value holds; reports the bad type for "kivListViewerPointer(textFieldCtrl)"

@@ -480,12 +480,13 @@ void kivTextField::draw() {
   dc->setForeground(previousFore);
   if (ownFont) dc->setFont(previousFont);
 
+  // Outside the "Border" frame, which lies one pixel out.
   if (refused_) {
-    looks::frame(*dc, {hs.x - 2, hs.y - 2, hs.width + 4, hs.height + 4}, looks::kRefused);
+    ring_.show(*dc, hs, looks::kRefused, 2);
   } else if (active_) {
-    looks::frame(*dc, {hs.x - 2, hs.y - 2, hs.width + 4, hs.height + 4}, looks::kAccent);
+    ring_.show(*dc, hs, looks::kAccent, 2);
   } else {
-    looks::eraseFocusRing(*dc, {hs.x - 1, hs.y - 1, hs.width + 2, hs.height + 2}, parentBackgroundImage());
+    ring_.hide(*dc);
   }
   afterDraw();
 }

@@ -13,6 +13,7 @@
 
 #include "framework/forms/AppControl.h"
 #include "framework/graphics/Geometry.h"
+#include "guide/controls/ControlLooks.h"
 
 class kivTextField : public AppControl {
  public:
@@ -97,6 +98,7 @@ class kivTextField : public AppControl {
   Value measuredFont_;
   bool widthsKnown_ = false;
   std::array<int, 256> widths_{};
+  looks::FocusRing ring_;
 };
 
 // The text field a value holds; reports the bad type for "kivTextFieldPointer(textFieldCtrl)" and

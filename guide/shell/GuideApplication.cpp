@@ -313,13 +313,17 @@ void GuideApplication::openScreen(std::string_view className, const Value& data)
 }
 
 bool GuideApplication::findDisc() {
+  // A desktop that cannot ask (a headless run) answers OK at once; after this many answers
+  // the prompt counts as cancelled rather than asking for ever.
+  constexpr int kMaxPrompts = 50;
+  int prompts = 0;
   while (!findMediaFile(resourceFile("toc"))) {
     std::string where = mediaDirectory();
     if (where.ends_with("/.")) where.resize(where.size() - 2);
     if (where == ".") where = fs::current_path().string();
     const std::string prompt = "Please insert the " + productTitle() + " CD_ROM and press OK.\n\n(Looked for \"" +
                                resourceFile("toc") + "\" in " + where + ".)";
-    if (!askOkCancel(makeString(prompt))) {
+    if (++prompts > kMaxPrompts || !askOkCancel(makeString(prompt))) {
       startAbandoned_ = true;
       quitFlag() = true;
       requestQuit();

@@ -223,7 +223,11 @@ void GuideForm::goOnLine() {
   platform::Platform* platform = currentPlatform();
   if (!app || !platform) return;
   Value home = app->AppPref(kUrlHomePage);
-  if (!isString(home)) return;
+  if (!isString(home) || stringView(home).empty()) {
+    // A disc without a store says so.
+    ShowMessage(makeString(app->AppText(kMsgOnLineNotOpen, "The on-line store is not open.")));
+    return;
+  }
   std::string url(stringView(home));
   if (!app->AppFlag(kNonCommerce, false)) {
     Value from = app->AppPref(kUploadStringFromId);
@@ -235,7 +239,7 @@ void GuideForm::goOnLine() {
     return;
   }
   if (platform::Status opened = platform->desktop().openUrl(url); !opened) {
-    ShowMessage(makeString("Cannot open the web browser: " + opened.error()));
+    ShowMessage(makeString(app->AppText(kMsgNoBrowserInstalled, "No web browser could be started.") + " (" + opened.error() + ")"));
   }
 }
 

@@ -36,6 +36,8 @@ inline constexpr const char* kGenreMap = "GenreMap";
 inline constexpr const char* kErrorInvalidSystemDate = "ErrorInvalidSystemDate";
 inline constexpr const char* kErrorNotAvailable = "ErrorScreenNotAvailable";
 inline constexpr const char* kNoticeGlobalsDamaged = "NoticeGlobalsDamaged";
+inline constexpr const char* kMsgOnLineNotOpen = "MsgOnLineNotOpen";
+inline constexpr const char* kMsgNoBrowserInstalled = "MsgNoBrowserInstalled";
 inline constexpr const char* kTempUrlFileName = "TempUrlFileName";
 inline constexpr const char* kTempHtmlFileName = "TempHtmlFileName";
 

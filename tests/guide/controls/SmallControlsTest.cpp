@@ -163,3 +163,23 @@ TEST_F(Animations, FramesThatResolveArePlayedInTurnAndStopEndsPlay) {
 
 }  // namespace
 }  // namespace formtest
+
+namespace formtest {
+namespace {
+
+TEST_F(CheckBoxes, TheFocusRingGoesWithTheFocus) {
+  openForm(R"((control ("Class" "CheckBox") ("Identifier" "B") ("Hot Spot" (rect 100 100 120 16)) ("Selected Image" "On"))
+      (control ("Class" "CheckBox") ("Identifier" "Other") ("Hot Spot" (rect 100 200 120 16)) ("Selected Image" "On"))
+      (control ("Class" "ComboBoxControl") ("Identifier" "C") ("Hot Spot" (rect 300 100 100 20)) ("List" (list "a" "b"))))");
+  click(105, 105);
+  EXPECT_EQ(drawn(99, 108), 0xE9A23Bu);
+  click(105, 205);
+  EXPECT_EQ(drawn(99, 108), kBack);
+  EXPECT_EQ(drawn(99, 208), 0xE9A23Bu);
+  // A press on another kind of control takes the ring away too.
+  form()->setControlActive(control(form_, "C"), true);
+  EXPECT_EQ(drawn(99, 208), kBack);
+}
+
+}  // namespace
+}  // namespace formtest

@@ -175,15 +175,21 @@ std::vector<KIVINT> BandForm::DiscographyRecords() {
   Value artists;
   d->SearchKeywords(makeString("pid_" + std::to_string(recordInt("P_ID", -1))), &albums, &artists);
   const kivList* list = asList(albums);
-  std::vector<std::pair<long long, KIVINT>> dated;
+  std::vector<std::pair<Value, KIVINT>> dated;
   for (KIVINT i = 0; list && i < list->count(); ++i) {
     const KIVINT number = static_cast<KIVINT>(static_cast<std::uint32_t>(list->getInt(i)) & 0xFFFFFF);
-    Value album = d->GetRecord("ALBUM", number);
-    const kivTableObject* a = asTable(album);
-    dated.emplace_back(releaseOrder(a ? a->get("DATE") : kivNil), number);
+    const kivTableObject* a = asTable(d->GetRecord("ALBUM", number));
+    dated.emplace_back(a ? a->get("DATE") : kivNil, number);
   }
-  std::stable_sort(dated.begin(), dated.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (const auto& [order, number] : dated) records.push_back(number);
+  return InReleaseOrder(dated);
+}
+
+std::vector<KIVINT> BandForm::InReleaseOrder(const std::vector<std::pair<Value, KIVINT>>& dated) {
+  std::vector<std::pair<long long, KIVINT>> keyed;
+  for (const auto& [date, number] : dated) keyed.emplace_back(releaseOrder(date), number);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<KIVINT> records;
+  for (const auto& [order, number] : keyed) records.push_back(number);
   return records;
 }
 

@@ -32,6 +32,9 @@ class BandForm : public ABDBForm {
   // The record numbers of the artist's albums, oldest release first (an album without a date
   // last), whatever order the catalogue lists them in.
   std::vector<KIVINT> DiscographyRecords();
+  // Record numbers with their albums' "DATE", oldest first; albums without a date go last, and
+  // albums of one date keep their order.
+  static std::vector<KIVINT> InReleaseOrder(const std::vector<std::pair<Value, KIVINT>>& dated);
   virtual void ShowDiscography();
 
  private:

@@ -272,8 +272,8 @@ void ABDBForm::controlChosen(const Value& control) {
 
 void ABDBForm::ArticleText() {
   GuideApplication* app = theGuide();
-  std::string text = InfoText();
-  if (TitleTooLong()) text += TitlePrefix();
+  // A title the header cannot hold whole leads the page, so it is read in full.
+  std::string text = TitleTooLong() ? TitlePrefix() + InfoText() : InfoText();
   pagetext::LinkTable links;
   const auto check = [this](std::string_view code) { return LinkExists(code); };
   const kivTableObject* r = asTable(record_);

@@ -30,6 +30,7 @@
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/GuideShell.h"
 #include "guide/shell/ScreenGrab.h"
+#include "platform/core/Platform.h"
 #include "platform/core/SystemPaths.h"
 
 namespace fs = std::filesystem;
@@ -377,6 +378,13 @@ void GuideApplication::initialize() {
   putSetting(kAudioClipExtension, makeString("mpg"), false);
   for (const FormTableRow& row : formTable()) RegisterForm(row.className, row.shortName);
   LoadGlobals();
+  // The window comes back as the user left it.
+  if (platform::Platform* platform = currentPlatform(); platform && platform->window()) {
+    Value fullScreen = asTable(globals_)->get(kWindowFullScreen);
+    if (fullScreen.type() == KIV_BOOLEAN_TYPE && isTrue(fullScreen) != platform->window()->isFullScreen()) {
+      platform->window()->setFullScreen(isTrue(fullScreen));
+    }
+  }
   setCursor(previousCursor);
 }
 
@@ -424,6 +432,9 @@ void GuideApplication::shutdown() {
   if (kivFormObject* form = currentFormObject()) form->close();
   currentForm = kivNil;
   if (startAbandoned_) return;
+  if (platform::Platform* platform = currentPlatform(); platform && platform->window() && asTable(globals_)) {
+    asTable(globals_)->put(kWindowFullScreen, makeBool(platform->window()->isFullScreen()));
+  }
   SaveGlobals();
   if (getFlagSetting(kShowIntro, true)) showLogo();
   if (DrawingContext* dc = forms::drawing()) {

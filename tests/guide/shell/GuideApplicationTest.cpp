@@ -229,3 +229,29 @@ TEST_F(Application, AScreenGrabIsABitmapOfTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Application, TheWindowComesBackFullScreenWhenItWasLeftSo) {
+  writeDisc();
+  settings("ShowIntro=false");
+  app_.initialize();
+  platform_->window()->setFullScreen(true);
+  app_.shutdown();
+  GlobalsFile::Loaded saved = GlobalsFile(path("data/globals.kiv")).load();
+  EXPECT_TRUE(isTrue(get(saved.globals, kWindowFullScreen)));
+
+  platform_->window()->setFullScreen(false);
+  GuideApplication next(kivNil, nullptr);
+  install(next);
+  next.setGlobalsPath(path("data/globals.kiv"));
+  next.environment = app_.environment;
+  next.resources = app_.resources;
+  next.LoadGlobals();
+  next.initialize();
+  EXPECT_TRUE(platform_->window()->isFullScreen());
+  next.resources = kivNil;
+  install(app_);
+}
+
+}  // namespace

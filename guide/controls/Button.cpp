@@ -232,6 +232,8 @@ Value kivButton::rolloverEnter(KIVINT, KIVINT, KIVINT) {
   const gfx::Point at = hotSpotCorner();
   Value under = dc->captureRect(at.x, at.y, hotSpotWidth(), hotSpotHeight());
   dc->drawImage(rollover, at.x, at.y, 0, 0, 0, 0);
+  // The rollover picture covers the label the button draws over its pictures.
+  drawLabel();
   forms::flushRelative(at.x, at.y, hotSpotWidth(), hotSpotHeight());
   return under;
 }

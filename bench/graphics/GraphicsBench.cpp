@@ -66,7 +66,7 @@ BENCHMARK(BM_MaskedSprite64);
 void BM_WrappedTextScreen(benchmark::State& state) {
   auto font = gfx::FontLibrary::shared().open({"Arial", 12});
   if (!font.ok()) {
-    state.SkipWithError(font.error().message.c_str());
+    state.SkipWithError(font.error().c_str());
     return;
   }
   std::string text;

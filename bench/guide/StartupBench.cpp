@@ -5,6 +5,7 @@
 // The resident memory after the start is reported as "rss_mb": the database is mapped, not read.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,18 +63,34 @@ class LargeDisc {
   LargeDisc() {
     root_ = (fs::temp_directory_path() / ("orvell-startup-bench-" + std::to_string(::getpid()))).string();
     disc_ = root_ + "/disc";
+    // Made in a child process, so that the memory the generator and discbuild used is not
+    // counted in the start-up's resident memory.
+    const pid_t child = ::fork();
+    if (child < 0) {
+      std::perror("bench_startup: fork");
+      std::exit(1);
+    }
+    if (child == 0) {
+      make();
+      std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+  }
+  void make() {
     const int artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
     const int albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
     std::fprintf(stderr, "bench_startup: writing a catalogue of %d artists and %d albums\n", artists, albums);
     if (std::string error = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !error.empty()) {
       std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
-      std::exit(1);
+      std::_Exit(1);
     }
     DiscBuild build({root_ + "/src", disc_, false});
     addCataloguePasses(build);
     if (!build.run()) {
       build.diagnostics().print(stderr);
-      std::exit(1);
+      std::_Exit(1);
     }
     // The screens, pictures and sounds of the demo disc; the catalogue's own data stays.
     for (const auto& entry : fs::directory_iterator(demoDisc())) {

@@ -1,6 +1,7 @@
 #include "framework/forms/GuideDlg.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
@@ -20,7 +21,8 @@ constexpr KIVINT kReturn = 13;
 constexpr KIVINT kTab = 9;
 constexpr KIVINT kEscape = 27;
 
-std::string_view classOf(kivControlObject* c) { return c ? stringView(c->className()) : std::string_view{}; }
+// A copy: a class may make its name anew on every call.
+std::string classOf(kivControlObject* c) { return c ? std::string(stringView(c->className())) : std::string(); }
 
 bool isListViewerClass(std::string_view cls) { return cls == "kivListViewer" || cls == "kivResultsListViewer"; }
 
@@ -69,7 +71,7 @@ void GuideDlg::keyDown(KIVINT character, KIVINT flags) {
     case kReturn: {
       Value active = activeControl_;
       kivControlObject* c = asControl(active);
-      const std::string_view cls = classOf(c);
+      const std::string cls = classOf(c);
       if (c && tabbingEnabled() && isListViewerClass(cls)) kivPerform(active, "SimulateDoubleClick");
       // A button that holds the focus is what Return presses: "Cancel" with the focus ring on
       // it must not accept.

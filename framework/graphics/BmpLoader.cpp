@@ -75,7 +75,7 @@ bool BmpLoader::sniff(std::span<const std::uint8_t> data) {
 
 Result<DecodedImage> BmpLoader::decode(std::span<const std::uint8_t> data) {
   auto parsed = DibHeader::parse(data);
-  if (!parsed) return parsed.error();
+  if (!parsed) return Error{parsed.error()};
   const DibHeader& h = parsed.value();
 
   DecodedImage image;
@@ -96,7 +96,7 @@ Result<DecodedImage> BmpLoader::decode(std::span<const std::uint8_t> data) {
 
   if (h.compression == DibHeader::kRle8 || h.compression == DibHeader::kRle4) {
     const Status status = RleDecoder::decode(bits, h.bitsPerPixel, colours, image.pixels);
-    if (!status) return status.error();
+    if (!status) return Error{status.error()};
     image.pixels.takeDirtyRects();
     return image;
   }

@@ -27,7 +27,7 @@ bool kivDIBImageObject::validate() {
   auto header = gfx::DibHeader::parse(bytes);
   if (!header.ok()) {
     // The headers are there but damaged: the image has no size and draws nothing.
-    std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", header.error().message.c_str());
+    std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", header.error().c_str());
     decodeFailed_ = true;
     return true;
   }
@@ -44,7 +44,7 @@ const gfx::Surface* kivDIBImageObject::pixels() {
     if (decoded.ok()) {
       decoded_ = std::move(decoded).value();
     } else {
-      std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", decoded.error().message.c_str());
+      std::fprintf(stderr, "warning: bitmap cannot be drawn: %s\n", decoded.error().c_str());
       decodeFailed_ = true;
     }
   }

@@ -14,35 +14,35 @@ namespace gfx {
 FontFace::FontFace(std::shared_ptr<FreeTypeLibrary> library,
                    std::shared_ptr<const std::vector<std::uint8_t>> file, FT_FaceRec_* face,
                    const FontRequest& request)
-    : m_library(std::move(library)), m_file(std::move(file)), m_face(face), m_request(request) {
-  m_request.emPixels = std::max(1, request.emPixels);
-  FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(m_request.emPixels));
+    : library_(std::move(library)), file_(std::move(file)), face_(face), request_(request) {
+  request_.emPixels = std::max(1, request.emPixels);
+  FT_Set_Pixel_Sizes(face_, 0, FT_UInt(request_.emPixels));
   // When the family has no bold or italic face, the outline is thickened or slanted, as the
   // system does for such families.
-  m_emboldenSynthetic = request.bold && !(m_face->style_flags & FT_STYLE_FLAG_BOLD);
-  m_slantSynthetic = request.italic && !(m_face->style_flags & FT_STYLE_FLAG_ITALIC);
+  emboldenSynthetic_ = request.bold && !(face_->style_flags & FT_STYLE_FLAG_BOLD);
+  slantSynthetic_ = request.italic && !(face_->style_flags & FT_STYLE_FLAG_ITALIC);
   computeMetrics();
 }
 
 FontFace::~FontFace() {
-  if (m_face) FT_Done_Face(m_face);
+  if (face_) FT_Done_Face(face_);
 }
 
 std::string FontFace::familyName() const {
-  return m_face->family_name ? m_face->family_name : "";
+  return face_->family_name ? face_->family_name : "";
 }
 
 std::string FontFace::styleName() const {
-  return m_face->style_name ? m_face->style_name : "";
+  return face_->style_name ? face_->style_name : "";
 }
 
 void FontFace::computeMetrics() {
-  const int em = m_request.emPixels;
-  const double scale = double(em) / std::max<FT_UShort>(m_face->units_per_EM, 1);
+  const int em = request_.emPixels;
+  const double scale = double(em) / std::max<FT_UShort>(face_->units_per_EM, 1);
   const auto px = [scale](double units) { return int(std::lround(units * scale)); };
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
-  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_HHEA));
-  FontMetrics& m = m_metrics;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HHEA));
+  FontMetrics& m = metrics_;
 
   // The system takes the cell from the Windows ascent and descent of the OS/2 table.
   const bool hasWin = os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0;
@@ -52,8 +52,8 @@ void FontFace::computeMetrics() {
     m.descent = px(os2->usWinDescent);
     m.ascent = px(double(os2->usWinAscent) + os2->usWinDescent) - m.descent;
   } else {
-    m.ascent = int(std::ceil(m_face->size->metrics.ascender / 64.0));
-    m.descent = int(std::ceil(-m_face->size->metrics.descender / 64.0));
+    m.ascent = int(std::ceil(face_->size->metrics.ascender / 64.0));
+    m.descent = int(std::ceil(-face_->size->metrics.descender / 64.0));
   }
   m.height = m.ascent + m.descent;
   m.internalLeading = std::max(0, m.height - em);
@@ -62,16 +62,16 @@ void FontFace::computeMetrics() {
                                       (hhea->Ascender - hhea->Descender));
     m.externalLeading = std::max(0, px(gap));
   }
-  m.maxCharWidth = hhea ? px(hhea->advance_Width_Max) : int(m_face->size->metrics.max_advance >> 6);
+  m.maxCharWidth = hhea ? px(hhea->advance_Width_Max) : int(face_->size->metrics.max_advance >> 6);
   m.averageCharWidth = os2 && os2->version != 0xFFFF ? px(os2->xAvgCharWidth) : glyph('x').advance;
   m.overhang = 0;
 
-  m_underlineThickness = std::max(1, px(m_face->underline_thickness));
-  m_underlineOffset = std::max(1, px(-m_face->underline_position) - m_underlineThickness / 2);
+  underlineThickness_ = std::max(1, px(face_->underline_thickness));
+  underlineOffset_ = std::max(1, px(-face_->underline_position) - underlineThickness_ / 2);
 }
 
 const Glyph& FontFace::glyph(std::uint8_t byte) {
-  auto& slot = m_glyphs[byte];
+  auto& slot = glyphs_[byte];
   if (!slot) slot = rasterise(byte);
   return *slot;
 }
@@ -80,11 +80,11 @@ Glyph FontFace::rasterise(std::uint8_t byte) {
   Glyph g;
   // Control characters take no room: line breaks and tabs are the layout's business.
   if (byte < 0x20 || byte == 0x7F) return g;
-  const FT_UInt index = FT_Get_Char_Index(m_face, platform::windows1252ToUnicode(byte));
-  if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return g;
-  FT_GlyphSlot slot = m_face->glyph;
-  if (m_slantSynthetic) FT_GlyphSlot_Oblique(slot);
-  if (m_emboldenSynthetic) FT_GlyphSlot_Embolden(slot);
+  const FT_UInt index = FT_Get_Char_Index(face_, platform::windows1252ToUnicode(byte));
+  if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return g;
+  FT_GlyphSlot slot = face_->glyph;
+  if (slantSynthetic_) FT_GlyphSlot_Oblique(slot);
+  if (emboldenSynthetic_) FT_GlyphSlot_Embolden(slot);
   g.advance = int((slot->advance.x + 32) >> 6);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
   const FT_Bitmap& bitmap = slot->bitmap;

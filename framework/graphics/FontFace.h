@@ -48,8 +48,8 @@ class FontFace {
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
-  const FontRequest& request() const { return m_request; }
-  const FontMetrics& metrics() const { return m_metrics; }
+  const FontRequest& request() const { return request_; }
+  const FontMetrics& metrics() const { return metrics_; }
   std::string familyName() const;
   std::string styleName() const;
 
@@ -59,23 +59,23 @@ class FontFace {
   int textWidth(std::string_view text);
 
   // Where the underline goes: its top, below the baseline, and its thickness.
-  int underlineOffset() const { return m_underlineOffset; }
-  int underlineThickness() const { return m_underlineThickness; }
+  int underlineOffset() const { return underlineOffset_; }
+  int underlineThickness() const { return underlineThickness_; }
 
  private:
   void computeMetrics();
   Glyph rasterise(std::uint8_t byte);
 
-  std::shared_ptr<FreeTypeLibrary> m_library;
-  std::shared_ptr<const std::vector<std::uint8_t>> m_file;  // FreeType reads the face from it
-  FT_FaceRec_* m_face = nullptr;
-  FontRequest m_request;
-  bool m_emboldenSynthetic = false;
-  bool m_slantSynthetic = false;
-  FontMetrics m_metrics;
-  int m_underlineOffset = 0;
-  int m_underlineThickness = 1;
-  std::array<std::optional<Glyph>, 256> m_glyphs;
+  std::shared_ptr<FreeTypeLibrary> library_;
+  std::shared_ptr<const std::vector<std::uint8_t>> file_;  // FreeType reads the face from it
+  FT_FaceRec_* face_ = nullptr;
+  FontRequest request_;
+  bool emboldenSynthetic_ = false;
+  bool slantSynthetic_ = false;
+  FontMetrics metrics_;
+  int underlineOffset_ = 0;
+  int underlineThickness_ = 1;
+  std::array<std::optional<Glyph>, 256> glyphs_;
 };
 
 }  // namespace gfx

@@ -46,20 +46,20 @@ FontLibrary& FontLibrary::shared() {
 // A configuration of our own rather than fontconfig's process-wide one, so that it is freed
 // with the library and nothing is left allocated at exit.
 FontLibrary::FontLibrary()
-    : m_freetype(std::make_shared<FreeTypeLibrary>()), m_fontconfig(FcInitLoadConfigAndFonts()) {}
+    : freetype_(std::make_shared<FreeTypeLibrary>()), fontconfig_(FcInitLoadConfigAndFonts()) {}
 
 FontLibrary::~FontLibrary() {
-  if (m_fontconfig) FcConfigDestroy(static_cast<FcConfig*>(m_fontconfig));
+  if (fontconfig_) FcConfigDestroy(static_cast<FcConfig*>(fontconfig_));
 }
 
 std::shared_ptr<const std::vector<std::uint8_t>> FontLibrary::fileBytes(const std::string& path) {
-  if (auto it = m_files.find(path); it != m_files.end()) return it->second;
+  if (auto it = files_.find(path); it != files_.end()) return it->second;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
       (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes->empty()) return nullptr;
-  m_files.emplace(path, bytes);
+  files_.emplace(path, bytes);
   return bytes;
 }
 
@@ -71,7 +71,7 @@ Result<FontLibrary::Resolved> FontLibrary::resolve(const std::string& name, bool
   // Files the program added come first: the exact family, the closest style.
   const AddedFace* best = nullptr;
   int bestScore = -1;
-  for (const auto& added : m_added) {
+  for (const auto& added : added_) {
     if (lowered(added.family) != lowered(family)) continue;
     const int score = (added.bold == bold ? 2 : 0) + (added.italic == italic ? 1 : 0);
     if (score > bestScore) best = &added, bestScore = score;
@@ -82,9 +82,9 @@ Result<FontLibrary::Resolved> FontLibrary::resolve(const std::string& name, bool
     if (lowered(family) == s.name) family = s.family;
 
   const std::string key = resolvedKey(family, bold, italic);
-  if (auto it = m_resolved.find(key); it != m_resolved.end()) return it->second;
+  if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
 
-  auto* config = static_cast<FcConfig*>(m_fontconfig);
+  auto* config = static_cast<FcConfig*>(fontconfig_);
   FcPattern* pattern = config ? FcPatternCreate() : nullptr;
   if (!pattern) return makeError("font look-up failed for " + family);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -107,19 +107,19 @@ Result<FontLibrary::Resolved> FontLibrary::resolve(const std::string& name, bool
   }
   FcPatternDestroy(match);
   if (resolved.path.empty()) return makeError("no font file for " + family);
-  m_resolved.emplace(key, resolved);
+  resolved_.emplace(key, resolved);
   return resolved;
 }
 
 Result<std::shared_ptr<FontFace>> FontLibrary::open(const FontRequest& request) {
-  if (!m_freetype->library) return makeError("the font library could not start");
+  if (!freetype_->library) return makeError("the font library could not start");
   auto resolved = resolve(request.name, request.bold, request.italic);
-  if (!resolved) return resolved.error();
+  if (!resolved) return Error{resolved.error()};
   const auto& where = resolved.value();
   auto bytes = fileBytes(where.path);
   if (!bytes) return makeError("cannot read font file " + where.path);
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(m_freetype->library, bytes->data(), FT_Long(bytes->size()),
+  if (FT_New_Memory_Face(freetype_->library, bytes->data(), FT_Long(bytes->size()),
                          FT_Long(where.index), &face) != 0)
     return makeError("cannot open font file " + where.path);
   if (!(face->face_flags & FT_FACE_FLAG_SCALABLE)) {
@@ -128,18 +128,18 @@ Result<std::shared_ptr<FontFace>> FontLibrary::open(const FontRequest& request) 
   }
   FontRequest named = request;
   named.name = request.name.substr(0, kMaxFaceName);
-  return std::make_shared<FontFace>(m_freetype, std::move(bytes), face, named);
+  return std::make_shared<FontFace>(freetype_, std::move(bytes), face, named);
 }
 
 Status FontLibrary::addFontFile(const std::string& path) {
-  if (!m_freetype->library) return makeError("the font library could not start");
+  if (!freetype_->library) return makeError("the font library could not start");
   // Read it again: the file may have changed since an earlier add.
-  m_files.erase(path);
+  files_.erase(path);
   auto bytes = fileBytes(path);
   if (!bytes) return makeError("cannot read font file " + path);
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(m_freetype->library, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0) {
-    m_files.erase(path);
+  if (FT_New_Memory_Face(freetype_->library, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0) {
+    files_.erase(path);
     return makeError("not a font file: " + path);
   }
   AddedFace added{path, face->family_name ? face->family_name : "",
@@ -147,29 +147,29 @@ Status FontLibrary::addFontFile(const std::string& path) {
                   (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0};
   FT_Done_Face(face);
   if (added.family.empty()) {
-    m_files.erase(path);
+    files_.erase(path);
     return makeError("font file without a family name: " + path);
   }
-  std::erase_if(m_added, [&](const AddedFace& a) { return a.path == path; });
-  m_added.push_back(std::move(added));
+  std::erase_if(added_, [&](const AddedFace& a) { return a.path == path; });
+  added_.push_back(std::move(added));
   return {};
 }
 
 bool FontLibrary::removeFontFile(const std::string& path) {
-  const auto removed = std::erase_if(m_added, [&](const AddedFace& a) { return a.path == path; });
+  const auto removed = std::erase_if(added_, [&](const AddedFace& a) { return a.path == path; });
   // Faces already open keep their own reference to the bytes.
-  m_files.erase(path);
+  files_.erase(path);
   return removed > 0;
 }
 
 void FontLibrary::removeAllFontFiles() {
-  for (const auto& added : m_added) m_files.erase(added.path);
-  m_added.clear();
+  for (const auto& added : added_) files_.erase(added.path);
+  added_.clear();
 }
 
 std::vector<std::string> FontLibrary::addedFontFiles() const {
   std::vector<std::string> paths;
-  for (const auto& added : m_added) paths.push_back(added.path);
+  for (const auto& added : added_) paths.push_back(added.path);
   return paths;
 }
 

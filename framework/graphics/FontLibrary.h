@@ -76,11 +76,11 @@ class FontLibrary {
 
   std::shared_ptr<const std::vector<std::uint8_t>> fileBytes(const std::string& path);
 
-  std::shared_ptr<FreeTypeLibrary> m_freetype;
-  void* m_fontconfig = nullptr;  // the FcConfig, kept out of this header
-  std::vector<AddedFace> m_added;
-  std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> m_files;
-  std::map<std::string, Resolved> m_resolved;
+  std::shared_ptr<FreeTypeLibrary> freetype_;
+  void* fontconfig_ = nullptr;  // the FcConfig, kept out of this header
+  std::vector<AddedFace> added_;
+  std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> files_;
+  std::map<std::string, Resolved> resolved_;
 };
 
 }  // namespace gfx

@@ -26,7 +26,7 @@ void kivJpegImageObject::renderIntoContext(gfx::Surface& target, KIVINT x, KIVIN
                                            gfx::RasterOp rop) {
   auto decoded = gfx::JpegLoader::decode(dataBytes());
   if (!decoded.ok()) {
-    std::fprintf(stderr, "warning: JPEG not drawn: %s\n", decoded.error().message.c_str());
+    std::fprintf(stderr, "warning: JPEG not drawn: %s\n", decoded.error().c_str());
     return;
   }
   drawPixels(decoded.value().pixels, target, x, y, w, h, sx, sy, mask, rop,

@@ -101,7 +101,7 @@ Result<ImageSize> JpegLoader::readSize(std::span<const std::uint8_t> data) {
 
 Result<DecodedImage> JpegLoader::decode(std::span<const std::uint8_t> data) {
   auto size = readSize(data);
-  if (!size) return size.error();
+  if (!size) return Error{size.error()};
   const ImageSize wanted = size.value();
   if (!Surface::isAcceptableSize(wanted.width, wanted.height))
     return makeError("JPEG size " + std::to_string(wanted.width) + " by " +

@@ -51,9 +51,9 @@ Palette Palette::solid(Rgb colour, const Palette& system) {
 
 void Palette::identityAdjust(const Palette& system) {
   for (int i = 0; i < kSize; ++i)
-    if (isStaticIndex(i)) m_entries[std::size_t(i)] = system[i];
+    if (isStaticIndex(i)) entries_[std::size_t(i)] = system[i];
   for (int i = kFirstAnimated; i <= kLastAnimated; ++i) {
-    PaletteEntry& e = m_entries[std::size_t(i)];
+    PaletteEntry& e = entries_[std::size_t(i)];
     for (int s = 0; s < kSize; ++s) {
       if (!isStaticIndex(s) || system[s].rgb() != e.rgb()) continue;
       // One step of blue is invisible but makes the display keep the colour apart.

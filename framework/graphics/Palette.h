@@ -65,15 +65,15 @@ class Palette {
   static void applyMap(std::span<std::uint8_t> pixels,
                        const std::array<std::uint8_t, kSize>& map);
 
-  const PaletteEntry& operator[](int i) const { return m_entries[std::size_t(i & 0xFF)]; }
-  PaletteEntry& operator[](int i) { return m_entries[std::size_t(i & 0xFF)]; }
+  const PaletteEntry& operator[](int i) const { return entries_[std::size_t(i & 0xFF)]; }
+  PaletteEntry& operator[](int i) { return entries_[std::size_t(i & 0xFF)]; }
   Pixel pixel(int i) const { return makePixel((*this)[i].rgb()); }
-  std::span<const PaletteEntry, kSize> entries() const { return m_entries; }
+  std::span<const PaletteEntry, kSize> entries() const { return entries_; }
 
   friend bool operator==(const Palette&, const Palette&) = default;
 
  private:
-  std::array<PaletteEntry, kSize> m_entries{};
+  std::array<PaletteEntry, kSize> entries_{};
 };
 
 }  // namespace gfx

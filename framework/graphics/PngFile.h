@@ -1,5 +1,5 @@
 // PNG pictures through libpng: the program's screenshots and the tests' golden pictures.
-// Files are written safely: to a temporary file beside the target, then renamed over it.
+// Writing goes through the platform's one PNG writer, which writes files safely.
 #pragma once
 
 #include <cstdint>

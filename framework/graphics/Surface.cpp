@@ -47,24 +47,24 @@ Surface Surface::create(int width, int height, Pixel fill) {
   Surface s;
   if (!isAcceptableSize(width, height)) return s;
   const std::size_t count = std::size_t(width) * std::size_t(height);
-  s.m_storage.reset(new Pixel[count]);
-  s.m_pixels = s.m_storage.get();
-  s.m_width = width;
-  s.m_height = height;
-  s.m_pitch = width;
-  s.m_clip = s.bounds();
-  std::fill_n(s.m_pixels, count, fill);
+  s.storage_.reset(new Pixel[count]);
+  s.pixels_ = s.storage_.get();
+  s.width_ = width;
+  s.height_ = height;
+  s.pitch_ = width;
+  s.clip_ = s.bounds();
+  std::fill_n(s.pixels_, count, fill);
   return s;
 }
 
 Surface Surface::wrap(Pixel* pixels, int width, int height, int pitch) {
   Surface s;
   if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width) return s;
-  s.m_pixels = pixels;
-  s.m_width = width;
-  s.m_height = height;
-  s.m_pitch = pitch;
-  s.m_clip = s.bounds();
+  s.pixels_ = pixels;
+  s.width_ = width;
+  s.height_ = height;
+  s.pitch_ = pitch;
+  s.clip_ = s.bounds();
   return s;
 }
 
@@ -72,38 +72,38 @@ Surface Surface::subSurface(const IntRect& area) const {
   Surface s;
   const IntRect r = area.intersected(bounds());
   if (isNull() || r.isEmpty()) return s;
-  s.m_storage = m_storage;
-  s.m_pixels = m_pixels + std::ptrdiff_t(r.y) * m_pitch + r.x;
-  s.m_width = r.width;
-  s.m_height = r.height;
-  s.m_pitch = m_pitch;
-  s.m_clip = s.bounds();
-  s.m_dirty = m_dirty;
-  s.m_dirtyOffset = {m_dirtyOffset.x + r.x, m_dirtyOffset.y + r.y};
+  s.storage_ = storage_;
+  s.pixels_ = pixels_ + std::ptrdiff_t(r.y) * pitch_ + r.x;
+  s.width_ = r.width;
+  s.height_ = r.height;
+  s.pitch_ = pitch_;
+  s.clip_ = s.bounds();
+  s.dirty_ = dirty_;
+  s.dirtyOffset_ = {dirtyOffset_.x + r.x, dirtyOffset_.y + r.y};
   return s;
 }
 
 Surface Surface::clone() const {
-  Surface s = create(m_width, m_height);
+  Surface s = create(width_, height_);
   if (s.isNull()) return s;
-  for (int y = 0; y < m_height; ++y)
-    std::memcpy(s.row(y), row(y), std::size_t(m_width) * sizeof(Pixel));
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(s.row(y), row(y), std::size_t(width_) * sizeof(Pixel));
   return s;
 }
 
 Pixel Surface::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return row(y)[x];
 }
 
 void Surface::setPixel(int x, int y, Pixel p) {
-  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   row(y)[x] = p;
 }
 
 void Surface::fill(Pixel color) {
-  const IntRect r = m_clip;
-  fillRect(r.translated(-m_origin.x, -m_origin.y), color);
+  const IntRect r = clip_;
+  fillRect(r.translated(-origin_.x, -origin_.y), color);
 }
 
 void Surface::fillRect(const IntRect& rect, Pixel color) {
@@ -129,8 +129,8 @@ void Surface::blit(const Surface& source, const IntRect& sourceRect, Point dest,
   dest.x += src.x - sourceRect.x;
   dest.y += src.y - sourceRect.y;
   // Then to the destination's clip, moving the source with it.
-  const IntRect wanted{dest.x + m_origin.x, dest.y + m_origin.y, src.width, src.height};
-  const IntRect r = wanted.intersected(m_clip);
+  const IntRect wanted{dest.x + origin_.x, dest.y + origin_.y, src.width, src.height};
+  const IntRect r = wanted.intersected(clip_);
   if (r.isEmpty()) return;
   src.x += r.x - wanted.x;
   src.y += r.y - wanted.y;
@@ -158,15 +158,15 @@ void Surface::blit(const Surface& source, const IntRect& sourceRect, Point dest,
 void Surface::stampSquare(int cx, int cy, int size, Pixel color) {
   // Already in surface coordinates: the caller added the origin.
   const int half = size / 2;
-  const IntRect r = IntRect{cx - half, cy - half, size, size}.intersected(m_clip);
+  const IntRect r = IntRect{cx - half, cy - half, size, size}.intersected(clip_);
   for (int y = r.y; y < r.bottom(); ++y) std::fill_n(row(y) + r.x, r.width, color);
 }
 
 void Surface::drawLine(Point from, Point to, Pixel color, int penWidth) {
   if (isNull()) return;
   const int size = std::max(penWidth, 1);
-  int x0 = from.x + m_origin.x, y0 = from.y + m_origin.y;
-  const int x1 = to.x + m_origin.x, y1 = to.y + m_origin.y;
+  int x0 = from.x + origin_.x, y0 = from.y + origin_.y;
+  const int x1 = to.x + origin_.x, y1 = to.y + origin_.y;
   // Lines far outside the surface would loop for nothing: the longest drawn line is bounded by
   // what a caller can mean on a screen.
   const std::int64_t span = std::max(std::llabs(std::int64_t(x1) - x0), std::llabs(std::int64_t(y1) - y0));
@@ -177,7 +177,7 @@ void Surface::drawLine(Point from, Point to, Pixel color, int penWidth) {
   IntRect touched;
   while (x0 != x1 || y0 != y1) {
     if (size == 1) {
-      if (m_clip.contains(x0, y0)) row(y0)[x0] = color;
+      if (clip_.contains(x0, y0)) row(y0)[x0] = color;
     } else {
       stampSquare(x0, y0, size, color);
     }
@@ -186,7 +186,7 @@ void Surface::drawLine(Point from, Point to, Pixel color, int penWidth) {
     if (e2 >= dy) { err += dy; x0 += sx; }
     if (e2 <= dx) { err += dx; y0 += sy; }
   }
-  markDirty(touched.intersected(m_clip));
+  markDirty(touched.intersected(clip_));
 }
 
 void Surface::drawPolyline(std::span<const Point> points, Pixel color, int penWidth) {
@@ -203,11 +203,11 @@ void Surface::drawRectangle(const IntRect& rect, Pixel pen, int penWidth, Pixel 
 }
 
 void Surface::markDirty(const IntRect& rect) {
-  if (!m_dirty) return;
+  if (!dirty_) return;
   IntRect r = rect.intersected(bounds());
   if (r.isEmpty()) return;
-  r = r.translated(m_dirtyOffset.x, m_dirtyOffset.y);
-  auto& rects = m_dirty->rects;
+  r = r.translated(dirtyOffset_.x, dirtyOffset_.y);
+  auto& rects = dirty_->rects;
   // Merge with every rectangle it touches, again after each merge, since the union may reach
   // rectangles the original did not.
   for (bool merged = true; merged;) {
@@ -229,10 +229,10 @@ void Surface::markDirty(const IntRect& rect) {
 }
 
 std::vector<IntRect> Surface::takeDirtyRects() {
-  if (!m_dirty) return {};
-  return std::exchange(m_dirty->rects, {});
+  if (!dirty_) return {};
+  return std::exchange(dirty_->rects, {});
 }
 
-bool Surface::hasDirtyRects() const { return m_dirty && !m_dirty->rects.empty(); }
+bool Surface::hasDirtyRects() const { return dirty_ && !dirty_->rects.empty(); }
 
 }  // namespace gfx

@@ -45,28 +45,28 @@ class Surface {
   // An owning copy of the pixels (origin and clip reset).
   Surface clone() const;
 
-  bool isNull() const { return m_pixels == nullptr; }
-  int width() const { return m_width; }
-  int height() const { return m_height; }
-  int pitch() const { return m_pitch; }
-  IntRect bounds() const { return {0, 0, m_width, m_height}; }
+  bool isNull() const { return pixels_ == nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int pitch() const { return pitch_; }
+  IntRect bounds() const { return {0, 0, width_, height_}; }
 
-  Pixel* row(int y) { return m_pixels + std::ptrdiff_t(y) * m_pitch; }
-  const Pixel* row(int y) const { return m_pixels + std::ptrdiff_t(y) * m_pitch; }
+  Pixel* row(int y) { return pixels_ + std::ptrdiff_t(y) * pitch_; }
+  const Pixel* row(int y) const { return pixels_ + std::ptrdiff_t(y) * pitch_; }
   // Raw access in surface coordinates, no origin or clip; out-of-range reads give 0.
   Pixel pixel(int x, int y) const;
   void setPixel(int x, int y, Pixel p);
 
   // Drawing state.
-  Point origin() const { return m_origin; }
-  void setOrigin(Point origin) { m_origin = origin; }
-  const IntRect& clip() const { return m_clip; }
+  Point origin() const { return origin_; }
+  void setOrigin(Point origin) { origin_ = origin; }
+  const IntRect& clip() const { return clip_; }
   // Narrows the clip to `rect` (surface coordinates, not origin-relative).
-  void setClip(const IntRect& rect) { m_clip = m_clip.intersected(rect); }
-  void resetClip() { m_clip = bounds(); }
+  void setClip(const IntRect& rect) { clip_ = clip_.intersected(rect); }
+  void resetClip() { clip_ = bounds(); }
   // What an origin-relative rectangle covers once moved and clipped.
   IntRect toClipped(const IntRect& rect) const {
-    return rect.translated(m_origin.x, m_origin.y).intersected(m_clip);
+    return rect.translated(origin_.x, origin_.y).intersected(clip_);
   }
 
   // Drawing, origin-relative and clipped.
@@ -99,15 +99,15 @@ class Surface {
 
   void stampSquare(int cx, int cy, int size, Pixel color);
 
-  std::shared_ptr<Pixel[]> m_storage;  // null when borrowing
-  Pixel* m_pixels = nullptr;
-  int m_width = 0;
-  int m_height = 0;
-  int m_pitch = 0;
-  Point m_origin;
-  IntRect m_clip;
-  std::shared_ptr<DirtyList> m_dirty = std::make_shared<DirtyList>();
-  Point m_dirtyOffset;  // where this surface lies in the owner of the dirty list
+  std::shared_ptr<Pixel[]> storage_;  // null when borrowing
+  Pixel* pixels_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  int pitch_ = 0;
+  Point origin_;
+  IntRect clip_;
+  std::shared_ptr<DirtyList> dirty_ = std::make_shared<DirtyList>();
+  Point dirtyOffset_;  // where this surface lies in the owner of the dirty list
 };
 
 }  // namespace gfx

@@ -16,7 +16,7 @@ MpegAudio::MpegAudio(platform::AudioDevice& device, const platform::Clock& clock
 
 MpegAudio::~MpegAudio() { close(); }
 
-bool MpegAudio::play(const std::string& path) {
+platform::Status MpegAudio::play(const std::string& path) {
   // A player left open on another clip would play the wrong one.
   if (player_ && player_->path() != path) close();
   if (!player_) {
@@ -26,13 +26,13 @@ bool MpegAudio::play(const std::string& path) {
         settingsPath_.empty() ? MpegPlayerSettings{} : MpegPlayerSettings::read(settingsPath_);
     auto player = std::make_unique<MpegPlayer>(device_, clock_, settings,
                                                floatingPoint ? *floatingPoint != 0 : kDefaultFloatingPoint, timing_);
-    if (!player->open(path, quality.value_or(kDefaultQuality), 1, true)) return false;
+    if (platform::Status opened = player->open(path, quality.value_or(kDefaultQuality), 1, true); !opened) return opened;
     player_ = std::move(player);
   } else if (player_->information(MpegInfo::position) != 0) {
     player_->seek(0);
   }
   player_->play(player_->information(MpegInfo::duration), false);
-  return true;
+  return {};
 }
 
 bool MpegAudio::isPlaying() const { return player_ && player_->threadState() == MpegThreadState::playing; }

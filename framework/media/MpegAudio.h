@@ -30,8 +30,8 @@ class MpegAudio {
   MpegAudio(const MpegAudio&) = delete;
   MpegAudio& operator=(const MpegAudio&) = delete;
 
-  // Plays `path` from its start to its end; returns whether the clip started.
-  bool play(const std::string& path);
+  // Plays `path` from its start to its end; the error says why the clip did not start.
+  platform::Status play(const std::string& path);
   bool isPlaying() const;
   void stop();
   // Stops and forgets the player.

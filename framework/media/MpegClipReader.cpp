@@ -34,14 +34,11 @@ MpegClipReader::MpegClipReader() = default;
 
 MpegClipReader::~MpegClipReader() = default;
 
-bool MpegClipReader::open(const std::string& path) {
+platform::Status MpegClipReader::open(const std::string& path) {
   close();
   name_ = path;
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error_ = "Cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!file) return platform::Error{"Cannot open " + path + ": " + std::strerror(errno)};
   std::uint64_t size = 0;
   if (fseeko(file, 0, SEEK_END) == 0) size = static_cast<std::uint64_t>(std::max<off_t>(ftello(file), 0));
   source_ = std::make_unique<MpegClipSource>(file, size);
@@ -49,7 +46,7 @@ bool MpegClipReader::open(const std::string& path) {
   return classify();
 }
 
-bool MpegClipReader::openMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
+platform::Status MpegClipReader::openMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
   close();
   name_ = name;
   source_ = std::make_unique<MpegClipSource>(bytes);
@@ -61,7 +58,6 @@ void MpegClipReader::close() {
   scanner_.reset();
   source_.reset();
   info_ = MpegStreamInfo{};
-  error_.clear();
   audioStream_ = 0xC0;
   videoStream_ = 0xE0;
   largestPacket_ = 4096;
@@ -133,13 +129,12 @@ bool MpegClipReader::readVideoSequenceHeader(std::uint64_t position) {
   return true;
 }
 
-bool MpegClipReader::classify() {
+platform::Status MpegClipReader::classify() {
   const std::uint64_t size = source_->size();
   std::size_t available = 0;
   const std::uint8_t* head = source_->view(0, 4, available);
   if (!head || available < 2) {
-    error_ = name_ + " is not an MPEG clip (too short)";
-    return false;
+    return platform::Error{name_ + " is not an MPEG clip (too short)"};
   }
 
   bool audio = head[1] >= 0xF0;
@@ -150,8 +145,7 @@ bool MpegClipReader::classify() {
     MpegFrameHeader header;
     std::size_t offset = 0;
     if (!findAudioHeader(probe, header, offset)) {
-      error_ = name_ + " has no MPEG audio frame";
-      return false;
+      return platform::Error{name_ + " has no MPEG audio frame"};
     }
     dataStart_ = offset;
     info_.container = MpegContainer::bare;
@@ -166,8 +160,7 @@ bool MpegClipReader::classify() {
     std::size_t n = 0;
     const std::uint8_t* code = source_->view(first, 4, n);
     if (!code || n < 4) {
-      error_ = name_ + " is not an MPEG clip";
-      return false;
+      return platform::Error{name_ + " is not an MPEG clip"};
     }
     if (code[3] == Scanner::kSequenceHeader) {
       readVideoSequenceHeader(first);
@@ -182,8 +175,7 @@ bool MpegClipReader::classify() {
       cursor = pack.next;
       MpegPacket header;
       if (!scanner_->next(cursor, header) || header.code != Scanner::kSystemHeaderStart) {
-        error_ = name_ + " is not an MPEG clip (a pack without a system header)";
-        return false;
+        return platform::Error{name_ + " is not an MPEG clip (a pack without a system header)"};
       }
       readSystemHeader(header.start);
       info_.container = MpegContainer::system;
@@ -232,8 +224,7 @@ bool MpegClipReader::classify() {
                                   : (info_.hasVideo ? MpegStreamKind::video : MpegStreamKind::none);
       haveFirstStamp_ = firstTimeStamp(first, probeEnd, info_.hasAudio ? audioStream_ : videoStream_, firstStamp_);
     } else {
-      error_ = name_ + " is not an MPEG clip";
-      return false;
+      return platform::Error{name_ + " is not an MPEG clip"};
     }
   }
 
@@ -247,7 +238,7 @@ bool MpegClipReader::classify() {
   }
   computeDuration();
   rewind();
-  return true;
+  return {};
 }
 
 bool MpegClipReader::firstTimeStamp(std::uint64_t from, std::uint64_t limit, int stream, std::uint32_t& stamp,

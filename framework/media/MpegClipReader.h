@@ -7,6 +7,8 @@
 // file and always makes progress, so every read ends.
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include "framework/media/MpegClipSource.h"
 #include "framework/media/MpegFrameHeader.h"
 #include "framework/media/MpegPacketScanner.h"
@@ -71,13 +73,12 @@ class MpegClipReader {
   MpegClipReader(const MpegClipReader&) = delete;
   MpegClipReader& operator=(const MpegClipReader&) = delete;
 
-  // Opens and classifies a file; false with `error()` saying why.
-  bool open(const std::string& path);
+  // Opens and classifies a file; the error says why it cannot be read as a clip.
+  platform::Status open(const std::string& path);
   // The same over bytes in memory (kept by the caller while the reader is open).
-  bool openMemory(std::span<const std::uint8_t> bytes, const std::string& name = "memory");
+  platform::Status openMemory(std::span<const std::uint8_t> bytes, const std::string& name = "memory");
   void close();
   bool isOpen() const;
-  const std::string& error() const { return error_; }
 
   const MpegStreamInfo& streamInfo() const { return info_; }
 
@@ -103,7 +104,7 @@ class MpegClipReader {
   static const char* typeName() { return "MPEG Clip"; }
 
  private:
-  bool classify();
+  platform::Status classify();
   static bool findAudioHeader(std::span<const std::uint8_t> bytes, MpegFrameHeader& header, std::size_t& offset);
   bool readSystemHeader(std::uint64_t position);
   bool readVideoSequenceHeader(std::uint64_t position);
@@ -115,7 +116,6 @@ class MpegClipReader {
   std::unique_ptr<MpegClipSource> source_;
   std::unique_ptr<MpegPacketScanner> scanner_;
   std::string name_;
-  std::string error_;
   MpegStreamInfo info_;
   int audioStream_ = 0xC0;
   int videoStream_ = 0xE0;

@@ -19,9 +19,8 @@ MpegPlayer::~MpegPlayer() { close(); }
 
 int MpegPlayer::abandonedWorkers() { return gAbandoned.load(); }
 
-bool MpegPlayer::open(const std::string& path, int quality, int channels, bool sixteenBit) {
+platform::Status MpegPlayer::open(const std::string& path, int quality, int channels, bool sixteenBit) {
   close();
-  error_.clear();
   if (quality < 1 || quality > 4) quality = 4;
   if (quality == 3) quality = 2;  // no such bandwidth; the options read 3 as half as well
   if (channels < 1 || channels > 2) channels = 2;
@@ -43,12 +42,12 @@ bool MpegPlayer::open(const std::string& path, int quality, int channels, bool s
     return worker.openState.load() == MpegOpenState::open || worker.finished.load();
   });
   if (!answered || worker.openState.load() != MpegOpenState::open) {
-    error_ = answered ? worker.error : "Opening " + path + " took too long";
+    platform::Error error{answered ? worker.error : "Opening " + path + " took too long"};
     close();
-    return false;
+    return error;
   }
   waitUntilIdle(timing_.openWait);
-  return true;
+  return {};
 }
 
 bool MpegPlayer::waitUntilIdle(std::chrono::milliseconds bound) {

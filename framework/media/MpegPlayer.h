@@ -12,6 +12,7 @@
 #include "framework/media/MpegPlayerWorker.h"
 #include "platform/core/AudioDevice.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Result.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,8 +49,8 @@ class MpegPlayer {
 
   // Opens `path` at a quality divisor (1 full, 2 half, 4 quarter bandwidth; outside 1 to 4
   // becomes 4, and 3, which is no divisor, becomes 2), 1 or 2 channels (else 2) and 8 or 16-bit
-  // samples. Returns whether the clip opened; `error()` says why not.
-  bool open(const std::string& path, int quality, int channels, bool sixteenBit);
+  // samples. The error says why the clip did not open.
+  platform::Status open(const std::string& path, int quality, int channels, bool sixteenBit);
   // Plays up to `stopPosition` ticks (the duration or more: to the end), from the start again
   // when `loop` is set. A paused player resumes; a playing one ignores the call.
   void play(std::uint32_t stopPosition, bool loop);
@@ -64,7 +65,6 @@ class MpegPlayer {
   MpegThreadState threadState() const;
   std::uint32_t information(MpegInfo kind) const;
   const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
 
   // Workers left to end on their own after missing the close bound, and those still alive.
   static int abandonedWorkers();
@@ -81,7 +81,6 @@ class MpegPlayer {
   std::shared_ptr<MpegPlayerWorker> worker_;
   std::thread thread_;
   std::string path_;
-  std::string error_;
 };
 
 }  // namespace media

@@ -86,8 +86,8 @@ void MpegPlayerWorker::run() {
 
 bool MpegPlayerWorker::openClip() {
   reader_ = std::make_unique<MpegClipReader>();
-  if (!reader_->open(request_.path)) {
-    error = reader_->error();
+  if (platform::Status opened = reader_->open(request_.path); !opened) {
+    error = opened.error();
     return false;
   }
   facts = reader_->streamInfo();

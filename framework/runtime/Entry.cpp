@@ -9,6 +9,7 @@
 #include "framework/runtime/ProgramScriptHost.h"
 #include "framework/runtime/Resources.h"
 #include "framework/object/FileName.h"
+#include "platform/core/OneLine.h"
 #include "platform/core/Script.h"
 #include "platform/core/ScriptDriver.h"
 #include "platform/core/SingleInstance.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
+// One message, on one line, naming the program.
 void complain(const ProgramDescription& program, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", program.name.c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s\n", program.name.c_str(), platform::foldOntoOneLine(message, 1000).c_str());
 }
 
 // The start-up form a --disc must hold: "StartupForm" (default "startup.frm") when it names a

@@ -72,7 +72,8 @@ void CheckBox::readLooks() {
     textY_ = top_;
     textHeight_ = height_;
     if (dc && textWidth_ > 0 && textHeight_ > 0) captionUnder_ = dc->captureRect(textX_, textY_, textWidth_, textHeight_);
-    const std::string_view align = stringView(resolve(property("Align")));
+    const Value alignValue = resolve(property("Align"));
+    const std::string_view align = stringView(alignValue);
     align_ = align == "Center" ? 1 : align == "Right" ? 2 : 0;
     fontStyle_ = stringView(resolve(property("Bold"))) == "True" ? kivFontObject::kBold : 0;
     font_ = resolve(property("Font"));

@@ -333,6 +333,7 @@ bool Scroller::wheel(KIVINT steps) {
   for (KIVINT i = 0; i < std::abs(steps); ++i) scroll(steps > 0 ? kDown : kUp);
   if (value_ == before) return true;
   redraw();
-  chooseActive();
+  // The wheel moves a scroller that need not have the focus: the form is told about this one.
+  if (kivFormObject* form = currentForm()) form->controlChosen(self());
   return true;
 }

@@ -9,6 +9,7 @@
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
+#include "framework/forms/History.h"
 #include "framework/forms/GuideDialogs.h"
 #include "framework/forms/MessageDlg.h"
 #include "framework/forms/RunDialog.h"
@@ -239,6 +240,12 @@ void GuideApplication::key(KIVINT code, KIVINT flags) {
   if (code == 4 * KIV_KEY_F1) return;
   if (control && (code == 'q' || code == 'Q' || code == 17)) {
     requestExit();
+    return;
+  }
+  // Back and forward work on every screen, the framework's plain ones too.
+  if (alt && (code == KIV_KEY_LEFT || code == KIV_KEY_RIGHT) && !confirmingExit_) {
+    if (code == KIV_KEY_LEFT && canGoBack()) goBack();
+    if (code == KIV_KEY_RIGHT && canGoForward()) goForward();
     return;
   }
   if (code == 11 * KIV_KEY_F1) {

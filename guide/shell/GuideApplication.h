@@ -33,7 +33,8 @@ class GuideApplication : public kivApplication {
   void shutdown() override;
   // "Close Window" (the window's close button, see initialize) asks ConfirmExit.
   void command(const Value& value) override;
-  // Alt+F4 and Ctrl+Q ask ConfirmExit; F11 saves a screen grab under "Debug"; Ctrl+M mutes.
+  // Alt+F4 and Ctrl+Q ask ConfirmExit; Alt+Left and Alt+Right go back and forward on every
+  // screen; F11 saves a screen grab under "Debug".
   void key(KIVINT code, KIVINT flags) override;
   // The disc's help page at the topic, in the desktop's browser.
   void showHelp(KIVINT context) override;

@@ -155,16 +155,11 @@ void GuideForm::RefreshRollover() {
 }
 
 void GuideForm::keyDown(KIVINT character, KIVINT flags) {
-  const bool alt = (flags & KIV_FLAG_ALT) != 0;
   if (character == KIV_KEY_F1) {
     showHelpForScreen();
   } else if (character == kEnter) {
     // Enter means nothing to a screen; a control that wants it takes it through its own keys.
     if (!activeControl_.isNil()) kivFormObject::keyDown(character, flags);
-  } else if (alt && character == KIV_KEY_LEFT) {
-    goBackCommand();
-  } else if (alt && character == KIV_KEY_RIGHT) {
-    goForwardCommand();
   } else if (character == kBackspace && activeControl_.isNil()) {
     // Backspace goes back unless a control (a text field) has the keyboard.
     goBackCommand();

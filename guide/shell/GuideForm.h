@@ -24,7 +24,7 @@ class GuideForm : public kivFormObject {
   void activate() override;
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
-  // F1: help; Enter: nothing; Alt+Left and Backspace: back; Alt+Right: forward.
+  // F1: help; Enter: nothing; Backspace: back (Alt+Left and Alt+Right are the application's).
   void keyDown(KIVINT character, KIVINT flags) override;
   // {"History Text": "GuideForm!!!!"}; screens override the text.
   Value historyState() override;

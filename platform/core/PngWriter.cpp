@@ -12,12 +12,12 @@ namespace platform {
 namespace {
 
 struct PngOutput {
-  std::string bytes;
+  std::vector<std::uint8_t> bytes;
 };
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-  output->bytes.append(reinterpret_cast<const char*>(data), length);
+  output->bytes.insert(output->bytes.end(), data, data + length);
 }
 
 void flushNothing(png_structp) {}
@@ -48,10 +48,8 @@ bool encode(PngOutput& output, const std::vector<png_bytep>& rows, int width, in
 
 }  // namespace
 
-Status writePng(const std::string& path, const std::uint32_t* pixels, int width, int height, int pitchBytes) {
-  if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) {
-    return Error{"cannot write " + path + ": no picture to write"};
-  }
+Result<std::vector<std::uint8_t>> encodePng(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return Error{"no picture to write"};
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -66,8 +64,15 @@ Status writePng(const std::string& path, const std::uint32_t* pixels, int width,
     rows[static_cast<std::size_t>(y)] = row;
   }
   PngOutput output;
-  if (!encode(output, rows, width, height)) return Error{"cannot write " + path + ": PNG encoding failed"};
-  return writeFileSafely(path, output.bytes);
+  if (!encode(output, rows, width, height)) return Error{"PNG encoding failed"};
+  return std::move(output.bytes);
+}
+
+Status writePng(const std::string& path, const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  auto bytes = encodePng(pixels, width, height, pitchBytes);
+  if (!bytes) return Error{"cannot write " + path + ": " + bytes.error()};
+  const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  return writeFileSafely(path, data);
 }
 
 }  // namespace platform

@@ -5,11 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Writes `width` by `height` XRGB pixels, `pitchBytes` apart, as an 8-bit RGB PNG, safely
-// (a crash leaves the old file or none, never half a picture).
+// `width` by `height` XRGB pixels, rows `pitchBytes` apart, as the bytes of an 8-bit RGB PNG.
+// The one PNG writer of the program, its tools and tests.
+Result<std::vector<std::uint8_t>> encodePng(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+
+// The same written to `path`, safely (a crash leaves the old file or none, never half a
+// picture).
 Status writePng(const std::string& path, const std::uint32_t* pixels, int width, int height, int pitchBytes);
 
 }  // namespace platform

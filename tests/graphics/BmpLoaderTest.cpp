@@ -49,7 +49,7 @@ TEST(BmpLoader, DecodesEachDepthWithAndWithoutTheFileHeader) {
       const auto bytes = makeBmp(spec);
       EXPECT_EQ(DibHeader::check(bytes), DibHeader::Check::ok);
       auto decoded = BmpLoader::decode(bytes);
-      ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+      ASSERT_TRUE(decoded.ok()) << decoded.error();
       const DecodedImage& image = decoded.value();
       ASSERT_EQ(image.width(), 3);
       ASSERT_EQ(image.height(), 2);
@@ -78,7 +78,7 @@ TEST(BmpLoader, TopDownRowsStayInOrder) {
   BmpSpec spec{2, -2, 8, 0, kColours, 8, {}};
   spec.bits = packRows({{3, 4}, {1, 2}}, 8);  // stored top row first here
   auto decoded = BmpLoader::decode(makeBmp(spec));
-  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
   EXPECT_EQ(rowOf(decoded.value().pixels, 0), (std::vector<Pixel>{colour(1), colour(2)}));
   EXPECT_EQ(rowOf(decoded.value().pixels, 1), (std::vector<Pixel>{colour(3), colour(4)}));
 }
@@ -98,7 +98,7 @@ TEST(BmpLoader, RunLengthEightBitsWithJumpsAndLiterals) {
   };
   BmpSpec spec{6, 3, 8, DibHeader::kRle8, kColours, 8, rle};
   auto decoded = BmpLoader::decode(makeBmp(spec));
-  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
   const Surface& s = decoded.value().pixels;
   const Pixel c0 = colour(0), c1 = colour(1), c5 = colour(5), c6 = colour(6);
   EXPECT_EQ(rowOf(s, 0), (std::vector<Pixel>{c6, c6, c6, c6, c6, c6}));
@@ -110,7 +110,7 @@ TEST(BmpLoader, RunLengthFourBitsAlternatesNibbles) {
   const std::vector<std::uint8_t> rle = {0x05, 0x12, 0x00, 0x03, 0x34, 0x50, 0x00, 0x01};
   BmpSpec spec{8, 1, 4, DibHeader::kRle4, kColours, 8, rle};
   auto decoded = BmpLoader::decode(makeBmp(spec));
-  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
   EXPECT_EQ(rowOf(decoded.value().pixels, 0),
             (std::vector<Pixel>{colour(1), colour(2), colour(1), colour(2), colour(1), colour(3),
                                 colour(4), colour(5)}));
@@ -120,12 +120,12 @@ TEST(BmpLoader, SixteenAndThirtyTwoBitsUseTheirMasks) {
   // 16 bits, 5-5-5 by default: full red, full green.
   BmpSpec s16{2, 1, 16, 0, {}, 0, {0x00, 0x7C, 0xE0, 0x03}};
   auto d16 = BmpLoader::decode(makeBmp(s16));
-  ASSERT_TRUE(d16.ok()) << d16.error().message;
+  ASSERT_TRUE(d16.ok()) << d16.error();
   EXPECT_EQ(rowOf(d16.value().pixels, 0), (std::vector<Pixel>{makePixel(255, 0, 0), makePixel(0, 255, 0)}));
   // 32 bits: blue, green, red, unused.
   BmpSpec s32{1, 1, 32, 0, {}, 0, {0x10, 0x20, 0x30, 0xFF}};
   auto d32 = BmpLoader::decode(makeBmp(s32));
-  ASSERT_TRUE(d32.ok()) << d32.error().message;
+  ASSERT_TRUE(d32.ok()) << d32.error();
   EXPECT_EQ(d32.value().pixels.pixel(0, 0), makePixel(0x30, 0x20, 0x10));
 }
 
@@ -216,7 +216,7 @@ TEST(BmpLoader, RejectsDamagedData) {
     auto decoded = BmpLoader::decode(c.bytes);
     EXPECT_FALSE(decoded.ok()) << c.what;
     if (!decoded.ok()) {
-      EXPECT_FALSE(decoded.error().message.empty()) << c.what;
+      EXPECT_FALSE(decoded.error().empty()) << c.what;
     }
   }
 }

@@ -13,7 +13,7 @@ namespace {
 
 std::shared_ptr<FontFace> openFont(FontLibrary& library, const FontRequest& request) {
   auto face = library.open(request);
-  EXPECT_TRUE(face.ok()) << (face.ok() ? "" : face.error().message);
+  EXPECT_TRUE(face.ok()) << (face.ok() ? "" : face.error());
   return face.ok() ? face.value() : nullptr;
 }
 
@@ -116,7 +116,7 @@ TEST(Fonts, AddedFilesComeFirstUntilRemoved) {
   { std::ofstream(notFont) << "hello"; }
   const Status bad = library.addFontFile(notFont);
   ASSERT_FALSE(bad.ok());
-  EXPECT_NE(bad.error().message.find(notFont), std::string::npos);
+  EXPECT_NE(bad.error().find(notFont), std::string::npos);
   EXPECT_FALSE(library.addFontFile("/nonexistent/font.ttf").ok());
 }
 

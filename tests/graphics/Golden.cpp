@@ -21,7 +21,7 @@ bool updating() {
   const std::string path = std::string(ORVELL_SOURCE_DIR) + "/tests/graphics/golden/" + name + ".png";
   if (updating()) {
     const Status written = PngFile::write(path, actual);
-    if (!written) return ::testing::AssertionFailure() << written.error().message;
+    if (!written) return ::testing::AssertionFailure() << written.error();
     return ::testing::AssertionSuccess();
   }
   const auto failedCopy = [&] {
@@ -32,7 +32,7 @@ bool updating() {
   };
   auto expected = PngFile::read(path);
   if (!expected)
-    return ::testing::AssertionFailure() << expected.error().message << " (actual picture: "
+    return ::testing::AssertionFailure() << expected.error() << " (actual picture: "
                                          << failedCopy() << ")";
   const Surface& e = expected.value().pixels;
   if (e.width() != actual.width() || e.height() != actual.height())

@@ -185,7 +185,7 @@ TEST(ImageValues, BitsLayoutFollowsTheFrameworksRules) {
   EXPECT_EQ(twentyFour.value().size(), 40u + 8 * 2 * 3);
   auto four = gfx::DibWriter::make(5, 2, 4);
   ASSERT_FALSE(four.ok());
-  EXPECT_EQ(four.error().message, "Unsupported bits per pixel: 4");
+  EXPECT_EQ(four.error(), "Unsupported bits per pixel: 4");
   Value context = makeContextImage(gfx::test::makePattern(3, 2, 0), kivNil);
   Value bits = asImage(context)->bits();
   ASSERT_EQ(bits.type(), KIV_BUFFER_TYPE);

@@ -18,7 +18,7 @@ TEST(JpegLoader, DecodesWhatTheLibraryEncoded) {
   EXPECT_EQ(size.value().width, 40);
   EXPECT_EQ(size.value().height, 30);
   auto decoded = JpegLoader::decode(bytes);
-  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
   const Surface& s = decoded.value().pixels;
   ASSERT_EQ(s.width(), 40);
   ASSERT_EQ(s.height(), 30);
@@ -38,7 +38,7 @@ TEST(JpegLoader, ProgressiveFramesAreRefused) {
   const auto bytes = test::makeJpeg(test::makePattern(16, 16, 0), 80, true);
   auto size = JpegLoader::readSize(bytes);
   ASSERT_FALSE(size.ok());
-  EXPECT_EQ(size.error().message, "Invalid JPEG file");
+  EXPECT_EQ(size.error(), "Invalid JPEG file");
   EXPECT_FALSE(JpegLoader::decode(bytes).ok());
 }
 
@@ -59,7 +59,7 @@ TEST(JpegLoader, HeaderScanRejectsDamagedData) {
   for (const auto& c : cases) {
     auto size = JpegLoader::readSize(c.bytes);
     ASSERT_FALSE(size.ok()) << c.what;
-    EXPECT_EQ(size.error().message, "Invalid JPEG file") << c.what;
+    EXPECT_EQ(size.error(), "Invalid JPEG file") << c.what;
     EXPECT_FALSE(JpegLoader::decode(c.bytes).ok()) << c.what;
   }
 }

@@ -14,7 +14,7 @@ TEST(PngFile, WritesAndReadsBackExactly) {
   const std::string path = std::string(ORVELL_BINARY_DIR) + "/png-roundtrip.png";
   ASSERT_TRUE(PngFile::write(path, picture).ok());
   auto back = PngFile::read(path);
-  ASSERT_TRUE(back.ok()) << back.error().message;
+  ASSERT_TRUE(back.ok()) << back.error();
   const Surface& s = back.value().pixels;
   ASSERT_EQ(s.width(), 33);
   ASSERT_EQ(s.height(), 17);
@@ -31,10 +31,10 @@ TEST(PngFile, ErrorsNameTheFileOrTheDamage) {
   const Surface picture = test::makePattern(8, 8, 0);
   const Status missingDir = PngFile::write("/nonexistent-dir/x.png", picture);
   ASSERT_FALSE(missingDir.ok());
-  EXPECT_NE(missingDir.error().message.find("/nonexistent-dir/x.png"), std::string::npos);
+  EXPECT_NE(missingDir.error().find("/nonexistent-dir/x.png"), std::string::npos);
   auto missing = PngFile::read("/nonexistent-dir/x.png");
   ASSERT_FALSE(missing.ok());
-  EXPECT_NE(missing.error().message.find("/nonexistent-dir/x.png"), std::string::npos);
+  EXPECT_NE(missing.error().find("/nonexistent-dir/x.png"), std::string::npos);
 
   auto bytes = PngFile::encode(picture);
   ASSERT_TRUE(bytes.ok());

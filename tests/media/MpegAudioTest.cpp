@@ -83,7 +83,9 @@ TEST(MpegAudio, ClipThatCannotBeOpenedReportsFailure) {
   FakeAudioDevice device;
   platform::ManualClock clock;
   MpegAudio audio(device, clock, optionsFrom({}));
-  EXPECT_FALSE(audio.play("/nonexistent/song.mp2"));
+  const platform::Status played = audio.play("/nonexistent/song.mp2");
+  EXPECT_FALSE(played);
+  EXPECT_NE(played.error().find("/nonexistent/song.mp2"), std::string::npos);
   EXPECT_FALSE(audio.isPlaying());
   EXPECT_EQ(audio.player(), nullptr);
 }

@@ -41,7 +41,8 @@ TEST_P(BareStreams, DescribeAndReadTheStream) {
   const ConformanceStream& stream = GetParam();
   const Bytes bits = readFile(testdata(std::string(stream.name) + ".bit"));
   MpegClipReader reader;
-  ASSERT_TRUE(reader.open(testdata(std::string(stream.name) + ".bit"))) << reader.error();
+  const platform::Status opened = reader.open(testdata(std::string(stream.name) + ".bit"));
+  ASSERT_TRUE(opened) << opened.error();
   const MpegStreamInfo& info = reader.streamInfo();
   EXPECT_EQ(info.kind, MpegStreamKind::audio);
   EXPECT_EQ(info.container, MpegContainer::bare);
@@ -105,7 +106,8 @@ TEST_P(SystemStreams, CarryTheAudioAndItsTimeStamps) {
   const Bytes bits = readFile(testdata("l2-fl10.bit"));
   const Bytes system = writeSystemStream(bits, c.options);
   MpegClipReader reader;
-  ASSERT_TRUE(reader.openMemory(system)) << reader.error();
+  const platform::Status opened = reader.openMemory(system);
+  ASSERT_TRUE(opened) << opened.error();
   const MpegStreamInfo& info = reader.streamInfo();
   EXPECT_EQ(info.container, MpegContainer::system);
   EXPECT_EQ(info.kind, c.options.videoPackets ? MpegStreamKind::audioVideo : MpegStreamKind::audio);
@@ -177,11 +179,13 @@ TEST(MpegClipReader, ReadsBareVideoFacts) {
 
 TEST(MpegClipReader, RefusesWhatIsNoClip) {
   MpegClipReader reader;
-  EXPECT_FALSE(reader.open("/nonexistent/clip.mpg"));
-  EXPECT_NE(reader.error().find("/nonexistent/clip.mpg"), std::string::npos);
+  const platform::Status missing = reader.open("/nonexistent/clip.mpg");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("/nonexistent/clip.mpg"), std::string::npos);
   const Bytes text = {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'};
-  EXPECT_FALSE(reader.openMemory(text, "text.mp2"));
-  EXPECT_NE(reader.error().find("text.mp2"), std::string::npos);
+  const platform::Status notClip = reader.openMemory(text, "text.mp2");
+  EXPECT_FALSE(notClip);
+  EXPECT_NE(notClip.error().find("text.mp2"), std::string::npos);
   const Bytes packWithoutHeader = {0x00, 0x00, 0x01, 0xBA, 0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x1B, 0x91, 0, 0, 1, 0xB9};
   EXPECT_FALSE(reader.openMemory(packWithoutHeader));
   EXPECT_EQ(std::string(MpegClipReader::typeName()), "MPEG Clip");

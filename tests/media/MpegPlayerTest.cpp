@@ -62,7 +62,8 @@ TEST_F(MpegPlayerTest, QualityDividesTheDeviceRate) {
   for (const Case& c : cases) {
     FakeAudioDevice fresh;
     MpegPlayer player(fresh, clock);
-    ASSERT_TRUE(player.open(testdata("l2-fl11.bit"), c.quality, 2, true)) << player.error();
+    const platform::Status opened = player.open(testdata("l2-fl11.bit"), c.quality, 2, true);
+    ASSERT_TRUE(opened) << opened.error();
     ASSERT_TRUE(playToTheEnd(player));
     ASSERT_EQ(fresh.formats().size(), 1u);
     EXPECT_EQ(fresh.formats()[0].sampleRate, c.rate) << "quality " << c.quality;
@@ -110,7 +111,8 @@ TEST_F(MpegPlayerTest, SystemStreamPlaysLikeItsAudio) {
   const Bytes bits = readFile(testdata("l2-fl10.bit"));
   const TempFile system(writeSystemStream(bits, {.payloadPerPacket = 500, .videoPackets = true}));
   MpegPlayer player(device, clock);
-  ASSERT_TRUE(player.open(system.path(), 1, 2, true)) << player.error();
+  const platform::Status opened = player.open(system.path(), 1, 2, true);
+  ASSERT_TRUE(opened) << opened.error();
   EXPECT_EQ(player.information(MpegInfo::streamKind), std::uint32_t(MpegStreamKind::audioVideo));
   ASSERT_TRUE(playToTheEnd(player));
   EXPECT_EQ(device.written(), decodeAll(bits, MpegDecoder::configWord(2, 1, true)).pcm);
@@ -299,13 +301,15 @@ TEST_F(MpegPlayerTest, SeekPlaysFromTheFrameReached) {
 
 TEST_F(MpegPlayerTest, OpenFailureNamesTheFileAndLeavesNoThread) {
   MpegPlayer player(device, clock);
-  EXPECT_FALSE(player.open("/nonexistent/excerpt.mp2", 1, 2, true));
-  EXPECT_NE(player.error().find("/nonexistent/excerpt.mp2"), std::string::npos);
+  const platform::Status missing = player.open("/nonexistent/excerpt.mp2", 1, 2, true);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("/nonexistent/excerpt.mp2"), std::string::npos);
   EXPECT_FALSE(player.isOpen());
   EXPECT_EQ(MpegPlayer::liveWorkers(), 0);
   const TempFile notAudio(Bytes{0x00, 0x00, 0x01, 0xB3, 0x16, 0x00, 0xF0, 0x14, 0x02, 0xCE, 0xE0, 0xFF});
-  EXPECT_FALSE(player.open(notAudio.path(), 1, 2, true));
-  EXPECT_NE(player.error().find("no MPEG audio"), std::string::npos);
+  const platform::Status video = player.open(notAudio.path(), 1, 2, true);
+  EXPECT_FALSE(video);
+  EXPECT_NE(video.error().find("no MPEG audio"), std::string::npos);
 }
 
 TEST_F(MpegPlayerTest, WaitsAreBoundedWhenTheDeviceHangs) {

@@ -18,11 +18,11 @@ bool compare(const std::string& golden, const std::string& actual) {
   auto g = gfx::PngFile::read(golden);
   auto a = gfx::PngFile::read(actual);
   if (!a.ok()) {
-    std::fprintf(stderr, "%s: %s\n", actual.c_str(), a.error().message.c_str());
+    std::fprintf(stderr, "%s: %s\n", actual.c_str(), a.error().c_str());
     return false;
   }
   if (!g.ok()) {
-    std::fprintf(stderr, "%s: %s (run with ORVELL_UPDATE_GOLDEN=1 to make it)\n", golden.c_str(), g.error().message.c_str());
+    std::fprintf(stderr, "%s: %s (run with ORVELL_UPDATE_GOLDEN=1 to make it)\n", golden.c_str(), g.error().c_str());
     return false;
   }
   const gfx::Surface& e = g.value().pixels;

@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) return 1;
 
   MpegClipReader reader;
-  if (!reader.open(options.input)) {
-    std::fprintf(stderr, "mpegdec: %s\n", reader.error().c_str());
+  if (platform::Status opened = reader.open(options.input); !opened) {
+    std::fprintf(stderr, "mpegdec: %s\n", opened.error().c_str());
     return 1;
   }
   const MpegStreamInfo& info = reader.streamInfo();

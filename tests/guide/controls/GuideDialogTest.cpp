@@ -147,12 +147,15 @@ TEST_F(GuideDialogs, ReturnOnAFocusedListDoubleClicksItFirstWhenTabbingIsOn) {
   for (bool tabbing : {true, false}) {
     resource("TheList", Value::wrap(KIV_CONTROL_TYPE, new FakeList(read(
         R"((table ("Class" "kivListViewer") ("Identifier" "L") ("Hot Spot" (rect 10 10 50 50)) ("Auto Activate" true))))"))));
-    resource("Ask", dialog(R"((reference "TheList"))", tabbing ? R"(("EnableTabbing" true))" : ""));
+    Value d = dialog(R"((reference "TheList"))", tabbing ? R"(("EnableTabbing" true))" : "");
+    open(d);
+    ASSERT_EQ(activeId(d), "L");
     takeCalls();
-    post(KIV_EVENT_KEY, 0, 0, 13);
-    EXPECT_TRUE(accepted(runDialog(makeString("Ask"))));
+    asFormObject(d)->keyDown(13, 0);
     auto log = takeCalls();
     EXPECT_EQ(std::count(log.begin(), log.end(), "L SimulateDoubleClick"), tabbing ? 1 : 0) << tabbing;
+    EXPECT_TRUE(asGuideDlg(d)->isDone());
+    EXPECT_TRUE(asGuideDlg(d)->accepted());
   }
 }
 

@@ -76,6 +76,19 @@ TEST_F(Articles, TheScrollerTakesTheTextsRangeAndKeysScroll) {
   EXPECT_EQ(view.scroll(), 7);
 }
 
+TEST_F(Articles, TheWheelScrollsTheTextWhereverThePointerIs) {
+  const RichTextView& view = article_->view();
+  article_->mouseWheel(100, 50, 2, 0);  // over the text: three lines a step
+  EXPECT_EQ(view.scroll(), 6);
+  EXPECT_EQ(scrollerValue(), 6);
+  article_->mouseWheel(338, 60, -1, 0);  // over the scroller
+  EXPECT_EQ(view.scroll(), 3);
+  article_->mouseWheel(600, 400, -10, 0);
+  EXPECT_EQ(view.scroll(), 0);
+  article_->mouseWheel(100, 50, 100, 0);
+  EXPECT_EQ(view.scroll(), view.maxScroll());
+}
+
 TEST_F(Articles, AHotLinkOpensItsFormAndTheHistoryComesBackToTheSamePlace) {
   const auto hot = richtext::test::hotOf(article_->view().layout());
   ASSERT_EQ(hot.size(), 2u);

@@ -99,7 +99,7 @@ class ScreenBuild : public ::testing::Test {
   gfx::DecodedImage picture(const std::string& relative) const {
     const std::string bytes = read(relative);
     auto decoded = gfx::BmpLoader::decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    EXPECT_TRUE(decoded.ok()) << relative << ": " << (decoded.ok() ? "" : decoded.error().message);
+    EXPECT_TRUE(decoded.ok()) << relative << ": " << (decoded.ok() ? "" : decoded.error());
     return decoded.ok() ? std::move(decoded).value() : gfx::DecodedImage{};
   }
 
@@ -255,7 +255,7 @@ TEST(BitmapFile, ColoursAreReducedRepeatablyAndRunsRoundTrip) {
     for (int x = 0; x < width; ++x) p.setPixel(x, 2, x % 2 ? gfx::makePixel(0, 250, 0) : gfx::makePixel(0, 0, 250));
     const std::string file = bitmapfile::writeRle8(p);
     auto decoded = gfx::BmpLoader::decode({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
-    ASSERT_TRUE(decoded.ok()) << width << ": " << decoded.error().message;
+    ASSERT_TRUE(decoded.ok()) << width << ": " << decoded.error();
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < width; ++x)
         ASSERT_EQ(decoded.value().pixels.pixel(x, y) & gfx::kRgbMask, p.pixel(x, y) & gfx::kRgbMask) << width << " " << x << "," << y;

@@ -1,7 +1,7 @@
 // How much of the processor the mixer takes: one second of output per iteration, for the
 // streams the program plays (an MPEG clip at quarter, half or full rate; interface sounds).
-#include "platform/core/Mixer.h"
-#include "platform/core/Resampler.h"
+#include "platform/core/audio/Mixer.h"
+#include "platform/core/audio/Resampler.h"
 
 #include <benchmark/benchmark.h>
 

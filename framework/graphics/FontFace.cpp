@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Windows1252.h"
+#include "platform/core/text/Windows1252.h"
 #include "framework/graphics/FreeTypeLibrary.h"
 
 #include FT_SYNTHESIS_H

@@ -1,6 +1,6 @@
 #include "framework/graphics/PngFile.h"
 
-#include "platform/core/PngWriter.h"
+#include "platform/core/files/PngWriter.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/media/MpegTicks.h"
-#include "platform/core/Clock.h"
+#include "platform/core/time/Clock.h"
 
 #include <cstdint>
 

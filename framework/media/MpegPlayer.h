@@ -10,8 +10,8 @@
 
 #include "framework/media/MpegPlayerSettings.h"
 #include "framework/media/MpegPlayerWorker.h"
-#include "platform/core/AudioDevice.h"
-#include "platform/core/Clock.h"
+#include "platform/core/audio/AudioDevice.h"
+#include "platform/core/time/Clock.h"
 #include "platform/core/Result.h"
 
 #include <cstdint>

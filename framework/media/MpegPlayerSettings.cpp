@@ -1,6 +1,6 @@
 #include "framework/media/MpegPlayerSettings.h"
 
-#include "platform/core/IniFile.h"
+#include "platform/core/files/IniFile.h"
 
 namespace media {
 

@@ -10,8 +10,8 @@
 #include "framework/media/MpegClipReader.h"
 #include "framework/media/MpegPlayClock.h"
 #include "framework/media/WaveOutput.h"
-#include "platform/core/AudioDevice.h"
-#include "platform/core/Clock.h"
+#include "platform/core/audio/AudioDevice.h"
+#include "platform/core/time/Clock.h"
 
 #include <atomic>
 #include <chrono>

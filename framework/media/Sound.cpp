@@ -13,7 +13,7 @@
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Runtime.h"
 #include "platform/core/Platform.h"
-#include "platform/core/WaveFile.h"
+#include "platform/core/audio/WaveFile.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "framework/media/MpegClipReader.h"
 #include "framework/media/MpegDecoder.h"
-#include "platform/core/AudioDevice.h"
-#include "platform/core/Clock.h"
+#include "platform/core/audio/AudioDevice.h"
+#include "platform/core/time/Clock.h"
 
 #include <array>
 #include <atomic>

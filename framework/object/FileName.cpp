@@ -6,7 +6,7 @@
 
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/files/IniFile.h"
 
 namespace {
 

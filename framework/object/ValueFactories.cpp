@@ -5,7 +5,7 @@
 
 #include "framework/object/Error.h"
 #include "framework/object/FileName.h"
-#include "platform/core/DiscPath.h"
+#include "platform/core/files/DiscPath.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Stream.h"
 #include "framework/object/String.h"

@@ -9,7 +9,7 @@
 #include "framework/graphics/DrawingContext.h"
 #include "framework/graphics/GraphicsHost.h"
 #include "framework/object/Value.h"
-#include "platform/core/Window.h"
+#include "platform/core/window/Window.h"
 
 class kivAppWindow final : public kivObject, public GraphicsHost {
  public:

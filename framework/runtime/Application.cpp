@@ -2,7 +2,7 @@
 
 #include "framework/object/Error.h"
 #include "framework/object/FileName.h"
-#include "platform/core/DiscPath.h"
+#include "platform/core/files/DiscPath.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -12,8 +12,8 @@
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Registry.h"
+#include "platform/core/files/IniFile.h"
+#include "platform/core/files/Registry.h"
 
 namespace {
 

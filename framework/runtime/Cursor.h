@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/object/Value.h"
-#include "platform/core/CursorImage.h"
+#include "platform/core/window/CursorImage.h"
 
 class kivCursor final : public kivObject {
  public:

@@ -4,8 +4,8 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Runtime.h"
 #include "platform/core/Platform.h"
-#include "platform/core/ProcessLauncher.h"
-#include "platform/core/SystemPaths.h"
+#include "platform/core/desktop/ProcessLauncher.h"
+#include "platform/core/files/SystemPaths.h"
 
 namespace {
 

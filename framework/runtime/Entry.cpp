@@ -9,11 +9,11 @@
 #include "framework/runtime/ProgramScriptHost.h"
 #include "framework/runtime/Resources.h"
 #include "framework/object/FileName.h"
-#include "platform/core/OneLine.h"
-#include "platform/core/Script.h"
-#include "platform/core/ScriptDriver.h"
-#include "platform/core/SingleInstance.h"
-#include "platform/core/SystemPaths.h"
+#include "platform/core/text/OneLine.h"
+#include "platform/core/script/Script.h"
+#include "platform/core/script/ScriptDriver.h"
+#include "platform/core/desktop/SingleInstance.h"
+#include "platform/core/files/SystemPaths.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/core/VirtualKey.h"
+#include "platform/core/input/VirtualKey.h"
 
 namespace vk = platform::vk;
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "framework/runtime/Event.h"
-#include "platform/core/RawInput.h"
+#include "platform/core/input/RawInput.h"
 
 class InputTranslator {
  public:

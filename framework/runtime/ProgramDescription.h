@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/CursorImage.h"
+#include "platform/core/window/CursorImage.h"
 
 namespace platform {
 class Platform;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/Platform.h"
-#include "platform/core/ScriptDriver.h"
+#include "platform/core/script/ScriptDriver.h"
 
 class ProgramScriptHost final : public platform::ScriptHost {
  public:

@@ -12,7 +12,7 @@
 #include "framework/object/ValueFactories.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/FormProtocol.h"
-#include "platform/core/DiscPath.h"
+#include "platform/core/files/DiscPath.h"
 
 namespace {
 

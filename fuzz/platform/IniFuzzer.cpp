@@ -1,5 +1,5 @@
 // Fuzzes the INI reader with arbitrary settings files.
-#include "platform/core/IniFile.h"
+#include "platform/core/files/IniFile.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,5 @@
 // Fuzzes the script reader with arbitrary scripts.
-#include "platform/core/Script.h"
+#include "platform/core/script/Script.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Fuzzes the WAVE reader and the interface-sound voice with damaged images: nothing may crash,
 // read outside the image or claim data that is not there.
-#include "platform/core/Mixer.h"
-#include "platform/core/WaveFile.h"
+#include "platform/core/audio/Mixer.h"
+#include "platform/core/audio/WaveFile.h"
 
 #include <cstdint>
 #include <cstdlib>

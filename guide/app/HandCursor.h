@@ -2,6 +2,6 @@
 // program hands it to the framework as program cursor kHandCursorId.
 #pragma once
 
-#include "platform/core/CursorImage.h"
+#include "platform/core/window/CursorImage.h"
 
 platform::CursorImage handCursorImage();

@@ -2,7 +2,7 @@
 
 #include "framework/object/Archive.h"
 #include "framework/object/FileName.h"
-#include "platform/core/DiscPath.h"
+#include "platform/core/files/DiscPath.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"

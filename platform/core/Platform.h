@@ -4,13 +4,13 @@
 // headless one runs tests and scripted journeys without a display or a sound card.
 #pragma once
 
-#include "platform/core/AudioDevice.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Desktop.h"
-#include "platform/core/EventSource.h"
-#include "platform/core/InputFeeder.h"
+#include "platform/core/audio/AudioDevice.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/desktop/Desktop.h"
+#include "platform/core/input/EventSource.h"
+#include "platform/core/input/InputFeeder.h"
 #include "platform/core/Result.h"
-#include "platform/core/Window.h"
+#include "platform/core/window/Window.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "platform/null/HeadlessDesktop.h"
 
-#include "platform/core/Windows1252.h"
+#include "platform/core/text/Windows1252.h"
 
 namespace platform {
 

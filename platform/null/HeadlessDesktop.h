@@ -3,7 +3,7 @@
 // opening a browser.
 #pragma once
 
-#include "platform/core/Desktop.h"
+#include "platform/core/desktop/Desktop.h"
 
 #include <cstdio>
 #include <vector>

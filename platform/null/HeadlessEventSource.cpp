@@ -1,7 +1,7 @@
 #include "platform/null/HeadlessEventSource.h"
 
-#include "platform/core/FullScreenKey.h"
-#include "platform/core/ManualClock.h"
+#include "platform/core/input/FullScreenKey.h"
+#include "platform/core/time/ManualClock.h"
 
 #include <algorithm>
 #include <chrono>

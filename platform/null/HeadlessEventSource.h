@@ -4,10 +4,10 @@
 // runs are deterministic; on the real clock it sleeps.
 #pragma once
 
-#include "platform/core/Clock.h"
-#include "platform/core/EventSource.h"
-#include "platform/core/InputFeeder.h"
-#include "platform/core/IntervalTimer.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/input/EventSource.h"
+#include "platform/core/input/InputFeeder.h"
+#include "platform/core/time/IntervalTimer.h"
 
 #include <condition_variable>
 #include <deque>

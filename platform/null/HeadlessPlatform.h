@@ -3,11 +3,11 @@
 // Scripted runs use a manual clock, so the same script gives the same run every time.
 #pragma once
 
-#include "platform/core/AudioRecorder.h"
-#include "platform/core/ManualClock.h"
-#include "platform/core/NullAudioDevice.h"
+#include "platform/core/audio/AudioRecorder.h"
+#include "platform/core/time/ManualClock.h"
+#include "platform/core/audio/NullAudioDevice.h"
 #include "platform/core/Platform.h"
-#include "platform/core/SystemClock.h"
+#include "platform/core/time/SystemClock.h"
 #include "platform/null/HeadlessDesktop.h"
 #include "platform/null/HeadlessEventSource.h"
 #include "platform/null/HeadlessWindow.h"

@@ -3,8 +3,8 @@
 // screen) so that tests can look.
 #pragma once
 
-#include "platform/core/ShownPicture.h"
-#include "platform/core/Window.h"
+#include "platform/core/window/ShownPicture.h"
+#include "platform/core/window/Window.h"
 
 #include <map>
 #include <optional>

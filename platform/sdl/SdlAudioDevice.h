@@ -1,7 +1,7 @@
 // The mixer on SDL audio: SDL's audio thread pulls each block of output from the mixer.
 #pragma once
 
-#include "platform/core/Mixer.h"
+#include "platform/core/audio/Mixer.h"
 #include "platform/core/Result.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlDesktop.h"
 
-#include "platform/core/ProcessLauncher.h"
-#include "platform/core/Windows1252.h"
+#include "platform/core/desktop/ProcessLauncher.h"
+#include "platform/core/text/Windows1252.h"
 
 #include <cstdio>
 

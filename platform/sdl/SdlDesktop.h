@@ -2,7 +2,7 @@
 // show a box (no display) the text goes to standard error and the default button answers.
 #pragma once
 
-#include "platform/core/Desktop.h"
+#include "platform/core/desktop/Desktop.h"
 
 #include <SDL.h>
 

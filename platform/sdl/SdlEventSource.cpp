@@ -1,8 +1,8 @@
 #include "platform/sdl/SdlEventSource.h"
 
-#include "platform/core/FullScreenKey.h"
-#include "platform/core/UsKeyboard.h"
-#include "platform/core/Windows1252.h"
+#include "platform/core/input/FullScreenKey.h"
+#include "platform/core/input/UsKeyboard.h"
+#include "platform/core/text/Windows1252.h"
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/SdlWindow.h"
 

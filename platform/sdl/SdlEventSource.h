@@ -3,10 +3,10 @@
 // and exposure. Alt+Enter also toggles full screen.
 #pragma once
 
-#include "platform/core/Clock.h"
-#include "platform/core/EventSource.h"
+#include "platform/core/time/Clock.h"
+#include "platform/core/input/EventSource.h"
 #include "platform/core/Geometry.h"
-#include "platform/core/IntervalTimer.h"
+#include "platform/core/time/IntervalTimer.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,9 @@
 #include "platform/sdl/SdlKeyMap.h"
 
-#include "platform/core/RawInput.h"
-#include "platform/core/UsKeyboard.h"
-#include "platform/core/VirtualKey.h"
-#include "platform/core/Windows1252.h"
+#include "platform/core/input/RawInput.h"
+#include "platform/core/input/UsKeyboard.h"
+#include "platform/core/input/VirtualKey.h"
+#include "platform/core/text/Windows1252.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
-#include "platform/core/NullAudioDevice.h"
-#include "platform/core/SystemClock.h"
+#include "platform/core/audio/NullAudioDevice.h"
+#include "platform/core/time/SystemClock.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlEventSource.h"

@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
-#include "platform/core/Windows1252.h"
-#include "platform/core/WindowGeometry.h"
+#include "platform/core/text/Windows1252.h"
+#include "platform/core/window/WindowGeometry.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // of the picture, so it can repaint on its own and draw the caret over it.
 #pragma once
 
-#include "platform/core/ShownPicture.h"
-#include "platform/core/Window.h"
+#include "platform/core/window/ShownPicture.h"
+#include "platform/core/window/Window.h"
 
 #include <SDL.h>
 

@@ -32,7 +32,7 @@
 #include "framework/runtime/Navigation.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "platform/core/InputFeeder.h"
+#include "platform/core/input/InputFeeder.h"
 #include "tests/runtime/RuntimeFixture.h"
 #include "tests/support/ErrorRecorder.h"
 

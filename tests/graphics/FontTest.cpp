@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/Windows1252.h"
+#include "platform/core/text/Windows1252.h"
 
 namespace gfx {
 namespace {

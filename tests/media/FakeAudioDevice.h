@@ -4,7 +4,7 @@
 // device that hangs.
 #pragma once
 
-#include "platform/core/AudioDevice.h"
+#include "platform/core/audio/AudioDevice.h"
 
 #include <condition_variable>
 #include <cstdint>

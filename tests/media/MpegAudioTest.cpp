@@ -4,7 +4,7 @@
 
 #include "framework/media/MpegAudio.h"
 #include "framework/media/MpegPlayerSettings.h"
-#include "platform/core/ManualClock.h"
+#include "platform/core/time/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "framework/media/MpegPlayer.h"
 #include "framework/media/WaveOutput.h"
-#include "platform/core/ManualClock.h"
-#include "platform/core/NullAudioDevice.h"
+#include "platform/core/time/ManualClock.h"
+#include "platform/core/audio/NullAudioDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/object/FileName.h"
-#include "platform/core/DiscPath.h"
+#include "platform/core/files/DiscPath.h"
 #include "framework/object/String.h"
 #include "tests/support/ErrorRecorder.h"
 

@@ -1,7 +1,7 @@
 // A headless run's sound written to a WAVE file, and the one-line form of messages.
-#include "platform/core/OneLine.h"
-#include "platform/core/SystemPaths.h"
-#include "platform/core/WaveFile.h"
+#include "platform/core/text/OneLine.h"
+#include "platform/core/files/SystemPaths.h"
+#include "platform/core/audio/WaveFile.h"
 #include "platform/null/HeadlessPlatform.h"
 #include "TempDirectory.h"
 #include "WaveImage.h"

@@ -1,8 +1,8 @@
 // Files as the program uses them: disc names looked up ignoring case, safe writes, the user's
 // directories.
-#include "platform/core/DiscPath.h"
-#include "platform/core/SafeFileWriter.h"
-#include "platform/core/SystemPaths.h"
+#include "platform/core/files/DiscPath.h"
+#include "platform/core/files/SafeFileWriter.h"
+#include "platform/core/files/SystemPaths.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The headless platform as the framework will use it: window, events, desktop services.
-#include "platform/core/VirtualKey.h"
+#include "platform/core/input/VirtualKey.h"
 #include "platform/null/HeadlessPlatform.h"
 #include "TempDirectory.h"
 

@@ -1,5 +1,5 @@
-#include "platform/core/IniFile.h"
-#include "platform/core/Registry.h"
+#include "platform/core/files/IniFile.h"
+#include "platform/core/files/Registry.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Key translation: SDL key codes to virtual keys, the control characters Windows types, and the
 // Windows-1252 text the characters travel in.
-#include "platform/core/RawInput.h"
-#include "platform/core/UsKeyboard.h"
-#include "platform/core/VirtualKey.h"
-#include "platform/core/Windows1252.h"
+#include "platform/core/input/RawInput.h"
+#include "platform/core/input/UsKeyboard.h"
+#include "platform/core/input/VirtualKey.h"
+#include "platform/core/text/Windows1252.h"
 #include "platform/sdl/SdlKeyMap.h"
 
 #include <gtest/gtest.h>

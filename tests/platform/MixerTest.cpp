@@ -1,6 +1,6 @@
 // The mixer's conversions: sample formats, channels, volume and rate.
-#include "platform/core/Mixer.h"
-#include "platform/core/Resampler.h"
+#include "platform/core/audio/Mixer.h"
+#include "platform/core/audio/Resampler.h"
 
 #include <gtest/gtest.h>
 

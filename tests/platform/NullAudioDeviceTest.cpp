@@ -1,8 +1,8 @@
 // The null device on a manual clock: buffer-queue streams as the MPEG player uses them, and the
 // interface-sound voice, keeping time without a sound card.
-#include "platform/core/ManualClock.h"
-#include "platform/core/NullAudioDevice.h"
-#include "platform/core/SystemClock.h"
+#include "platform/core/time/ManualClock.h"
+#include "platform/core/audio/NullAudioDevice.h"
+#include "platform/core/time/SystemClock.h"
 #include "TempDirectory.h"
 #include "WaveImage.h"
 

@@ -1,6 +1,6 @@
 // Starting programs and the one-copy guard.
-#include "platform/core/ProcessLauncher.h"
-#include "platform/core/SingleInstance.h"
+#include "platform/core/desktop/ProcessLauncher.h"
+#include "platform/core/desktop/SingleInstance.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>

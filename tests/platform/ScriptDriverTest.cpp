@@ -1,6 +1,6 @@
 // The script driver feeding a headless event source on a manual clock, as a scripted run does.
-#include "platform/core/ScriptDriver.h"
-#include "platform/core/VirtualKey.h"
+#include "platform/core/script/ScriptDriver.h"
+#include "platform/core/input/VirtualKey.h"
 #include "platform/null/HeadlessEventSource.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/core/RawInput.h"
-#include "platform/core/Script.h"
-#include "platform/core/VirtualKey.h"
+#include "platform/core/input/RawInput.h"
+#include "platform/core/script/Script.h"
+#include "platform/core/input/VirtualKey.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>

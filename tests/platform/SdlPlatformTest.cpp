@@ -1,6 +1,6 @@
 // The SDL backend on SDL's dummy video and audio drivers: no display or sound card
 // is needed, so this runs in CI.
-#include "platform/core/VirtualKey.h"
+#include "platform/core/input/VirtualKey.h"
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>

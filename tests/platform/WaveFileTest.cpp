@@ -1,4 +1,4 @@
-#include "platform/core/WaveFile.h"
+#include "platform/core/audio/WaveFile.h"
 #include "WaveImage.h"
 
 #include <gtest/gtest.h>

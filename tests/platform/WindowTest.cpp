@@ -1,6 +1,6 @@
 // Window arithmetic and cursor images, without a display.
-#include "platform/core/CursorImage.h"
-#include "platform/core/WindowGeometry.h"
+#include "platform/core/window/CursorImage.h"
+#include "platform/core/window/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "framework/runtime/InputTranslator.h"
-#include "platform/core/VirtualKey.h"
+#include "platform/core/input/VirtualKey.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SystemPaths.h"
-#include "platform/core/WaveFile.h"
+#include "platform/core/files/SystemPaths.h"
+#include "platform/core/audio/WaveFile.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::string(argv[2]) != "sound" && std::string(argv[2]) != "silence")) {

@@ -22,7 +22,7 @@
 #include "framework/object/Reference.h"
 #include "framework/object/String.h"
 #include "framework/object/ValueFactories.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/files/IniFile.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/FrameworkErrors.h"
 #include "tools/discbuild/ResourceNames.h"

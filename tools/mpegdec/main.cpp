@@ -7,8 +7,8 @@
 // any error (with the file named).
 #include "framework/media/MpegClipReader.h"
 #include "framework/media/MpegDecoder.h"
-#include "platform/core/SafeFileWriter.h"
-#include "platform/core/WaveFile.h"
+#include "platform/core/files/SafeFileWriter.h"
+#include "platform/core/audio/WaveFile.h"
 
 #include <cctype>
 #include <cstdio>

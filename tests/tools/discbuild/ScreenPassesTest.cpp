@@ -17,7 +17,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
-#include "platform/core/WaveFile.h"
+#include "platform/core/audio/WaveFile.h"
 #include "tools/discbuild/BitmapFile.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/ScreenPasses.h"

@@ -1,0 +1,59 @@
+// The program's own small mixer, and the AudioDevice every backend offers. Audio is pulled: the
+// backend's audio thread (SDL's callback, or the null device's clock) calls mix() for the next
+// block of output, and the mixer asks each voice for its share. Voices are the interface sound
+// and the buffer-queue streams; each is converted from its own format to the output's.
+//
+// Done callbacks run on the thread that calls mix() (or reset()), after the mixer's lock is
+// released; once a stream is destroyed none of its callbacks runs any more. Streams are closed
+// before the device that opened them goes.
+#pragma once
+
+#include "platform/core/audio/AudioDevice.h"
+#include "platform/core/audio/MixerVoice.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class Mixer : public AudioDevice {
+ public:
+  // Output of `outputChannels` (1 or 2) interleaved 16-bit samples at `outputRate`.
+  Mixer(int outputRate, int outputChannels);
+  ~Mixer() override;
+
+  std::unique_ptr<BufferQueueStream> openStream(const PcmFormat& format, BufferQueueStream::DoneCallback onDone,
+                                                AudioOpenResult* result = nullptr) override;
+  // A new sound replaces one still playing, as the system's sound call does.
+  bool playSound(const void* waveImage, std::size_t bytes, bool loop) override;
+  bool playSoundFile(const std::string& path, bool loop) override;
+  void stopSound() override;
+  bool isSoundPlaying() const override;
+
+  // Fills `frames` frames of output. Called by the backend's audio thread.
+  void mix(std::int16_t* out, std::size_t frames);
+
+  int outputRate() const { return outputRate_; }
+  int outputChannels() const { return outputChannels_; }
+
+  // Streams open at once before openStream answers `busy`.
+  static constexpr std::size_t kMaxStreams = 8;
+
+ private:
+  class Stream;
+  struct StreamState;
+
+  void removeStream(const StreamState* state);
+
+  const int outputRate_;
+  const int outputChannels_;
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<StreamState>> streams_;
+  std::unique_ptr<MixerVoice> sound_;
+  std::vector<std::uint8_t> soundData_;
+  std::vector<float> mixBuffer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,274 @@
+#include "platform/core/script/ScriptDriver.h"
+
+#include "platform/core/input/UsKeyboard.h"
+#include "platform/core/input/VirtualKey.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+namespace platform {
+namespace {
+
+struct ModifierKey {
+  std::uint32_t bit;
+  std::uint32_t virtualKey;
+};
+// Pressed in this order, released in the reverse.
+constexpr std::array<ModifierKey, 3> kModifierKeys = {{
+    {kControlHeld, vk::Control},
+    {kAltHeld, vk::Menu},
+    {kShiftHeld, vk::Shift},
+}};
+
+std::string lineText(const ScriptCommand& command) { return "line " + std::to_string(command.line) + ": "; }
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// What a screen shows, short enough for one message: its lines quoted, " / " between them.
+std::string shownSummary(const std::string& text) {
+  constexpr std::size_t kLongest = 600;
+  if (text.empty()) return "no text";
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (!out.empty()) out += " / ";
+    out += quoted(text.substr(start, end - start));
+    if (out.size() > kLongest) {
+      out.resize(kLongest);
+      out += "...";
+      break;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string formSummary(const std::vector<std::string>& names) {
+  if (names.empty() || (names.size() == 1 && names[0].empty())) return "no form";
+  std::string out = quoted(names[0]);
+  if (names.size() > 1 && !names[1].empty() && names[1] != names[0]) out += " (class " + quoted(names[1]) + ")";
+  return out;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ManualClock& clock, ScriptHost& host)
+    : commands_(std::move(commands)), clock_(clock), host_(host) {}
+
+void ScriptDriver::fail(RawInputSink& sink, const std::string& message) {
+  failed_ = true;
+  failure_ = message;
+  host_.scriptFailed(message);
+  // Should the host let the program go on, the program is at least asked to close, so that a
+  // failed run cannot wait for ever.
+  sink.push(record(InputKind::closeRequest));
+}
+
+RawInput ScriptDriver::record(InputKind kind) const {
+  RawInput input;
+  input.kind = kind;
+  input.timeMs = clock_.nowMs();
+  input.x = pointerX_;
+  input.y = pointerY_;
+  input.state = buttons_ | modifiers_;
+  return input;
+}
+
+void ScriptDriver::moveTo(RawInputSink& sink, int x, int y) {
+  if (x == pointerX_ && y == pointerY_) return;
+  pointerX_ = x;
+  pointerY_ = y;
+  sink.push(record(InputKind::pointerMove));
+}
+
+void ScriptDriver::pressKey(RawInputSink& sink, const KeyChord& chord) {
+  const auto keyRecord = [&](InputKind kind, std::uint32_t virtualKey) {
+    RawInput input = record(kind);
+    input.virtualKey = virtualKey;
+    sink.push(input);
+  };
+  for (const auto& modifier : kModifierKeys) {
+    if (!(chord.modifiers & modifier.bit)) continue;
+    modifiers_ |= modifier.bit;
+    keyRecord(InputKind::keyDown, modifier.virtualKey);
+  }
+  keyRecord(InputKind::keyDown, chord.virtualKey);
+  if (chord.character) {
+    RawInput input = record(InputKind::character);
+    input.virtualKey = chord.virtualKey;
+    input.character = *chord.character;
+    sink.push(input);
+  }
+  keyRecord(InputKind::keyUp, chord.virtualKey);
+  for (auto modifier = kModifierKeys.rbegin(); modifier != kModifierKeys.rend(); ++modifier) {
+    if (!(chord.modifiers & modifier->bit)) continue;
+    modifiers_ &= ~modifier->bit;
+    keyRecord(InputKind::keyUp, modifier->virtualKey);
+  }
+}
+
+void ScriptDriver::runInput(RawInputSink& sink, const ScriptCommand& command) {
+  const auto button = [&](InputKind kind) {
+    RawInput input = record(kind);
+    input.button = PointerButton::left;
+    sink.push(input);
+  };
+  switch (command.kind) {
+    case ScriptCommand::Kind::move:
+      moveTo(sink, command.x, command.y);
+      break;
+    case ScriptCommand::Kind::drag:
+      buttons_ |= kLeftButtonHeld;
+      moveTo(sink, command.x, command.y);
+      break;
+    case ScriptCommand::Kind::press:
+      moveTo(sink, command.x, command.y);
+      buttons_ |= kLeftButtonHeld;
+      button(InputKind::pointerDown);
+      break;
+    case ScriptCommand::Kind::release:
+      moveTo(sink, command.x, command.y);
+      buttons_ &= ~kLeftButtonHeld;
+      button(InputKind::pointerUp);
+      break;
+    case ScriptCommand::Kind::click:
+      clickAt(sink, command.x, command.y);
+      break;
+    case ScriptCommand::Kind::key:
+      pressKey(sink, command.key);
+      break;
+    case ScriptCommand::Kind::type:
+      for (char c : command.text) {
+        const auto character = static_cast<std::uint8_t>(c);
+        const KeyStroke stroke = keyStrokeFor(character);
+        pressKey(sink, KeyChord{stroke.shift ? kShiftHeld : 0u, stroke.virtualKey, character});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ScriptDriver::clickAt(RawInputSink& sink, int x, int y) {
+  const auto button = [&](InputKind kind) {
+    RawInput input = record(kind);
+    input.button = PointerButton::left;
+    sink.push(input);
+  };
+  moveTo(sink, x, y);
+  buttons_ |= kLeftButtonHeld;
+  button(InputKind::pointerDown);
+  buttons_ &= ~kLeftButtonHeld;
+  button(InputKind::pointerUp);
+}
+
+bool ScriptDriver::runHostCommand(RawInputSink& sink, const ScriptCommand& command) {
+  switch (command.kind) {
+    case ScriptCommand::Kind::shot:
+      if (auto saved = host_.saveScreenshot(command.text); !saved) {
+        fail(sink, lineText(command) + "cannot save the picture: " + saved.error());
+        return false;
+      }
+      return true;
+    case ScriptCommand::Kind::expectForm: {
+      const std::vector<std::string> names = host_.currentFormNames();
+      if (std::find(names.begin(), names.end(), command.text) == names.end()) {
+        fail(sink, lineText(command) + "expected the form " + quoted(command.text) + ", found " + formSummary(names));
+        return false;
+      }
+      return true;
+    }
+    case ScriptCommand::Kind::expectText: {
+      const std::string shown = host_.shownText();
+      if (shown.find(command.text) == std::string::npos) {
+        fail(sink, lineText(command) + "expected the text " + quoted(command.text) + " on " +
+                       formSummary(host_.currentFormNames()) + ", found " + shownSummary(shown));
+        return false;
+      }
+      return true;
+    }
+    case ScriptCommand::Kind::choose: {
+      const Result<Point> point = host_.controlPoint(command.text);
+      if (!point) {
+        fail(sink, lineText(command) + "cannot choose " + quoted(command.text) + ": " + point.error());
+        return false;
+      }
+      clickAt(sink, point->x, point->y);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
+  if (failed_) return Fed::nothing;
+  for (;;) {
+    if (waitLeft_ > 0) {
+      // A program that only polls still gets time, a millisecond per poll, so a busy loop
+      // cannot stall the run.
+      std::uint32_t step = std::min(waitLeft_, kStepMs);
+      if (maxMs == 0) step = 1;
+      if (maxMs > 0) step = std::min(step, static_cast<std::uint32_t>(maxMs));
+      waitLeft_ -= step;
+      clock_.advance(step);
+      std::this_thread::yield();
+      if (waitLeft_ == 0 && inGrace_) {
+        fail(sink, "line " + std::to_string(commands_.empty() ? 0 : commands_.back().line) +
+                       ": the program was still running " + std::to_string(kGraceMs) + " ms after the script's last line");
+        return Fed::input;
+      }
+      return Fed::time;
+    }
+
+    if (next_ == commands_.size()) {
+      if (inGrace_) return Fed::nothing;  // the grace ran out without a failure: cannot happen
+      inGrace_ = true;
+      waitLeft_ = kGraceMs;
+      if (commands_.empty() || commands_.back().kind != ScriptCommand::Kind::quit) {
+        host_.requestQuit();
+        sink.push(record(InputKind::wake));
+        return Fed::input;
+      }
+      continue;
+    }
+
+    const ScriptCommand& command = commands_[next_++];
+    switch (command.kind) {
+      case ScriptCommand::Kind::wait:
+        waitLeft_ = command.ms;
+        continue;
+      case ScriptCommand::Kind::shot:
+      case ScriptCommand::Kind::expectForm:
+      case ScriptCommand::Kind::expectText:
+        if (!runHostCommand(sink, command)) return Fed::input;
+        continue;
+      case ScriptCommand::Kind::choose:
+        runHostCommand(sink, command);
+        return Fed::input;
+      case ScriptCommand::Kind::quit:
+        host_.requestQuit();
+        sink.push(record(InputKind::wake));  // so the loop looks at the quit it was given
+        return Fed::input;
+      default:
+        runInput(sink, command);
+        return Fed::input;
+    }
+  }
+}
+
+int ScriptDriver::exitStatus(std::string* reason) const {
+  if (failed_) {
+    if (reason) *reason = failure_;
+    return 1;
+  }
+  if (!finished()) {
+    if (reason) *reason = lineText(commands_[next_]) + "the program ended before this line was reached";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace platform

@@ -7,8 +7,8 @@
 #include "framework/object/Encoding.h"
 #include "framework/object/Error.h"
 #include "framework/object/Table.h"
-#include "platform/core/SafeFileWriter.h"
-#include "platform/core/SystemPaths.h"
+#include "platform/core/files/SafeFileWriter.h"
+#include "platform/core/files/SystemPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -32,7 +32,7 @@
 #include "guide/shell/GuideShell.h"
 #include "guide/shell/ScreenGrab.h"
 #include "platform/core/Platform.h"
-#include "platform/core/SystemPaths.h"
+#include "platform/core/files/SystemPaths.h"
 
 namespace fs = std::filesystem;
 using namespace guidekey;

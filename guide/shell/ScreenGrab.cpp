@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/SafeFileWriter.h"
+#include "platform/core/files/SafeFileWriter.h"
 
 namespace {
 

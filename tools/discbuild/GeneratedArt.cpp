@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/object/String.h"
-#include "platform/core/Windows1252.h"
+#include "platform/core/text/Windows1252.h"
 #include "tools/discbuild/SeededRandom.h"
 
 namespace generatedart {

@@ -84,7 +84,7 @@ class MediaBuild : public ::testing::Test {
   gfx::DecodedImage picture(const std::string& relative) const {
     const Bytes bytes = read(relative);
     auto decoded = gfx::JpegLoader::decode(bytes);
-    EXPECT_TRUE(decoded.ok()) << relative << ": " << (decoded.ok() ? "" : decoded.error().message);
+    EXPECT_TRUE(decoded.ok()) << relative << ": " << (decoded.ok() ? "" : decoded.error());
     return decoded.ok() ? std::move(decoded).value() : gfx::DecodedImage{};
   }
 

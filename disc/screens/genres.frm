@@ -42,7 +42,7 @@
     ("Menu" (control ("Class" "kivButton") ("Identifier" "System Menu") ("Hot Spot" (rect 344 440 88 32))
       ("Button Image" "nav-menu.bmp") ("Rollover Image" "nav-menu-hover.bmp")
       ("Highlight Image" "nav-menu-pressed.bmp") ("Disabled Image" "nav-menu-disabled.bmp")
-      ("Click Sound" "click.wav") ("Target Form" "startup.frm")))
+      ("Click Sound" "click.wav") ("Target Form" "TocForm")))
     ("Search" (control ("Class" "kivButton") ("Identifier" "Search") ("Hot Spot" (rect 440 440 88 32))
       ("Button Image" "nav-search.bmp") ("Disabled Image" "nav-search-disabled.bmp") ("Disabled" true)))
     ("On-line" (control ("Class" "kivButton") ("Identifier" "OnLine") ("Hot Spot" (rect 536 440 88 32))

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "framework/media/MpegAudio.h"
+#include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Entry.h"
 #include "guide/app/HandCursor.h"
-#include "guide/app/OrvellApplication.h"
+#include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -46,9 +47,11 @@ ProgramDescription orvell() {
   program.mpegAudio = [](platform::Platform& platform) {
     // The user's system options choose the quality; "mmmpeg.ini" beside the program tunes it.
     media::MpegAudio::OptionLookup options = [](std::string_view name) -> std::optional<int> {
-      const Value value = getSetting(name);
-      if (value.isNil()) return std::nullopt;
-      return static_cast<int>(getIntSetting(name, 0));
+      GuideApplication* guide = theGuide();
+      if (!guide) return std::nullopt;
+      const Value value = asTable(guide->SystemOptions())->get(name);
+      if (value.type() == KIV_BOOLEAN_TYPE || value.type() == KIV_INT_TYPE) return static_cast<int>(value.asInt());
+      return std::nullopt;
     };
     return std::make_unique<media::MpegAudio>(platform.audio(), platform.clock(), options,
                                               joinDirectory(programDirectory(), "mmmpeg.ini"));
@@ -60,6 +63,6 @@ ProgramDescription orvell() {
 
 int main(int argc, char** argv) {
   return kivMain(argc, argv, orvell(), makeBackend, [](const Value& arguments, FrameworkLayers& layers) {
-    return std::unique_ptr<kivApplication>(std::make_unique<OrvellApplication>(arguments, layers));
+    return std::unique_ptr<kivApplication>(std::make_unique<GuideApplication>(arguments, &layers));
   });
 }

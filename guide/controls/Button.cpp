@@ -173,7 +173,9 @@ void kivButton::drawLabel() {
   const gfx::IntRect area = forms::regionBox(resolve(property("Label Area")));
   if (!isString(label) || !dc || area.isEmpty()) return;
 
-  const Value colour = property("Label Color");
+  // A disabled button's label can be dimmed with its picture.
+  const Value dimmed = getBoolProperty("Disabled", false) ? property("Disabled Label Color") : kivNil;
+  const Value colour = dimmed.type() == KIV_INT_TYPE ? dimmed : property("Label Color");
   const KIVINT previousForeground = dc->setForeground(colour.type() == KIV_INT_TYPE ? colour.asInt() : 1);
   const KIVINT previousBackground = dc->setBackgroundColour(-1);
   const Value font = resolve(property("Font"));
@@ -230,6 +232,8 @@ Value kivButton::rolloverEnter(KIVINT, KIVINT, KIVINT) {
   const gfx::Point at = hotSpotCorner();
   Value under = dc->captureRect(at.x, at.y, hotSpotWidth(), hotSpotHeight());
   dc->drawImage(rollover, at.x, at.y, 0, 0, 0, 0);
+  // The rollover picture covers the label the button draws over its pictures.
+  drawLabel();
   forms::flushRelative(at.x, at.y, hotSpotWidth(), hotSpotHeight());
   return under;
 }

@@ -1,15 +1,26 @@
-# Runs the program on a script, then compares the pictures it took with their golden copies.
-# -D PROGRAM, SCRIPT, WORK (the run's directory), DISC, COMPARE (the compare_shots program),
-# GOLDEN (the directory of golden pictures), SHOTS (the pictures' names, without ".png").
+# Runs the program on one or more scripts in turn (SCRIPT, comma-separated) in one work
+# directory, so that what a run remembers (the globals in WORK/data) is there for the next, then
+# compares the pictures named in SHOTS (comma-separated, may be empty) with their golden copies.
+# SETTINGS (comma-separated KEY=VALUE) go into the settings file of the user's configuration
+# directory, which is WORK/config so that the machine's own settings never reach a test.
+# -D PROGRAM, WORK, DISC, COMPARE (the compare_shots program), GOLDEN (the golden pictures).
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data
-    ${PROGRAM} --headless --script ${SCRIPT} --disc ${DISC}
-  WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE ran)
-if(NOT ran EQUAL 0)
-  message(FATAL_ERROR "the script run ended with ${ran}")
+file(MAKE_DIRECTORY ${WORK}/config/orvell)
+string(REPLACE "," "\n" settings "${SETTINGS}")
+file(WRITE ${WORK}/config/orvell/Orvell.ini "[KIVENVIRONMENT]\n${settings}\n")
+string(REPLACE "," ";" scripts "${SCRIPT}")
+foreach(script IN LISTS scripts)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
+      ${PROGRAM} --headless --script ${script} --disc ${DISC}
+    WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE ran)
+  if(NOT ran EQUAL 0)
+    message(FATAL_ERROR "the run of ${script} ended with ${ran}")
+  endif()
+endforeach()
+if(NOT SHOTS)
+  return()
 endif()
 string(REPLACE "," ";" shots "${SHOTS}")
 execute_process(COMMAND ${COMPARE} ${GOLDEN} ${WORK} ${shots} RESULT_VARIABLE compared)

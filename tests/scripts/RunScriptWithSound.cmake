@@ -2,9 +2,12 @@
 # -D PROGRAM, SCRIPT, WORK (the run's directory), DISC, CHECK (the check_wave program), EXPECT
 # ("sound" or "silence").
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+file(MAKE_DIRECTORY ${WORK}/config/orvell)
+# SETTINGS (comma-separated KEY=VALUE) go into the user's settings file, kept inside WORK.
+string(REPLACE "," "\n" settings "${SETTINGS}")
+file(WRITE ${WORK}/config/orvell/Orvell.ini "[KIVENVIRONMENT]\n${settings}\n")
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data
+  COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
     ${PROGRAM} --headless --script ${SCRIPT} --disc ${DISC} --audio-out ${WORK}/played.wav
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE ran)

@@ -1,0 +1,191 @@
+// Opening a record page and stepping to the next one: the record fetched, its page composed,
+// laid out and drawn, on the demo disc and on a synthetic catalogue of 100,000 artists and
+// 500,000 albums (ORVELL_BENCH_ARTISTS, ORVELL_BENCH_ALBUMS). Each iteration opens a different
+// record, spread over the whole table, so the figures are not those of one cached page.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/forms/FormNavigation.h"
+#include "framework/forms/FormObject.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/AppWindow.h"
+#include "framework/runtime/FrameworkLayers.h"
+#include "framework/runtime/Runtime.h"
+#include "guide/data/Database.h"
+#include "guide/shell/DBForm.h"
+#include "guide/shell/GuideApplication.h"
+#include "platform/null/HeadlessPlatform.h"
+#include "tools/discbuild/CataloguePasses.h"
+#include "tools/discbuild/DiscBuild.h"
+#include "tools/gencatalog/CatalogueGenerator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int sizeFromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : fallback;
+}
+
+// The demo disc the build made.
+std::string demoDisc() { return std::string(ORVELL_BINARY_DIR) + "/disc"; }
+
+// The demo disc's screens over a large synthetic catalogue, made once per run.
+class LargeDisc {
+ public:
+  static const std::string& directory() {
+    static LargeDisc disc;
+    return disc.disc_;
+  }
+  ~LargeDisc() {
+    std::error_code error;
+    fs::remove_all(root_, error);
+  }
+
+ private:
+  LargeDisc() {
+    root_ = (fs::temp_directory_path() / ("orvell-page-bench-" + std::to_string(::getpid()))).string();
+    disc_ = root_ + "/disc";
+    const int artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
+    const int albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
+    std::fprintf(stderr, "bench_record_pages: writing a catalogue of %d artists and %d albums\n", artists, albums);
+    if (std::string error = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !error.empty()) {
+      std::fprintf(stderr, "bench_record_pages: %s\n", error.c_str());
+      std::exit(1);
+    }
+    DiscBuild build({root_ + "/src", disc_, false});
+    addCataloguePasses(build);
+    if (!build.run()) {
+      build.diagnostics().print(stderr);
+      std::exit(1);
+    }
+    // The screens, pictures and sounds of the demo disc; the catalogue's own data stays.
+    for (const auto& entry : fs::directory_iterator(demoDisc())) {
+      const std::string name = entry.path().filename().string();
+      if (name == "data" || name == "media") continue;
+      fs::copy(entry.path(), fs::path(disc_) / name, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    }
+  }
+  std::string root_;
+  std::string disc_;
+};
+
+// The guide started on a disc with its database open, for the length of one benchmark.
+class StartedGuide {
+ public:
+  explicit StartedGuide(const std::string& disc) {
+    platform::HeadlessOptions options;
+    options.manualClock = true;
+    options.messages = nullptr;
+    platform_ = platform::createHeadlessPlatform(options);
+    installPlatform(platform_.get());
+    scratch_ = (fs::temp_directory_path() / ("orvell-page-globals-" + std::to_string(::getpid()))).string();
+    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
+    app_ = std::make_unique<GuideApplication>(kivNil, layers_.get());
+    installApplication(app_.get());
+    app_->settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
+    app_->setGlobalsPath(scratch_ + "/globals.kiv");
+    app_->loadSettings();
+    platform::WindowOptions window;
+    (void)platform_->openWindow(window);
+    app_->window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
+    app_->initialize();
+    app_->start();
+  }
+  ~StartedGuide() {
+    app_->shutdown();
+    app_->currentForm = kivNil;
+    app_->window = kivNil;
+    installApplication(nullptr);
+    app_.reset();
+    layers_.reset();
+    installPlatform(nullptr);
+    std::error_code error;
+    fs::remove_all(scratch_, error);
+  }
+  Database* database() { return asDatabase(app_->database()); }
+
+ private:
+  std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<FrameworkLayers> layers_;
+  std::unique_ptr<GuideApplication> app_;
+  std::string scratch_;
+};
+
+Value recordData(KIVINT number) {
+  Value data = makeTable();
+  asTable(data)->put("Record Number", makeInt(number));
+  return data;
+}
+
+// Opens the screen on records spread over its table, one navigation an iteration.
+void openPages(benchmark::State& state, const std::string& disc, const char* form, const char* table) {
+  if (!fs::exists(disc + "/toc.tbl")) {
+    state.SkipWithError(("no disc at " + disc).c_str());
+    return;
+  }
+  StartedGuide guide(disc);
+  Database* db = guide.database();
+  const KIVINT count = db ? db->CountOf(table) : 0;
+  if (count <= 0) {
+    state.SkipWithError("the database did not open");
+    return;
+  }
+  KIVINT number = 0;
+  for (auto _ : state) {
+    number = (number + 7919) % count;
+    goToForm(makeString(form), recordData(number));
+  }
+  auto* page = dynamic_cast<DBForm*>(currentFormObject());
+  if (!page || !page->laidOut()) state.SkipWithError("the page was not laid out");
+}
+
+// Steps to the next record on the open screen, going back to the first at the table's end.
+void stepPages(benchmark::State& state, const std::string& disc, const char* form, const char* table) {
+  if (!fs::exists(disc + "/toc.tbl")) {
+    state.SkipWithError(("no disc at " + disc).c_str());
+    return;
+  }
+  StartedGuide guide(disc);
+  Database* db = guide.database();
+  const KIVINT count = db ? db->CountOf(table) : 0;
+  goToForm(makeString(form), recordData(0));
+  auto* page = dynamic_cast<DBForm*>(currentFormObject());
+  if (!page || count <= 0) {
+    state.SkipWithError("the screen did not open");
+    return;
+  }
+  for (auto _ : state) {
+    if (page->recordNumber() + 1 >= count) {
+      state.PauseTiming();
+      goToForm(makeString(form), recordData(0));
+      page = dynamic_cast<DBForm*>(currentFormObject());
+      state.ResumeTiming();
+    }
+    page->NextRecord();
+  }
+}
+
+void BM_OpenArtistDemoDisc(benchmark::State& state) { openPages(state, demoDisc(), "BandForm", "NAME"); }
+void BM_OpenAlbumDemoDisc(benchmark::State& state) { openPages(state, demoDisc(), "AlbumForm", "ALBUM"); }
+void BM_OpenArtistLarge(benchmark::State& state) { openPages(state, LargeDisc::directory(), "BandForm", "NAME"); }
+void BM_OpenAlbumLarge(benchmark::State& state) { openPages(state, LargeDisc::directory(), "AlbumForm", "ALBUM"); }
+void BM_NextArtistLarge(benchmark::State& state) { stepPages(state, LargeDisc::directory(), "BandForm", "NAME"); }
+void BM_NextAlbumLarge(benchmark::State& state) { stepPages(state, LargeDisc::directory(), "AlbumForm", "ALBUM"); }
+BENCHMARK(BM_OpenArtistDemoDisc)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAlbumDemoDisc)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenArtistLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAlbumLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextArtistLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextAlbumLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Start-up to the contents screen with the database open: the guide's application reads its
+// settings, finds the disc, loads the application table and the form table, reads the globals,
+// opens the database and opens the contents screen, on the demo disc and on a synthetic
+// catalogue of 100,000 artists and 500,000 albums (ORVELL_BENCH_ARTISTS, ORVELL_BENCH_ALBUMS).
+// The resident memory after the start is reported as "rss_mb": the database is mapped, not read.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "framework/forms/FormObject.h"
+#include "framework/runtime/AppWindow.h"
+#include "framework/runtime/FrameworkLayers.h"
+#include "framework/runtime/Runtime.h"
+#include "guide/data/Database.h"
+#include "guide/shell/GuideApplication.h"
+#include "platform/null/HeadlessPlatform.h"
+#include "tools/discbuild/CataloguePasses.h"
+#include "tools/discbuild/DiscBuild.h"
+#include "tools/gencatalog/CatalogueGenerator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double residentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
+
+int sizeFromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : fallback;
+}
+
+// The demo disc the build made.
+std::string demoDisc() { return std::string(ORVELL_BINARY_DIR) + "/disc"; }
+
+// The demo disc's screens over a large synthetic catalogue, made once per run.
+class LargeDisc {
+ public:
+  static const std::string& directory() {
+    static LargeDisc disc;
+    return disc.disc_;
+  }
+  ~LargeDisc() {
+    std::error_code error;
+    fs::remove_all(root_, error);
+  }
+
+ private:
+  LargeDisc() {
+    root_ = (fs::temp_directory_path() / ("orvell-startup-bench-" + std::to_string(::getpid()))).string();
+    disc_ = root_ + "/disc";
+    // Made in a child process, so that the memory the generator and discbuild used is not
+    // counted in the start-up's resident memory.
+    const pid_t child = ::fork();
+    if (child < 0) {
+      std::perror("bench_startup: fork");
+      std::exit(1);
+    }
+    if (child == 0) {
+      make();
+      std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+  }
+  void make() {
+    const int artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
+    const int albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
+    std::fprintf(stderr, "bench_startup: writing a catalogue of %d artists and %d albums\n", artists, albums);
+    if (std::string error = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !error.empty()) {
+      std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+      std::_Exit(1);
+    }
+    DiscBuild build({root_ + "/src", disc_, false});
+    addCataloguePasses(build);
+    if (!build.run()) {
+      build.diagnostics().print(stderr);
+      std::_Exit(1);
+    }
+    // The screens, pictures and sounds of the demo disc; the catalogue's own data stays.
+    for (const auto& entry : fs::directory_iterator(demoDisc())) {
+      const std::string name = entry.path().filename().string();
+      if (name == "data" || name == "media") continue;
+      fs::copy(entry.path(), fs::path(disc_) / name, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    }
+  }
+  std::string root_;
+  std::string disc_;
+};
+
+void startToContents(benchmark::State& state, const std::string& disc) {
+  if (!fs::exists(disc + "/toc.tbl")) {
+    state.SkipWithError(("no disc at " + disc).c_str());
+    return;
+  }
+  platform::HeadlessOptions options;
+  options.manualClock = true;
+  options.messages = nullptr;
+  auto platform = platform::createHeadlessPlatform(options);
+  installPlatform(platform.get());
+  const std::string scratch = (fs::temp_directory_path() / ("orvell-startup-globals-" + std::to_string(::getpid()))).string();
+  double rss = 0;
+  bool opened = false;
+  for (auto _ : state) {
+    FrameworkLayers layers(*platform, ProgramDescription{}, FrameworkLayers::Options{false});
+    GuideApplication app(kivNil, &layers);
+    installApplication(&app);
+    app.settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
+    app.setGlobalsPath(scratch + "/globals.kiv");
+    app.loadSettings();
+    platform::WindowOptions window;
+    (void)platform->openWindow(window);
+    app.window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform->window(), 640, 480));
+    app.initialize();
+    app.start();
+    opened = currentFormObject() && app.database().type() != KIV_NIL;
+    rss = residentMegabytes();
+    state.PauseTiming();
+    app.shutdown();
+    app.currentForm = kivNil;
+    app.window = kivNil;
+    installApplication(nullptr);
+    state.ResumeTiming();
+  }
+  installPlatform(nullptr);
+  std::error_code error;
+  fs::remove_all(scratch, error);
+  if (!opened) state.SkipWithError("the contents screen or the database did not open");
+  state.counters["rss_mb"] = rss;
+}
+
+void BM_StartupDemoDisc(benchmark::State& state) { startToContents(state, demoDisc()); }
+BENCHMARK(BM_StartupDemoDisc)->Unit(benchmark::kMillisecond);
+
+void BM_StartupLargeCatalogue(benchmark::State& state) { startToContents(state, LargeDisc::directory()); }
+BENCHMARK(BM_StartupLargeCatalogue)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

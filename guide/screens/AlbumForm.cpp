@@ -1,0 +1,337 @@
+#include "guide/screens/AlbumForm.h"
+
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/ImageObject.h"
+#include "framework/object/Date.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/Resources.h"
+#include "guide/data/Database.h"
+#include "guide/shell/GuideApplication.h"
+#include "guide/shell/GuideKeys.h"
+
+using namespace guidekey;
+
+namespace {
+
+Value tableWith(std::string_view key, const Value& value) {
+  Value t = makeTable();
+  asTable(t)->put(key, value);
+  return t;
+}
+
+std::string textOf(const kivTableObject* t, std::string_view field) {
+  Value v = t ? t->get(field) : kivNil;
+  return isString(v) ? std::string(stringView(v)) : std::string();
+}
+
+struct Flag {
+  KIVINT bit;
+  const char* name;
+};
+constexpr Flag kFlags[] = {
+    {0x1, "FLAG_COLLECT"},   {0x2, "FLAG_COMPILE"},      {0x4, "FLAG_VIDEO"},     {0x8, "FLAG_SNDTRK"},
+    {0x10, "FLAG_CHILD"},    {0x20, "FLAG_XMAS"},        {0x40, "FLAG_AVANT"},    {0x80, "FLAG_CAST"},
+    {0x100, "FLAG_LIVE"},    {0x200, "FLAG_PROMO"},      {0x400, "FLAG_BOOTLEG"}, {0x800, "FLAG_SINGLE"},
+    {0x1000, "FLAG_VOCAL"},  {0x2000, "FLAG_BOXSET"},    {0x4000, "FLAG_INST"},   {0x8000, "FLAG_ACAPPELLA"},
+    {0x10000, "FLAG_INPRINT"}, {0x20000, "FLAG_OUTOFPRINT"}, {0x40000, "FLAG_GOLDALBUM"}, {0x80000, "FLAG_PLATINUM"},
+};
+
+const char* otherDescriptionLabel(KIVINT type) {
+  switch (type) {
+    case 2: return "DESC_TYPE_INSTR";
+    case 3: return "DESC_TYPE_MUSICNATION";
+    case 5: return "DESC_TYPE_CONTINENT";
+    case 6: return "DESC_TYPE_COUNTRY";
+    case 7: return "DESC_TYPE_CREDIT";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+Value AlbumForm::className() const {
+  static const Value name = makeString(kAlbumForm);
+  return name;
+}
+
+Value AlbumForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new AlbumForm(data)); }
+
+std::span<const Command<AlbumForm>> AlbumForm::commands() {
+  static const Command<AlbumForm> table[] = {
+      {"Band Section", &AlbumForm::bandSectionCommand},
+      {"Album Cover", &AlbumForm::coverCommand},
+      {"Order Now", &AlbumForm::orderCommand},
+  };
+  return table;
+}
+
+void AlbumForm::setDescriptors() {
+  tableName_ = makeString("ALBUM");
+  titleField_ = makeString("TITLE");
+  keyField_ = makeString("A_ID");
+  indexName_ = makeString("ALBUM A_ID");
+  formName_ = makeString(kAlbumForm);
+  resultsName_ = makeString("ALBUM RESULTS");
+  textField_ = makeString("REVIEW");
+}
+
+void AlbumForm::open(const Value& data) {
+  setDescriptors();
+  DBForm::open(data);
+  reopen(data);
+}
+
+void AlbumForm::reopen(const Value& data) {
+  Value keep = self();
+  setDescriptors();
+  ABDBForm::reopen(data);
+  draw();
+}
+
+std::string AlbumForm::DisplayedTitle() const {
+  const std::string article = recordText("T_ARTICLE");
+  const std::string title = recordText("TITLE");
+  return article.empty() || article == " " ? title : article + " " + title;
+}
+
+std::string AlbumForm::CitationTitle() {
+  const std::string artist = recordText("NAME");
+  return artist.empty() ? DisplayedTitle() : DisplayedTitle() + ", " + artist;
+}
+
+Value AlbumForm::historyState() {
+  Value state = DBForm::historyState();
+  addSteppingState(state);
+  Value prefix = lookup(kHistoryText);
+  asTable(state)->put(kHistoryText, makeString((isString(prefix) ? std::string(stringView(prefix)) : std::string()) +
+                                               DisplayedTitle() + ", " + recordText("NAME")));
+  return state;
+}
+
+std::string AlbumForm::releasesText() {
+  const kivTableObject* r = asTable(record_);
+  const kivList* releases = r ? asList(r->get("RELEASES")) : nullptr;
+  if (!releases || releases->count() == 0) return {};
+  kivTableObject* params = asTable(resolve(lookup("Text Layout Parameters")));
+  DrawingContext* dc = forms::drawing();
+  const Value font = params ? resolve(params->get("Font")) : kivNil;
+  const Value boldFont = params ? resolve(params->get("BoldFont")) : kivNil;
+  const KIVINT regionWidth = params ? forms::regionBox(resolve(params->get("Format Region"))).width : 0;
+  const auto width = [&](const std::string& text, const Value& f) {
+    return dc && !f.isNil() ? dc->measureText(text, f).width : 0;
+  };
+  GuideApplication* app = theGuide();
+  const std::string label = app ? app->AppText("Release Label", "Label") : std::string("Label");
+  const std::string continuation(24, ' ');
+  std::string out;
+  for (KIVINT i = 0; i < releases->count(); ++i) {
+    const kivTableObject* release = asTable(releases->get(i));
+    if (!release) continue;
+    // What the line holds so far, as measured: the bold label counts on the first line only.
+    KIVINT used = 0;
+    std::string line;
+    if (i == 0) {
+      out += BoldLabel("Release Label", "Label") + " ";
+      used = width(label + " ", boldFont);
+    } else {
+      out += std::string(21, ' ');
+      line = std::string(21, ' ');
+    }
+    const auto add = [&](const std::string& separator, const std::string& breakWith, const std::string& part) {
+      if (regionWidth > 0 && used + width(line + separator + part, font) > regionWidth && !line.empty()) {
+        out += breakWith + continuation;
+        line = continuation;
+        used = 0;
+      } else {
+        out += pagetext::escapeRichText(separator);
+        line += separator;
+      }
+      out += pagetext::escapeRichText(part);
+      line += part;
+    };
+    const std::string name = textOf(release, "LABEL");
+    out += pagetext::escapeRichText(name);
+    line += name;
+    if (const std::string number = textOf(release, "NUMBER"); !number.empty()) add("   ", "{\\par }", number);
+    Value date = release->get("DATE");
+    Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
+    if (isString(shown) && !stringView(shown).empty()) add(", ", ",{\\par }", std::string(stringView(shown)));
+    out += "{\\par }";
+  }
+  return out;
+}
+
+std::string AlbumForm::InfoText() {
+  const kivTableObject* r = asTable(record_);
+  std::string out;
+  bool picked = false;
+  if (r && isTrue(r->get("PICK_G"))) {
+    out += BoldLabel("QEMGlobalPickString", "A Spindle Guide pick") + "\\par ";
+    picked = true;
+  }
+  if (r && isTrue(r->get("PICK_L"))) {
+    out += BoldLabel("QEMLocalPickString", "A pick of its genre") + "\\par ";
+    picked = true;
+  }
+  if (picked) out += "\\par ";
+  Value date = r ? r->get("DATE") : kivNil;
+  Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
+  if (isString(shown) && !stringView(shown).empty()) {
+    GuideApplication* app = theGuide();
+    out += pagetext::escapeRichText(app ? app->AppText("Release Date Text", "Released") : std::string("Released")) + " " +
+           pagetext::escapeRichText(stringView(shown)) + "\\par ";
+  }
+  if (std::string releases = releasesText(); !releases.empty()) out += releases + "{\\par }";
+  if (const std::string time = recordText("TIME"); !time.empty() && time != " ") {
+    out += BoldLabel("Album Time Label", "Playing time") + " " + pagetext::escapeRichText(time) + "\\par ";
+  }
+  Database* d = db();
+  const kivList* descriptions = r ? asList(r->get("DESCRIPT")) : nullptr;
+  std::vector<Value> fetched;
+  for (KIVINT i = 0; d && descriptions && i < descriptions->count(); ++i) {
+    const kivTableObject* entry = asTable(descriptions->get(i));
+    fetched.push_back(entry ? d->FetchByKey("DESC", "DESC D_ID", entry->get("D_ID")) : kivNil);
+  }
+  for (const Value& desc : fetched) {
+    const kivTableObject* t = asTable(desc);
+    if (t && t->get("TYPE").asInt() == 1) {
+      out += BoldLabel("DESC_TYPE_STYLE", "Style") + " " + pagetext::escapeRichText(textOf(t, "DESC")) + "\\par ";
+    }
+  }
+  for (const Value& desc : fetched) {
+    const kivTableObject* t = asTable(desc);
+    const char* label = t ? otherDescriptionLabel(t->get("TYPE").asInt()) : nullptr;
+    if (label) out += BoldLabel(label, "") + " " + pagetext::escapeRichText(textOf(t, "DESC")) + "\\par ";
+  }
+  const KIVINT flags = recordInt("FLAGS", 0);
+  if (flags >= 1) {
+    GuideApplication* app = theGuide();
+    out += BoldLabel("Flags Label", "Notes") + "\\par ";
+    for (const Flag& flag : kFlags) {
+      if (flags & flag.bit) out += pagetext::escapeRichText(app ? app->AppText(flag.name, flag.name) : flag.name) + "\\par ";
+    }
+  }
+  out += "{\\pard\\par }";
+  return out;
+}
+
+bool AlbumForm::TitleTooLong() { return TextTooWide("Album Title", DisplayedTitle()); }
+
+std::string AlbumForm::TitlePrefix() {
+  return BoldLabel("DisplayStringTitleLabel", "Title") + " " + pagetext::escapeRichText(DisplayedTitle()) +
+         "{\\pard\\par\\pard\\par }";
+}
+
+std::string AlbumForm::TrackText(const Value& album) {
+  const kivTableObject* r = asTable(album);
+  const kivList* tracks = r ? asList(r->get("TRACKS")) : nullptr;
+  if (!tracks || tracks->count() == 0) {
+    GuideApplication* app = theGuide();
+    return pagetext::escapeRichText(app ? app->AppText("NoTrackList", "No track list is available for this album.")
+                                        : std::string("No track list is available for this album."));
+  }
+  std::string out;
+  for (KIVINT i = 0; i < tracks->count(); ++i) {
+    const kivTableObject* t = asTable(tracks->get(i));
+    if (!t) continue;
+    const std::string track = textOf(t, "TRACK");
+    if (!track.empty()) {
+      Value number = t->get("TRACKNUM");
+      out += (number.is(KIV_INT_TYPE) ? std::to_string(number.asInt()) : pagetext::escapeRichText(textOf(t, "TRACKNUM"))) +
+             ". ";
+    }
+    const std::string article = textOf(t, "TR_ARTICLE");
+    std::string title = article.empty() || article == " " ? track : article + " " + track;
+    out += "{\\b\\i " + pagetext::escapeRichText(title) + "}";
+    if (const std::string time = textOf(t, "TIME"); !time.empty()) out += ", " + pagetext::escapeRichText(time);
+    out += "\\par ";
+    if (const std::string composer = textOf(t, "COMPOSER"); !composer.empty()) {
+      out += "     Composer: " + pagetext::escapeRichText(composer) + "\\par ";
+    }
+    if (const std::string performer = textOf(t, "PERFORMER"); !performer.empty()) {
+      out += "     Performer: " + pagetext::escapeRichText(performer) + "\\par ";
+    }
+  }
+  return out;
+}
+
+bool AlbumForm::HasAudio() {
+  Database* d = db();
+  return d && d->RecordNumberFor("AUDIO A_ID", makeInt(recordInt("A_ID", -1))) >= 0;
+}
+
+bool AlbumForm::HasVideo() {
+  Database* d = db();
+  return d && d->RecordNumberFor("MOVIES P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
+}
+
+bool AlbumForm::HasPhoto() {
+  Database* d = db();
+  return d && d->RecordNumberFor("PHOTO P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
+}
+
+void AlbumForm::draw() {
+  Value keep = self();
+  Database* d = db();
+  enableNamed("Band Section Button", d && d->RecordNumberFor("NAME P_ID", makeInt(recordInt("P_ID", -1))) >= 0);
+  const bool zonk = genreCode() == "zonk";
+  enableNamed("Order Now Button", !zonk);
+  enableNamed("Album Cover Button", !zonk);
+  enableNamed("More Button", !recordText("CREDIT").empty());
+  ABDBForm::draw();
+  DrawingContext* dc = forms::drawing();
+  if (dc) {
+    // The cover, else the genre's own cover, so every album shows one.
+    // A missing picture is no error here: the genre's cover stands in, or nothing.
+    const auto picture = [](const std::string& name) {
+      if (name.empty()) return Value();
+      Value found = forms::imageOf(forms::findResourceQuietly(name));
+      if (!asImage(found) && findMediaFile(name)) found = forms::imageOf(loadImage(makeString(name)));
+      return found;
+    };
+    Value cover = picture(recordText("COVER"));
+    if (!asImage(cover)) cover = picture(genreCode() + " cover");
+    const Value x = lookup("Album Cover X");
+    const Value y = lookup("Album Cover Y");
+    if (asImage(cover) && x.is(KIV_INT_TYPE) && y.is(KIV_INT_TYPE)) {
+      gfx::Point previous = dc->setOrigin(originX(), originY());
+      dc->drawImage(cover, x.asInt(), y.asInt(), 0, 0, 0, 0);
+      dc->setOrigin(previous.x, previous.y);
+      const kivImageObject* image = asImage(cover);
+      forms::flushRelative(x.asInt(), y.asInt(), image->width(), image->height());
+    }
+  }
+  DrawTextItem("Album Title", makeString(DisplayedTitle()), true);
+  DrawTextItem("Band Title", makeString(recordText("NAME")), true);
+}
+
+void AlbumForm::bandSectionCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kBandForm, tableWith("P_ID", makeInt(recordInt("P_ID", -1))));
+}
+
+void AlbumForm::coverCommand() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable("TrackListDlg")) {
+    app->openScreen("TrackListDlg", kivNil);
+    return;
+  }
+  Value keep = self();
+  runDialog(makeString("TrackListDlg"), tableWith("Current Record", record_));
+}
+
+void AlbumForm::orderCommand() { showText(kErrorNotAvailable, "This part of the guide is not on this disc."); }
+
+void AlbumForm::controlChosen(const Value& control) {
+  Value keep = self();
+  Value id = identifierOf(control);
+  if (isString(id) && runCommand<AlbumForm>(*this, commands(), stringView(id))) return;
+  ABDBForm::controlChosen(control);
+}
+
+void registerAlbumForm() { registerClass(new AlbumForm(makeTable())); }

@@ -1,0 +1,46 @@
+// AlbumForm: the album screen. The jewel case with the cover, the title and the artist, an
+// information section (picks, release date, releases, playing time, descriptions, flags), the
+// reviews on the publisher tabs, the track list that opens from the cover, and buttons for the
+// artist, the genre, ordering, clips and the credits.
+#pragma once
+
+#include <string>
+
+#include "guide/shell/ABDBForm.h"
+
+class AlbumForm : public ABDBForm {
+ public:
+  using ABDBForm::ABDBForm;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  void open(const Value& data) override;
+  void reopen(const Value& data) override;
+  void draw() override;
+  // DBForm's state, the stepping keys, and "History Text" + the title + ", " + the artist.
+  Value historyState() override;
+  void controlChosen(const Value& control) override;
+  std::string InfoText() override;
+  bool TitleTooLong() override;
+  std::string TitlePrefix() override;
+  bool HasAudio() override;
+  bool HasVideo() override;
+  bool HasPhoto() override;
+  std::string CitationTitle() override;
+
+  // "TITLE" with "T_ARTICLE" in front when it is a word.
+  std::string DisplayedTitle() const;
+  // The track list in rich text, catalogue text escaped; "NoTrackList" when there are none.
+  static std::string TrackText(const Value& album);
+
+ private:
+  void setDescriptors();
+  std::string releasesText();
+  void bandSectionCommand();
+  void coverCommand();
+  void orderCommand();
+  static std::span<const Command<AlbumForm>> commands();
+};
+
+void registerAlbumForm();

@@ -1,0 +1,250 @@
+#include "guide/screens/BandForm.h"
+
+#include <algorithm>
+#include <map>
+
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/object/Date.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/ClassRegistry.h"
+#include "guide/data/Database.h"
+#include "guide/shell/GuideApplication.h"
+#include "guide/shell/GuideKeys.h"
+
+using namespace guidekey;
+
+namespace {
+
+Value tableWith(std::string_view key, const Value& value) {
+  Value t = makeTable();
+  asTable(t)->put(key, value);
+  return t;
+}
+
+const char* descriptionKey(KIVINT type) {
+  switch (type) {
+    case 1: return "STYLE";
+    case 2: return "INSTRUMENT";
+    case 3: return "MUSICNATION";
+    case 5: return "CONTINENT";
+    case 6: return "COUNTRY";
+    case 7: return "CREDIT";
+    default: return "Unknown Desc: ";
+  }
+}
+
+void joinInto(std::map<std::string, std::string>& into, const std::string& key, const std::string& text,
+              std::string_view separator) {
+  auto [it, added] = into.try_emplace(key, text);
+  if (!added) it->second += std::string(separator) + text;
+}
+
+// A date's year, month and day as one sortable number; dateless albums sort last.
+long long releaseOrder(const Value& date) {
+  Value parts = date.type() == KIV_DATE_TYPE ? dateToTable(date) : kivNil;
+  const kivTableObject* t = asTable(parts);
+  if (!t) return 99999999LL;
+  const auto part = [&](std::string_view key) {
+    Value v = t->get(key);
+    return v.is(KIV_INT_TYPE) && v.asInt() >= 0 ? static_cast<long long>(v.asInt()) : 0LL;
+  };
+  return part("Year") * 10000 + part("Month") * 100 + part("Day");
+}
+
+}  // namespace
+
+Value BandForm::className() const {
+  static const Value name = makeString(kBandForm);
+  return name;
+}
+
+Value BandForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new BandForm(data)); }
+
+std::span<const Command<BandForm>> BandForm::commands() {
+  static const Command<BandForm> table[] = {
+      {"Discography", &BandForm::discographyCommand},
+      {"Album Section", &BandForm::albumSectionCommand},
+  };
+  return table;
+}
+
+void BandForm::setDescriptors() {
+  tableName_ = makeString("NAME");
+  titleField_ = makeString("NAME");
+  keyField_ = makeString("P_ID");
+  indexName_ = makeString("NAME P_ID");
+  formName_ = makeString(kBandForm);
+  resultsName_ = makeString("BAND RESULTS");
+  textField_ = makeString("BIO");
+}
+
+void BandForm::open(const Value& data) {
+  setDescriptors();
+  DBForm::open(data);
+  reopen(data);
+}
+
+void BandForm::reopen(const Value& data) {
+  Value keep = self();
+  setDescriptors();
+  ABDBForm::reopen(data);
+  draw();
+}
+
+Value BandForm::historyState() {
+  Value state = DBForm::historyState();
+  addSteppingState(state);
+  Value prefix = lookup(kHistoryText);
+  asTable(state)->put(kHistoryText, makeString((isString(prefix) ? std::string(stringView(prefix)) : std::string()) +
+                                               recordText("NAME")));
+  return state;
+}
+
+std::string BandForm::CitationTitle() { return recordText("NAME"); }
+
+std::string BandForm::InfoText() {
+  std::map<std::string, std::string> tags;
+  std::map<std::string, std::string> descriptions;
+  const kivTableObject* r = asTable(record_);
+  if (const kivList* list = r ? asList(r->get("TAG_INFO")) : nullptr) {
+    for (KIVINT i = 0; i < list->count(); ++i) {
+      const kivTableObject* tag = asTable(list->get(i));
+      if (!tag) continue;
+      Value text = tag->get("TEXT");
+      const std::string words = isString(text) ? std::string(stringView(text)) : std::string();
+      switch (tag->get("TAG").asInt()) {
+        case 1: joinInto(tags, "Alt Name", words, ", "); break;
+        case 2: tags["Birth Place"] = words; break;
+        case 3: tags["Death Place"] = words; break;
+        default: joinInto(tags, "Unknown", "Unknown: " + words, "\n"); break;
+      }
+    }
+  }
+  Database* d = db();
+  if (const kivList* list = r ? asList(r->get("DESCRIPT")) : nullptr; list && d) {
+    for (KIVINT i = 0; i < list->count(); ++i) {
+      const kivTableObject* entry = asTable(list->get(i));
+      Value desc = entry ? d->FetchByKey("DESC", "DESC D_ID", entry->get("D_ID")) : kivNil;
+      const kivTableObject* t = asTable(desc);
+      Value text = t ? t->get("DESC") : kivNil;
+      if (isString(text)) joinInto(descriptions, descriptionKey(t->get("TYPE").asInt()), std::string(stringView(text)), ", ");
+    }
+  }
+  std::string out;
+  const auto line = [&](const std::map<std::string, std::string>& from, const char* key, const char* label,
+                        const char* fallback) {
+    auto it = from.find(key);
+    if (it == from.end()) return;
+    out += BoldLabel(label, fallback) + " " + pagetext::escapeRichText(it->second) + "\\par ";
+  };
+  line(descriptions, "STYLE", "DESC_TYPE_STYLE", "Style");
+  line(tags, "Alt Name", "TAG_ALT_NAME", "Also known as");
+  line(tags, "Birth Place", "TAG_BIRTH_PLACE", "Born in");
+  line(descriptions, "INSTRUMENT", "DESC_TYPE_INSTRUMENT", "Instrument");
+  out += "{\\pard\\par }";
+  return out;
+}
+
+bool BandForm::TitleTooLong() { return TextTooWide("Band Title", recordText("NAME")); }
+
+std::string BandForm::TitlePrefix() {
+  return BoldLabel("DisplayStringTitleLabel", "Title") + " " + pagetext::escapeRichText(recordText("NAME")) +
+         "{\\pard\\par\\pard\\par }";
+}
+
+bool BandForm::HasAudio() {
+  Database* d = db();
+  return d && d->RecordNumberFor("AUDIO P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
+}
+
+bool BandForm::HasVideo() {
+  Database* d = db();
+  return d && d->RecordNumberFor("MOVIES P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
+}
+
+bool BandForm::HasPhoto() { return !recordText("PHOTO").empty(); }
+
+std::vector<KIVINT> BandForm::DiscographyRecords() {
+  std::vector<KIVINT> records;
+  Database* d = db();
+  if (!d) return records;
+  Value albums;
+  Value artists;
+  d->SearchKeywords(makeString("pid_" + std::to_string(recordInt("P_ID", -1))), &albums, &artists);
+  const kivList* list = asList(albums);
+  std::vector<std::pair<Value, KIVINT>> dated;
+  for (KIVINT i = 0; list && i < list->count(); ++i) {
+    const KIVINT number = static_cast<KIVINT>(static_cast<std::uint32_t>(list->getInt(i)) & 0xFFFFFF);
+    const kivTableObject* a = asTable(d->GetRecord("ALBUM", number));
+    dated.emplace_back(a ? a->get("DATE") : kivNil, number);
+  }
+  return InReleaseOrder(dated);
+}
+
+std::vector<KIVINT> BandForm::InReleaseOrder(const std::vector<std::pair<Value, KIVINT>>& dated) {
+  std::vector<std::pair<long long, KIVINT>> keyed;
+  for (const auto& [date, number] : dated) keyed.emplace_back(releaseOrder(date), number);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<KIVINT> records;
+  for (const auto& [order, number] : keyed) records.push_back(number);
+  return records;
+}
+
+void BandForm::ShowDiscography() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable("DiscographyDlg")) {
+    app->openScreen("DiscographyDlg", kivNil);
+    return;
+  }
+  const std::vector<KIVINT> records = DiscographyRecords();
+  Value list = makeList();
+  for (KIVINT n : records) asList(list)->append(makeInt(n));
+  Value keep = self();
+  Value result = runDialog(makeString("DiscographyDlg"), tableWith("Rec Num List", list));
+  kivTableObject* r = asTable(result);
+  if (!r || !isTrue(r->get(kAccepted))) return;
+  const KIVINT index = r->get("Selected Index").asInt();
+  if (index < 0 || index >= static_cast<KIVINT>(records.size())) return;
+  app->openScreen(kAlbumForm, tableWith("Record Number", makeInt(records[static_cast<std::size_t>(index)])));
+}
+
+void BandForm::albumSectionCommand() {
+  GuideApplication* app = theGuide();
+  Database* d = db();
+  if (!app || !d) return;
+  const std::vector<KIVINT> records = DiscographyRecords();
+  const KIVINT first = records.empty() ? d->RecordNumberFor("ALBUM P_ID", makeInt(recordInt("P_ID", -1))) : records.front();
+  if (first >= 0) app->openScreen(kAlbumForm, tableWith("Record Number", makeInt(first)));
+}
+
+void BandForm::draw() {
+  Value keep = self();
+  Database* d = db();
+  const Value pid = makeInt(recordInt("P_ID", -1));
+  enableNamed("Album Section Button", d && d->RecordNumberFor("ALBUM P_ID", pid) >= 0);
+  enableNamed("Category Section Button", d && d->RecordNumberFor("CATEGORY GENRE", makeInt(recordInt("GENRE", 0))) >= 0);
+  enableNamed("Discography Button", !DiscographyRecords().empty());
+  const std::string decade = recordText("DECADE");
+  const kivTableObject* r = asTable(record_);
+  const auto hasEntries = [&](std::string_view field) {
+    const kivList* l = r ? asList(r->get(field)) : nullptr;
+    return l && l->count() > 0;
+  };
+  enableNamed("More Button", decade.find_first_of("3456789") != std::string::npos || hasEntries("ASSOCIATION") ||
+                                 hasEntries("CREDIT"));
+  ABDBForm::draw();
+  DrawTextItem("Band Title", makeString(recordText("NAME")), true);
+}
+
+void BandForm::controlChosen(const Value& control) {
+  Value keep = self();
+  Value id = identifierOf(control);
+  if (isString(id) && runCommand<BandForm>(*this, commands(), stringView(id))) return;
+  ABDBForm::controlChosen(control);
+}
+
+void registerBandForm() { registerClass(new BandForm(makeTable())); }

@@ -1,0 +1,47 @@
+// BandForm: the artist screen. The artist's name as its title, an information section (styles,
+// other names, birth place, instruments), the biographies on the publisher tabs, and buttons for
+// the artist's albums, genre, discography, clips, photograph and more.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "guide/shell/ABDBForm.h"
+
+class BandForm : public ABDBForm {
+ public:
+  using ABDBForm::ABDBForm;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  void open(const Value& data) override;
+  void reopen(const Value& data) override;
+  void draw() override;
+  // DBForm's state, the stepping keys, and "History Text" followed by the name.
+  Value historyState() override;
+  void controlChosen(const Value& control) override;
+  std::string InfoText() override;
+  bool TitleTooLong() override;
+  std::string TitlePrefix() override;
+  bool HasAudio() override;
+  bool HasVideo() override;
+  bool HasPhoto() override;
+  std::string CitationTitle() override;
+
+  // The record numbers of the artist's albums, oldest release first (an album without a date
+  // last), whatever order the catalogue lists them in.
+  std::vector<KIVINT> DiscographyRecords();
+  // Record numbers with their albums' "DATE", oldest first; albums without a date go last, and
+  // albums of one date keep their order.
+  static std::vector<KIVINT> InReleaseOrder(const std::vector<std::pair<Value, KIVINT>>& dated);
+  virtual void ShowDiscography();
+
+ private:
+  void setDescriptors();
+  void discographyCommand() { ShowDiscography(); }
+  void albumSectionCommand();
+  static std::span<const Command<BandForm>> commands();
+};
+
+void registerBandForm();

@@ -1,0 +1,305 @@
+#include "guide/screens/CategoryForm.h"
+
+#include "framework/forms/ControlObject.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/MessageDlg.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/Cursor.h"
+#include "framework/forms/FormNavigation.h"
+#include "guide/data/Database.h"
+#include "guide/shell/GuideApplication.h"
+#include "guide/shell/GuideKeys.h"
+
+using namespace guidekey;
+
+namespace {
+
+Value tableWith(std::string_view key, const Value& value) {
+  Value t = makeTable();
+  asTable(t)->put(key, value);
+  return t;
+}
+
+struct MenuGenre {
+  const char* name;
+  KIVINT bits;
+};
+constexpr MenuGenre kMenuGenres[] = {
+    {"Rock", 0x100000},  {"Blues", 0x4},      {"Country", 0x2000000}, {"Gospel", 0x1000},   {"Rap", 0x40000},
+    {"Jazz", 0x4000},    {"Folk", 0x400},     {"Bluegrass", 0x2},     {"New Age", 0x20000}, {"Celtic", 0x10},
+    {"Cajun", 0x8},      {"World", 0x1},      {"Latin", 0x4000000},   {"Reggae", 0x80000},  {"Easy", 0x80},
+    {"Vocal", 0x800000}, {"Musicals", 0x10000000},
+};
+
+const char* headingKey(const Value& source) {
+  switch (source.is(KIV_INT_TYPE) ? source.asInt() : -1) {
+    case 0: return "TallyrankArticle";
+    case 1: return "QEMArticle";
+    case 2: return "KIVArticle";
+    case 3: return "MusicianArticle";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+Value CategoryForm::className() const {
+  static const Value name = makeString(kCategoryForm);
+  return name;
+}
+
+Value CategoryForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new CategoryForm(data)); }
+
+std::span<const Command<CategoryForm>> CategoryForm::commands() {
+  static const Command<CategoryForm> table[] = {
+      {"Album Section", &CategoryForm::albumSectionCommand},
+      {"Band Section", &CategoryForm::bandSectionCommand},
+      {"Essay ComboBox", &CategoryForm::essayCommand},
+      {"View Menu", &CategoryForm::viewMenuCommand},
+  };
+  return table;
+}
+
+KIVINT CategoryForm::GenreBitsFor(std::string_view menuName) {
+  for (const MenuGenre& g : kMenuGenres) {
+    if (menuName == g.name) return g.bits;
+  }
+  return 0;
+}
+
+void CategoryForm::OpenFromMenu(const Value& selection, bool fromContents) {
+  GuideApplication* app = theGuide();
+  if (!app || !isString(selection) || stringView(selection).empty()) return;
+  const KIVINT bits = GenreBitsFor(stringView(selection));
+  if (bits != 0) {
+    app->openScreen(kCategoryForm, tableWith("Genre Code", makeInt(bits)));
+  } else if (fromContents) {
+    ShowMessage(makeString("Genre Overview Not Implemented"));
+  }
+}
+
+std::string CategoryForm::genreCode() const {
+  Value code = Database::GenreCodeFor(recordInt("GENRE", 0));
+  return isString(code) ? std::string(stringView(code)) : std::string();
+}
+
+std::string CategoryForm::genreName() {
+  Database* d = db();
+  Value name = d ? d->GenreNameFor(makeString(genreCode())) : kivNil;
+  if (isString(name)) return std::string(stringView(name));
+  const std::string own = recordText("NAME");
+  return own.empty() ? genreCode() : own;
+}
+
+const kivTableObject* CategoryForm::essay() const {
+  const kivTableObject* r = asTable(record_);
+  const kivList* essays = r ? asList(r->get("ESSAYS")) : nullptr;
+  if (!essays || selectedEssay_ < 0 || selectedEssay_ >= essays->count()) return nullptr;
+  return asTable(essays->get(selectedEssay_));
+}
+
+std::string CategoryForm::CitationTitle() {
+  const kivTableObject* e = essay();
+  Value topic = e ? e->get("TOPIC") : kivNil;
+  return isString(topic) ? std::string(stringView(topic)) : genreName();
+}
+
+KIVINT CategoryForm::firstEssayFor(const std::string& code) {
+  GuideApplication* app = theGuide();
+  kivTableObject* table = app ? asTable(app->AppTableEntry("Genre to Essay Table")) : nullptr;
+  Value index = table ? table->get(code) : kivNil;
+  return index.is(KIV_INT_TYPE) ? index.asInt() : 0;
+}
+
+void CategoryForm::fillEssays() {
+  Value topics = makeList();
+  const kivTableObject* r = asTable(record_);
+  if (const kivList* essays = r ? asList(r->get("ESSAYS")) : nullptr) {
+    for (KIVINT i = 0; i < essays->count(); ++i) {
+      const kivTableObject* e = asTable(essays->get(i));
+      Value topic = e ? e->get("TOPIC") : kivNil;
+      asList(topics)->append(isString(topic) ? topic : makeString(""));
+    }
+  }
+  performOn("Essay ComboBox", "Set List But Don't Redraw", topics);
+}
+
+void CategoryForm::open(const Value& data) {
+  DBForm::open(data);
+  reopen(data);
+}
+
+void CategoryForm::reopen(const Value& data) {
+  Value keep = self();
+  DBForm::reopen(data);
+  tableName_ = makeString("CATEGORY");
+  selectedEssay_ = 0;
+  essaysPending_ = false;
+  textPage_ = 0;
+  Database* d = db();
+  const kivTableObject* t = asTable(data);
+  if (t) {
+    Value number = t->get("Record Number");
+    Value code = t->get("Genre Code");
+    if (number.is(KIV_INT_TYPE)) {
+      recordNumber_ = number.asInt();
+    } else if (code.is(KIV_INT_TYPE) && d) {
+      recordNumber_ = d->RecordNumberFor("CATEGORY GENRE", code);
+      if (recordNumber_ == -1) {
+        ShowMessage(makeString("This genre is not currently available."));
+        recordNumber_ = 0;
+      }
+    }
+    if (recordNumber_ < 0 || (d && recordNumber_ >= d->CountOf(tableName_))) {
+      ShowMessage(makeString("Invalid Record Number"));
+      recordNumber_ = 0;
+    }
+    if (Value page = t->get("Text Page"); page.is(KIV_INT_TYPE)) textPage_ = page.asInt();
+  } else if (d && recordNumber_ >= d->CountOf(tableName_)) {
+    recordNumber_ = 0;
+  }
+  LoadRecord();
+  fillEssays();
+  if (t) {
+    if (Value top = t->get("m_TextY"); top.is(KIV_INT_TYPE)) textTop_ = top.asInt();
+    if (Value chosen = t->get("Selected Essay"); chosen.is(KIV_INT_TYPE)) {
+      SelectEssay(chosen.asInt());
+      return;
+    }
+  }
+  SelectEssay(firstEssayFor(genreCode()));
+}
+
+void CategoryForm::SelectEssay(KIVINT index) {
+  const kivTableObject* r = asTable(record_);
+  const kivList* essays = r ? asList(r->get("ESSAYS")) : nullptr;
+  const KIVINT count = essays ? essays->count() : 0;
+  // An index from an older history or table that no longer fits shows the first essay.
+  selectedEssay_ = index >= 0 && index < count ? index : 0;
+  laidOut_ = false;
+  draw();
+}
+
+Value CategoryForm::historyState() {
+  Value state = DBForm::historyState();
+  Value prefix = lookup(kHistoryText);
+  const kivTableObject* e = essay();
+  Value topic = e ? e->get("TOPIC") : kivNil;
+  asTable(state)->put(kHistoryText, makeString((isString(prefix) ? std::string(stringView(prefix)) : std::string()) +
+                                               genreName() + ": " + (isString(topic) ? std::string(stringView(topic)) : std::string())));
+  asTable(state)->put("Selected Essay", makeInt(selectedEssay_));
+  return state;
+}
+
+void CategoryForm::ArticleText() {
+  Value previous = setCursor(waitCursor());
+  const kivTableObject* e = essay();
+  std::string heading;
+  pagetext::LinkTable links;
+  std::string text;
+  if (e) {
+    Value topic = e->get("TOPIC");
+    if (isString(topic)) {
+      if (kivControlObject* combo = asControl(forms::findResourceQuietly("Essay ComboBox"))) {
+        combo->putProperty(makeString("String Value"), topic);
+      }
+    }
+    GuideApplication* app = theGuide();
+    const char* key = headingKey(e->get("SOURCE"));
+    if (key && app && genreCode() != "zonk") heading = pagetext::escapeRichText(app->AppText(key, ""));
+    Value body = e->get("ESSAY");
+    text = pagetext::appendSection(InfoText(), heading, isString(body) ? stringView(body) : std::string_view(), links,
+                                   [this](std::string_view code) { return LinkExists(code); });
+  }
+  LayoutText(text, links);
+  setCursor(previous);
+}
+
+void CategoryForm::draw() {
+  Value keep = self();
+  UpdateRecordButtons();
+  if (essaysPending_) {
+    fillEssays();
+    selectedEssay_ = firstEssayFor(genreCode());
+    const kivTableObject* r = asTable(record_);
+    const kivList* essays = r ? asList(r->get("ESSAYS")) : nullptr;
+    if (!essays || selectedEssay_ >= essays->count()) selectedEssay_ = 0;
+    textPage_ = 0;
+    essaysPending_ = false;
+    laidOut_ = false;
+  }
+  GuideApplication* app = theGuide();
+  const std::string name = genreName();
+  if (app) performOn("View Menu Button", "setLabel", makeString(app->AppText("StringViewBy", "View: ") + name));
+  const kivTableObject* r = asTable(record_);
+  const kivList* essays = r ? asList(r->get("ESSAYS")) : nullptr;
+  if (kivControlObject* combo = asControl(forms::findResourceQuietly("Essay ComboBox"))) {
+    combo->putBoolProperty("Disabled", !(essays && essays->count() >= 2));
+  }
+  Database* d = db();
+  Value albums;
+  Value artists;
+  if (d) d->SearchKeywords(makeString("genre_" + genreCode()), &albums, &artists);
+  enableNamed("Band Section Button", asList(artists) && asList(artists)->count() > 0);
+  enableNamed("Album Section Button", asList(albums) && asList(albums)->count() > 0);
+  DBForm::draw();
+  DrawTextItem("Category Title", makeString(name), true);
+}
+
+void CategoryForm::PreviousRecord() {
+  if (!HasPreviousRecord()) return;
+  essaysPending_ = true;
+  DBForm::PreviousRecord();
+}
+
+void CategoryForm::NextRecord() {
+  if (!HasNextRecord()) return;
+  essaysPending_ = true;
+  DBForm::NextRecord();
+}
+
+void CategoryForm::albumSectionCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kAlbumForm, tableWith("Active Genre", makeString(genreCode())));
+}
+
+void CategoryForm::bandSectionCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kBandForm, tableWith("Active Genre", makeString(genreCode())));
+}
+
+void CategoryForm::essayCommand() {
+  kivControlObject* combo = asControl(forms::findResourceQuietly("Essay ComboBox"));
+  Value index = combo ? combo->getProperty(makeString("Selected Index")) : kivNil;
+  if (!index.is(KIV_INT_TYPE) || index.asInt() == selectedEssay_) return;
+  Value keep = self();
+  Value before = historyState();
+  scrollValue_ = 0;
+  resetScroller();
+  SelectEssay(index.asInt());
+  recordStep(before);
+}
+
+void CategoryForm::viewMenuCommand() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable("CatViewDlg")) {
+    app->openScreen("CatViewDlg", kivNil);
+    return;
+  }
+  Value keep = self();
+  Value result = runDialog(makeString("CatViewDlg"));
+  kivTableObject* r = asTable(result);
+  if (r) OpenFromMenu(r->get(kSelection), false);
+}
+
+void CategoryForm::controlChosen(const Value& control) {
+  Value keep = self();
+  Value id = identifierOf(control);
+  if (isString(id) && runCommand<CategoryForm>(*this, commands(), stringView(id))) return;
+  DBForm::controlChosen(control);
+}
+
+void registerCategoryForm() { registerClass(new CategoryForm(makeTable())); }

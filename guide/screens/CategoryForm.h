@@ -1,0 +1,55 @@
+// CategoryForm: the genre screen. The genre's name, one of its essays as a page with hot links,
+// an essay combo box listing the essays by topic, and buttons that browse the genre's artists
+// and albums. The record buttons step through the genres; the view menu jumps to another.
+#pragma once
+
+#include <string>
+
+#include "framework/object/Table.h"
+#include "guide/shell/DBForm.h"
+
+class CategoryForm : public DBForm {
+ public:
+  using DBForm::DBForm;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  void open(const Value& data) override;
+  void reopen(const Value& data) override;
+  void draw() override;
+  // DBForm's state, "History Text" + the genre name + ": " + the essay's topic, and "Selected
+  // Essay".
+  Value historyState() override;
+  void controlChosen(const Value& control) override;
+  void ArticleText() override;
+  void PreviousRecord() override;
+  void NextRecord() override;
+  std::string CitationTitle() override;
+
+  void SelectEssay(KIVINT index);
+  KIVINT selectedEssay() const { return selectedEssay_; }
+  std::string genreName();
+  std::string genreCode() const;
+
+  // The genre bit value of a genre menu's entry; 0 for a name the menus do not know.
+  static KIVINT GenreBitsFor(std::string_view menuName);
+  // Acts on a genre menu's selection: a known genre opens its screen; from the contents screen
+  // any other name says the overview is missing.
+  static void OpenFromMenu(const Value& selection, bool fromContents);
+
+ private:
+  const kivTableObject* essay() const;
+  void fillEssays();
+  KIVINT firstEssayFor(const std::string& code);
+  void albumSectionCommand();
+  void bandSectionCommand();
+  void essayCommand();
+  void viewMenuCommand();
+  static std::span<const Command<CategoryForm>> commands();
+
+  KIVINT selectedEssay_ = 0;
+  bool essaysPending_ = false;
+};
+
+void registerCategoryForm();

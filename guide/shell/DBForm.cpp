@@ -1,0 +1,464 @@
+#include "guide/shell/DBForm.h"
+
+#include <charconv>
+
+#include "framework/forms/ControlObject.h"
+#include "framework/forms/FormNavigation.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/History.h"
+#include "framework/forms/MessageDlg.h"
+#include "framework/forms/Perform.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/graphics/DrawingContext.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/Cursor.h"
+#include "framework/runtime/DesktopServices.h"
+#include "framework/runtime/Event.h"
+#include "framework/runtime/Resources.h"
+#include "guide/data/Database.h"
+#include "guide/shell/GuideApplication.h"
+#include "guide/shell/GuideKeys.h"
+
+using namespace guidekey;
+
+namespace {
+
+// Lines one step of the wheel scrolls the page.
+constexpr KIVINT kWheelLines = 3;
+// Ctrl+C as the keyboard delivers it.
+constexpr KIVINT kCopyKey = 3;
+
+Value tableWith(std::string_view key, const Value& value) {
+  Value t = makeTable();
+  asTable(t)->put(key, value);
+  return t;
+}
+
+// The cursor over hot text: the pointing hand the guide registers as "WaitCursor".
+Value handCursor() {
+  Value cursor = forms::findResourceQuietly("WaitCursor");
+  return cursor.type() == KIV_CURSOR_TYPE ? cursor : programCursor(kHandCursorId);
+}
+
+// A link code's letter and number; false for anything that is not a letter and digits.
+bool splitCode(std::string_view code, char* letter, KIVINT* number) {
+  if (code.size() < 2 || code.size() > 11) return false;
+  *letter = code[0];
+  long long n = 0;
+  const auto [end, error] = std::from_chars(code.data() + 1, code.data() + code.size(), n);
+  if (error != std::errc() || end != code.data() + code.size() || n < 0 || n > 0x7FFFFFFF) return false;
+  *number = static_cast<KIVINT>(n);
+  return true;
+}
+
+}  // namespace
+
+Value DBForm::className() const {
+  static const Value name = makeString("DBForm");
+  return name;
+}
+
+Value DBForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new DBForm(data)); }
+
+std::span<const Command<DBForm>> DBForm::commands() {
+  static const Command<DBForm> table[] = {
+      {"Previous Record", &DBForm::previousCommand},
+      {"Next Record", &DBForm::nextCommand},
+      {"Horizons", &DBForm::horizonsCommand},
+      {"Scroller", &DBForm::scrollerCommand},
+      {"More", &DBForm::moreCommand},
+      {"Audio Clip", &DBForm::audioCommand},
+      {"Video Clip", &DBForm::videoCommand},
+      {"Artist Photo", &DBForm::photoCommand},
+      {"Shopping List", &DBForm::shoppingListCommand},
+  };
+  return table;
+}
+
+Database* DBForm::db() {
+  GuideApplication* app = theGuide();
+  return app ? asDatabase(app->database()) : nullptr;
+}
+
+std::string DBForm::recordText(std::string_view field) const {
+  const kivTableObject* r = asTable(record_);
+  Value v = r ? r->get(field) : kivNil;
+  return isString(v) ? std::string(stringView(v)) : std::string();
+}
+
+KIVINT DBForm::recordInt(std::string_view field, KIVINT fallback) const {
+  const kivTableObject* r = asTable(record_);
+  Value v = r ? r->get(field) : kivNil;
+  return v.is(KIV_INT_TYPE) ? v.asInt() : fallback;
+}
+
+std::string DBForm::SpaceOut(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    out += ' ';
+  }
+  return out;
+}
+
+// --- Opening -------------------------------------------------------------------------------------
+
+void DBForm::open(const Value& data) {
+  hotCursor_ = false;
+  laidOut_ = false;
+  scrollValue_ = 0;
+  textTop_ = 0;
+  GuideForm::open(data);
+  viewReady_ = view_.setParameters(lookup("Text Layout Parameters"));
+  resetScroller();
+}
+
+void DBForm::reopen(const Value& data) {
+  resetScroller();
+  scrollValue_ = 0;
+  textTop_ = 0;
+  const kivTableObject* t = asTable(data);
+  const Value scroll = t ? t->get("ScrollValue") : kivNil;
+  const Value top = t ? t->get("m_TextY") : kivNil;
+  if (scroll.is(KIV_INT_TYPE) && top.is(KIV_INT_TYPE)) {
+    scrollValue_ = scroll.asInt();
+    textTop_ = top.asInt();
+  }
+}
+
+void DBForm::close() {
+  if (hotCursor_) setCursor(kivNil);
+  hotCursor_ = false;
+  GuideForm::close();
+}
+
+Value DBForm::historyState() {
+  Value state = tableWith(kHistoryText, makeString("DBForm!!!"));
+  kivTableObject* t = asTable(state);
+  t->put("Record Number", makeInt(recordNumber_));
+  t->put("Text Page", makeInt(textPage_));
+  t->put("ScrollValue", makeInt(laidOut_ ? view_.scroll() : scrollValue_));
+  t->put("m_TextY", makeInt(textTop_));
+  return state;
+}
+
+void DBForm::draw() {
+  GuideForm::draw();
+  if (!laidOut_) ArticleText();
+  DrawText();
+}
+
+// --- The page ------------------------------------------------------------------------------------
+
+bool DBForm::LinkExists(std::string_view code) {
+  char letter = 0;
+  KIVINT number = 0;
+  Database* d = db();
+  if (!d || !splitCode(code, &letter, &number)) return false;
+  switch (letter) {
+    case 'A':
+    case 'R': return d->RecordNumberFor("ALBUM A_ID", makeInt(number)) >= 0;
+    case 'P': return d->RecordNumberFor("NAME P_ID", makeInt(number)) >= 0;
+    case 'C': return d->RecordNumberFor("CATEGORY GENRE", makeInt(number)) >= 0;
+    default: return false;
+  }
+}
+
+void DBForm::LayoutText(const std::string& text, const pagetext::LinkTable& links) {
+  if (!viewReady_) viewReady_ = view_.setParameters(lookup("Text Layout Parameters"));
+  if (!viewReady_) return;
+  view_.setText(makeString(text.empty() ? std::string("   ") : text));
+  pagetext::resolveLinks(view_.layout(), links);
+  view_.setScroll(scrollValue_);
+  laidOut_ = true;
+  updateScroller();
+}
+
+void DBForm::DrawText() {
+  DrawingContext* dc = forms::drawing();
+  if (dc && view_.isLaidOut()) view_.draw(*dc, backgroundImage());
+}
+
+Value DBForm::HotTargetAt(KIVINT x, KIVINT y) {
+  if (!laidOut_) return kivNil;
+  return view_.hotTargetAt(x - originX(), y - originY());
+}
+
+bool DBForm::FollowLink(std::string_view code) {
+  char letter = 0;
+  KIVINT number = 0;
+  GuideApplication* app = theGuide();
+  if (!app || !splitCode(code, &letter, &number)) return false;
+  const char* form = nullptr;
+  Value data;
+  switch (letter) {
+    case 'A':
+    case 'R': form = kAlbumForm; data = tableWith("A_ID", makeInt(number)); break;
+    case 'P': form = kBandForm; data = tableWith("P_ID", makeInt(number)); break;
+    case 'C': form = kCategoryForm; data = tableWith("Genre Code", makeInt(number)); break;
+    case 'G': return false;
+    default:
+      ShowMessage(makeString("Unknown Hyperlink Type"));
+      return true;
+  }
+  Value keep = self();
+  Value previous = setCursor(waitCursor());
+  hotCursor_ = false;
+  app->openScreen(form, data);
+  setCursor(kivNil);
+  (void)previous;
+  return true;
+}
+
+std::string DBForm::CitationTitle() { return recordText("NAME"); }
+
+std::string DBForm::CopiedText() {
+  std::string text = pagetext::plainText(view_.layout());
+  GuideApplication* app = theGuide();
+  const std::string guide = app ? app->AppText("Print Title", "Orvella") : std::string("Orvella");
+  const std::string title = CitationTitle();
+  std::string citation = "\"" + title + "\"";
+  Value pub = app ? app->AppTableEntry("PublicationName2") : kivNil;
+  if (isString(pub)) citation += ", " + std::string(stringView(pub));
+  citation += ", " + guide + ".";
+  return text + "\n\n" + citation + "\n";
+}
+
+// --- Scrolling -----------------------------------------------------------------------------------
+
+void DBForm::performOn(std::string_view control, std::string_view action, const Value& data) {
+  Value c = forms::findResourceQuietly(control);
+  if (c.type() == KIV_CONTROL_TYPE) kivPerform(c, makeString(action), data);
+}
+
+void DBForm::resetScroller() {
+  performOn("Text Scroller", "SetMax", makeInt(0));
+  performOn("Text Scroller", "SetMin", makeInt(0));
+  performOn("Text Scroller", "SetValue", makeInt(0));
+}
+
+void DBForm::updateScroller() {
+  performOn("Text Scroller", "SetMin", makeInt(0));
+  performOn("Text Scroller", "SetMax", makeInt(view_.maxScroll()));
+  performOn("Text Scroller", "SetPageInc", makeInt(view_.pageLines()));
+  performOn("Text Scroller", "SetValue", makeInt(view_.scroll()));
+}
+
+void DBForm::followScroller() {
+  kivControlObject* c = asControl(forms::findResourceQuietly("Text Scroller"));
+  Value value = c ? c->getProperty(makeString("Value")) : kivNil;
+  if (!value.is(KIV_INT_TYPE) || value.asInt() == view_.scroll()) return;
+  view_.setScroll(value.asInt());
+  scrollValue_ = view_.scroll();
+  DrawText();
+}
+
+void DBForm::scrollBy(const char* action, const Value& data) {
+  Value scroller = forms::findResourceQuietly("Text Scroller");
+  if (scroller.type() == KIV_CONTROL_TYPE) {
+    kivPerform(scroller, makeString(action), data);
+    followScroller();
+    return;
+  }
+  // Without a scroller the keys move the page themselves.
+  const std::string_view a(action);
+  const KIVINT now = view_.scroll();
+  const KIVINT page = view_.pageLines();
+  const KIVINT next = a == "ScrollUp" ? now - 1 : a == "ScrollDown" ? now + 1 : a == "PageUp" ? now - page
+                      : a == "PageDown" ? now + page : data.asInt();
+  view_.setScroll(next);
+  scrollValue_ = view_.scroll();
+  if (view_.scroll() != now) DrawText();
+}
+
+void DBForm::keyDown(KIVINT character, KIVINT flags) {
+  Value keep = self();
+  const bool alt = (flags & KIV_FLAG_ALT) != 0;
+  switch (character) {
+    case KIV_KEY_UP: scrollBy("ScrollUp", kivNil); return;
+    case KIV_KEY_DOWN: scrollBy("ScrollDown", kivNil); return;
+    case KIV_KEY_PAGE_UP: scrollBy("PageUp", kivNil); return;
+    case KIV_KEY_PAGE_DOWN: scrollBy("PageDown", kivNil); return;
+    case KIV_KEY_HOME: scrollBy("SetValue", makeInt(0)); return;
+    case KIV_KEY_END: scrollBy("SetValue", makeInt(view_.maxScroll())); return;
+    case KIV_KEY_LEFT:
+      if (!alt) {
+        PreviousRecord();
+        return;
+      }
+      break;
+    case KIV_KEY_RIGHT:
+      if (!alt) {
+        NextRecord();
+        return;
+      }
+      break;
+    case kCopyKey:
+      copyTextToClipboard(makeString(CopiedText()));
+      return;
+    default:
+      if ((flags & KIV_FLAG_CONTROL) && (character == 'c' || character == 'C')) {
+        copyTextToClipboard(makeString(CopiedText()));
+        return;
+      }
+      break;
+  }
+  GuideForm::keyDown(character, flags);
+}
+
+void DBForm::mouseWheel(KIVINT, KIVINT, KIVINT steps, KIVINT) {
+  if (kivControlObject* c = asControl(forms::findResourceQuietly("Text Scroller"))) {
+    c->wheel(steps * kWheelLines);
+    return;
+  }
+  scrollBy("SetValue", makeInt(view_.scroll() + steps * kWheelLines));
+}
+
+// --- Pointer -------------------------------------------------------------------------------------
+
+void DBForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  Value keep = self();
+  const Value target = HotTargetAt(x, y);
+  if (isString(target) && FollowLink(stringView(target))) return;
+  GuideForm::mouseDown(x, y, flags, clicks);
+}
+
+void DBForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
+  GuideForm::mouseMove(x, y, flags);
+  const bool overHot = isString(HotTargetAt(x, y));
+  if (overHot == hotCursor_) return;
+  hotCursor_ = overHot;
+  putProperty(makeString("Hot Spot Rollover Cursor Active"), makeBool(overHot));
+  setCursor(overHot ? handCursor() : kivNil);
+}
+
+// --- Records -------------------------------------------------------------------------------------
+
+void DBForm::LoadRecord() {
+  Database* d = db();
+  record_ = d ? d->GetRecord(tableName_, recordNumber_) : kivNil;
+  laidOut_ = false;
+}
+
+bool DBForm::HasPreviousRecord() { return recordNumber_ > 0; }
+
+bool DBForm::HasNextRecord() {
+  Database* d = db();
+  return d && recordNumber_ + 1 < d->CountOf(tableName_);
+}
+
+void DBForm::recordStep(const Value& before) {
+  GuideApplication* app = theGuide();
+  if (!isTrue(lookup("Include In History"))) return;
+  if (app && app->AppFlag("CorrectHistory", false)) {
+    pushHistory(name(), historyState());
+  } else {
+    // The entry of the record left keeps where its page was scrolled to.
+    updateHistoryEntry(before);
+    pushHistory(name(), historyState());
+  }
+  updateHistoryButtons();
+}
+
+void DBForm::PreviousRecord() {
+  if (!HasPreviousRecord()) return;
+  Value keep = self();
+  Value before = historyState();
+  Value previous = setCursor(waitCursor());
+  --recordNumber_;
+  scrollValue_ = 0;
+  resetScroller();
+  LoadRecord();
+  draw();
+  forms::flushScreen();
+  setCursor(previous);
+  recordStep(before);
+}
+
+void DBForm::NextRecord() {
+  if (!HasNextRecord()) return;
+  Value keep = self();
+  Value before = historyState();
+  Value previous = setCursor(waitCursor());
+  ++recordNumber_;
+  scrollValue_ = 0;
+  resetScroller();
+  LoadRecord();
+  draw();
+  forms::flushScreen();
+  setCursor(previous);
+  recordStep(before);
+}
+
+void DBForm::enableNamed(std::string_view name, bool enable) {
+  Value c = forms::findResourceQuietly(name);
+  kivControlObject* control = asControl(c);
+  if (!control || control->isEnabled() == enable) return;
+  control->setEnabled(enable);
+}
+
+void DBForm::UpdateRecordButtons() {
+  enableNamed("Previous Record Button", HasPreviousRecord());
+  enableNamed("Next Record Button", HasNextRecord());
+}
+
+void DBForm::showText(std::string_view key, std::string_view fallback) {
+  GuideApplication* app = theGuide();
+  ShowMessage(makeString(app ? app->AppText(key, fallback) : std::string(fallback)));
+}
+
+// The dialogs these open come with the content dialogs; until then each says so.
+void DBForm::ShowMore() { showText(kErrorNotAvailable, "This part of the guide is not on this disc."); }
+void DBForm::PlayAudioClip() { showText(kErrorNotAvailable, "This part of the guide is not on this disc."); }
+void DBForm::ShowPhoto() { showText(kErrorNotAvailable, "This part of the guide is not on this disc."); }
+void DBForm::PlayVideoClip() { showText(kErrorNotAvailable, "This part of the guide is not on this disc."); }
+
+bool DBForm::TextTooWide(std::string_view itemName, std::string_view text) {
+  DrawingContext* dc = forms::drawing();
+  kivTableObject* item = asTable(resolve(lookup(itemName)));
+  if (!dc || !item) return false;
+  const gfx::IntRect r = forms::regionBox(resolve(item->get("Text Rect")));
+  return dc->measureText(text, resolve(item->get("Font"))).width > r.width;
+}
+
+std::string DBForm::BoldLabel(std::string_view key, std::string_view fallback) {
+  GuideApplication* app = theGuide();
+  return "{\\b " + pagetext::escapeRichText(app ? app->AppText(key, fallback) : std::string(fallback)) + "}";
+}
+
+void DBForm::horizonsCommand() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable("HorizonsDlg")) {
+    app->openScreen("HorizonsDlg", kivNil);
+    return;
+  }
+  Value data = tableWith("PickAHitYourself", makeBool(true));
+  const KIVINT pid = recordInt("P_ID", -1);
+  if (pid >= 0) asTable(data)->put("ExcludeThisPID", makeInt(pid));
+  Value result = runDialog(makeString("HorizonsDlg"), data);
+  kivTableObject* r = asTable(result);
+  if (!r || !isTrue(r->get(kAccepted))) return;
+  Value type = r->get("Jump Type");
+  const std::string_view kind = isString(type) ? stringView(type) : std::string_view();
+  if (kind == "ALBUM") {
+    app->openScreen(kAlbumForm, tableWith("A_ID", r->get("A_ID")));
+  } else if (kind == "BAND") {
+    app->openScreen(kBandForm, tableWith("P_ID", r->get("P_ID")));
+  } else {
+    ShowMessage(makeString("Invalid Jump Type"));
+  }
+}
+
+void DBForm::shoppingListCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kShopListForm, kivNil);
+}
+
+void DBForm::controlChosen(const Value& control) {
+  Value keep = self();
+  Value id = identifierOf(control);
+  if (isString(id) && runCommand<DBForm>(*this, commands(), stringView(id))) return;
+  GuideForm::controlChosen(control);
+}

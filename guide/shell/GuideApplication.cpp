@@ -1,0 +1,477 @@
+#include "guide/shell/GuideApplication.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "framework/forms/FormNavigation.h"
+#include "framework/forms/FormObject.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/History.h"
+#include "framework/forms/GuideDialogs.h"
+#include "framework/forms/MessageDlg.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/media/MpegAudio.h"
+#include "framework/object/FileName.h"
+#include "framework/object/Reference.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/Cursor.h"
+#include "framework/runtime/DesktopServices.h"
+#include "framework/runtime/EventLoop.h"
+#include "framework/runtime/Resources.h"
+#include "framework/runtime/Runtime.h"
+#include "guide/controls/GuideControls.h"
+#include "guide/data/Database.h"
+#include "guide/screens/GuideScreens.h"
+#include "guide/shell/FormTable.h"
+#include "guide/shell/GuideKeys.h"
+#include "guide/shell/GuideShell.h"
+#include "guide/shell/ScreenGrab.h"
+#include "platform/core/Platform.h"
+#include "platform/core/files/SystemPaths.h"
+
+namespace fs = std::filesystem;
+using namespace guidekey;
+
+namespace {
+
+// Settings the guide starts from; the registry stand-in and the settings files override them.
+void putGuideDefaults(kivTableObject* env) {
+  const std::pair<const char*, bool> flags[] = {
+      {"MaximizeWindow", false}, {"DisableDrawingAttributeCaching", true}, {"ActiveVideoPalette", true},
+      {"FullScreenVideo", false}, {kShowIntro, true}, {"OffscreenPalette", true},
+      {kNonCommerce, true}, {kMpeg, false}, {kUseCompiledResources, false},
+  };
+  for (const auto& [key, flag] : flags) env->put(key, makeBool(flag));
+  // The disc keeps its pictures and sounds at its root, beside the screens.
+  env->put(kMediaPath, makeString("."));
+  // The demo store answers on the loopback interface only.
+  env->put(kUrlHomePage, makeString("http://127.0.0.1:8642/"));
+  env->put("URLShoppingPage", makeString("http://127.0.0.1:8642/basket"));
+  env->put(kUploadStringFromId, makeString("?from=orvella"));
+  env->put("UploadStringAlbumID", makeString("&album="));
+  // What the entry checks a disc by before the window opens.
+  env->put("StartupForm", makeString("toc.tbl"));
+}
+
+constexpr const char* kCloseWindowCommand = "Close Window";
+
+std::string settingText(std::string_view key) { return getTextSetting(key, ""); }
+
+}  // namespace
+
+GuideApplication* theGuide() { return dynamic_cast<GuideApplication*>(theApplication()); }
+
+GuideApplication::GuideApplication(const Value& arguments, FrameworkLayers* layers)
+    : arguments_(arguments), layers_(layers) {
+  // Written into the application's own table: the application is not installed yet, so
+  // putDefault would write nowhere.
+  environment = makeTable();
+  putGuideDefaults(asTable(environment));
+}
+
+GuideApplication::~GuideApplication() = default;
+
+media::MpegAudio* GuideApplication::mpegAudio() { return layers_ ? layers_->mpegAudio() : nullptr; }
+
+// --- Lookups ----------------------------------------------------------------------------------
+
+Value GuideApplication::AppTableEntry(const Value& key) {
+  if (!isString(key)) return kivNil;
+  Value found = forms::findResourceQuietly(stringView(key));
+  if (!found.isNil()) return found;
+  Value table = forms::findResourceQuietly(kAppTable);
+  if (kivTableObject* t = asTable(table)) return t->get(key);
+  return kivNil;
+}
+
+Value GuideApplication::AppTableEntry(std::string_view key) { return AppTableEntry(makeString(key)); }
+
+std::string GuideApplication::AppText(std::string_view key, std::string_view fallback) {
+  Value text = AppTableEntry(key);
+  return isString(text) ? std::string(stringView(text)) : std::string(fallback);
+}
+
+Value GuideApplication::AppPref(std::string_view key) {
+  Value table = forms::findResourceQuietly(kAppTable);
+  if (kivTableObject* t = asTable(table)) {
+    if (kivTableObject* prefs = asTable(t->get(kAppPrefs))) {
+      if (const Value* v = prefs->find(key)) return *v;
+    }
+  }
+  return getSetting(key);
+}
+
+Value GuideApplication::AppPrefOr(std::string_view key, const Value& fallback) {
+  Value v = AppPref(key);
+  return v.isNil() ? fallback : v;
+}
+
+bool GuideApplication::AppFlag(std::string_view key, bool fallback) {
+  Value v = AppPref(key);
+  if (v.type() == KIV_BOOLEAN_TYPE) return v.asInt() != 0;
+  return getFlagSetting(key, fallback);
+}
+
+std::string GuideApplication::AudioPath() {
+  const std::string fallback = joinDirectory(getSetting(kSourceDisk), "media/audio");
+  if (AppFlag(kDebug, false)) {
+    Value v = AppPrefOr(kAudioPath, makeString(fallback));
+    if (isString(v)) return std::string(stringView(v));
+  }
+  return fallback;
+}
+
+std::string GuideApplication::VideoPath() {
+  const std::string disc = settingText(kSourceDisk);
+  const bool debug = AppFlag(kDebug, false);
+  if (!disc.empty()) {
+    const std::string fallback = joinDirectory(getSetting(kSourceDisk), "media/movies");
+    if (debug) {
+      Value v = AppPrefOr(kVideoPath, makeString(fallback));
+      if (isString(v)) return std::string(stringView(v));
+    }
+    return fallback;
+  }
+  const std::string setting = settingText(kVideoPath);
+  return debug && !setting.empty() ? setting : "movies";
+}
+
+// --- Globals ----------------------------------------------------------------------------------
+
+std::string GuideApplication::globalsPath() const {
+  if (!globalsPath_.empty()) return globalsPath_;
+  if (auto directory = platform::userDataDirectory("orvell")) return joinPath(*directory, "globals.kiv");
+  // No home to keep it in: beside the program, as the guide always did.
+  return joinDirectory(programDirectory(), "globals.kiv");
+}
+
+void GuideApplication::LoadGlobals() {
+  GlobalsFile::Loaded loaded = GlobalsFile(globalsPath()).load();
+  globals_ = loaded.globals;
+  globalsNotice_ = loaded.notice;
+}
+
+bool GuideApplication::SaveGlobals() {
+  if (!asTable(globals_)) return false;
+  if (platform::Status saved = GlobalsFile(globalsPath()).save(globals_); !saved) {
+    showAlert(makeString(saved.error()));
+    return false;
+  }
+  return true;
+}
+
+void GuideApplication::reportGlobalsNotice() {
+  if (globalsNotice_.empty()) return;
+  std::string text = AppText(kNoticeGlobalsDamaged, "");
+  text = text.empty() ? globalsNotice_ : text + "\n" + globalsNotice_;
+  globalsNotice_.clear();
+  std::fprintf(stderr, "orvell: %s\n", text.c_str());
+  showAlert(makeString(text));
+}
+
+Value GuideApplication::SystemOptions() {
+  if (!asTable(globals_)) globals_ = makeTable();
+  kivTableObject* g = asTable(globals_);
+  Value options = g->get(kSystemOptions);
+  if (!asTable(options)) {
+    options = makeTable();
+    g->put(kSystemOptions, options);
+  }
+  kivTableObject* o = asTable(options);
+  const std::pair<const char*, bool> flags[] = {
+      {kFullWindowVideo, false}, {kShowProgramExitDialog, true}, {kShowThisDayInMusic, true},
+      {kPlayAudioTutorial, true}, {kMpegUseFloatingPoint, false},
+  };
+  for (const auto& [key, flag] : flags) {
+    if (o->get(key).type() != KIV_BOOLEAN_TYPE) o->put(key, makeBool(flag));
+  }
+  if (o->get(kMpegAudioQuality).type() != KIV_INT_TYPE) o->put(kMpegAudioQuality, makeInt(4));
+  return options;
+}
+
+bool GuideApplication::optionFlag(std::string_view key) { return isTrue(asTable(SystemOptions())->get(key)); }
+
+KIVINT GuideApplication::optionInt(std::string_view key) { return asTable(SystemOptions())->get(key).asInt(); }
+
+// --- Exit ---------------------------------------------------------------------------------------
+
+bool GuideApplication::ConfirmExit() {
+  // A second close request while the question is open is the same question.
+  if (confirmingExit_) return false;
+  Value options = SystemOptions();
+  if (!optionFlag(kShowProgramExitDialog)) return true;
+  if (!screenAvailable(kExitDlg)) return true;
+  confirmingExit_ = true;
+  Value result = runDialog(makeString(kExitDlg));
+  confirmingExit_ = false;
+  kivTableObject* r = asTable(result);
+  if (!r || !isTrue(r->get(kAccepted))) return false;
+  Value show = r->get(kShowProgramExitDialog);
+  if (show.type() == KIV_BOOLEAN_TYPE) asTable(options)->put(kShowProgramExitDialog, show);
+  return true;
+}
+
+void GuideApplication::requestExit() {
+  if (exitConfirmed_ || !ConfirmExit()) return;
+  exitConfirmed_ = true;
+  requestQuit();
+}
+
+void GuideApplication::command(const Value& value) {
+  if (isString(value) && stringView(value) == kCloseWindowCommand) {
+    requestExit();
+    return;
+  }
+  kivApplication::command(value);
+}
+
+void GuideApplication::key(KIVINT code, KIVINT flags) {
+  const bool alt = (flags & KIV_FLAG_ALT) != 0;
+  const bool control = (flags & KIV_FLAG_CONTROL) != 0;
+  if (code == 4 * KIV_KEY_F1 && alt) {
+    requestExit();
+    return;
+  }
+  if (code == 4 * KIV_KEY_F1) return;
+  if (control && (code == 'q' || code == 'Q' || code == 17)) {
+    requestExit();
+    return;
+  }
+  // Back and forward work on every screen, the framework's plain ones too.
+  if (alt && (code == KIV_KEY_LEFT || code == KIV_KEY_RIGHT) && !confirmingExit_) {
+    if (code == KIV_KEY_LEFT && canGoBack()) goBack();
+    if (code == KIV_KEY_RIGHT && canGoForward()) goForward();
+    return;
+  }
+  if (code == 11 * KIV_KEY_F1) {
+    if (AppFlag(kDebug, false)) saveScreenGrab();
+    return;
+  }
+  kivApplication::key(code, flags);
+}
+
+void GuideApplication::saveScreenGrab() {
+  DrawingContext* dc = forms::drawing();
+  if (!dc) return;
+  std::string directory = platform::userDataDirectory("orvell") ? *platform::userDataDirectory("orvell") : ".";
+  const std::string path = joinPath(directory, "grab" + std::to_string(grabCounter_) + ".bmp");
+  if (platform::Status saved = writeScreenGrab(dc->screen(), path); !saved) {
+    showAlert(makeString(saved.error()));
+    return;
+  }
+  ++grabCounter_;
+}
+
+void GuideApplication::showHelp(KIVINT context) {
+  Value helpPath = AppPref(kHelpPath);
+  std::string file;
+  if (isString(helpPath) && !stringView(helpPath).empty()) {
+    file = joinDirectory(helpPath, "orvell.hlp");
+  } else if (auto found = findMediaFile("orvell.hlp")) {
+    file = *found;
+  } else {
+    file = joinDirectory(programDirectory(), "orvell.hlp");
+  }
+  openHelp(makeString(file), context);
+}
+
+// --- Start-up -------------------------------------------------------------------------------------
+
+std::string GuideApplication::resourceFile(std::string_view shortName) {
+  std::string name(shortName);
+  name += getFlagSetting(kUseCompiledResources, false) ? ".kiv" : ".tbl";
+  Value resourcePath = getSetting(kResourcePath);
+  return isString(resourcePath) ? joinDirectory(resourcePath, name) : name;
+}
+
+void GuideApplication::RegisterNamedTable(std::string_view shortName, std::string_view name) {
+  Value table = loadResource(resourceFile(shortName));
+  if (!asTable(resources)) resources = makeTable();
+  asTable(resources)->put(name, table);
+}
+
+void GuideApplication::RegisterForm(std::string_view className, std::string_view shortName) {
+  Value data = makeTable();
+  asTable(data)->put("Class", makeString(className));
+  asTable(data)->put("Resource Table", makeReference(makeString(resourceFile(shortName))));
+  Value form = makeForm(data);
+  if (!asTable(resources)) resources = makeTable();
+  asTable(resources)->put(className, form);
+}
+
+bool GuideApplication::screenAvailable(std::string_view className) {
+  const FormTableRow* row = findFormTableRow(className);
+  if (!row) return false;
+  Value classes = asTable(resources) ? asTable(resources)->get("Classes") : kivNil;
+  if (!asTable(classes) || !asTable(classes)->contains(makeString(className))) return false;
+  return findMediaFile(resourceFile(row->shortName)).has_value();
+}
+
+void GuideApplication::openScreen(std::string_view className, const Value& data) {
+  if (!screenAvailable(className)) {
+    ShowMessage(makeString(AppText(kErrorNotAvailable, "This part of the guide is not on this disc.")));
+    return;
+  }
+  goToForm(makeString(className), data);
+}
+
+bool GuideApplication::findDisc() {
+  // A desktop that cannot ask (a headless run) answers OK at once; after this many answers
+  // the prompt counts as cancelled rather than asking for ever.
+  constexpr int kMaxPrompts = 50;
+  int prompts = 0;
+  while (!findMediaFile(resourceFile("toc"))) {
+    std::string where = mediaDirectory();
+    if (where.ends_with("/.")) where.resize(where.size() - 2);
+    if (where == ".") where = fs::current_path().string();
+    const std::string prompt = "Please insert the " + productTitle() + " CD_ROM and press OK.\n\n(Looked for \"" +
+                               resourceFile("toc") + "\" in " + where + ".)";
+    if (++prompts > kMaxPrompts || !askOkCancel(makeString(prompt))) {
+      startAbandoned_ = true;
+      quitFlag() = true;
+      requestQuit();
+      return false;
+    }
+    pumpFor(50);
+  }
+  return true;
+}
+
+void GuideApplication::registerClasses() {
+  if (classesRegistered_) return;
+  classesRegistered_ = true;
+  registerGuideControls();
+  registerGuideDialogs();
+  registerGuideScreens();
+  registerGuideShell();
+  // Forms, controls and hot text show the guide's pointing hand.
+  if (!asTable(resources)) resources = makeTable();
+  asTable(resources)->put("WaitCursor", programCursor(kHandCursorId));
+  asTable(resources)->put("RolloverCursor", programCursor(kHandCursorId));
+}
+
+void GuideApplication::initialize() {
+  registerClasses();
+  // The window's close button asks before the guide ends; a quit the program requests itself
+  // (after the question, or a script's) ends it at once.
+  if (hasEventLoop()) {
+    eventLoop().translator().onCloseRequest([] {
+      kivEvent close;
+      close.kind = KIV_EVENT_COMMAND;
+      close.time = kivNow();
+      close.value1 = makeString(kCloseWindowCommand);
+      postEvent(close);
+    });
+  }
+  Value previousCursor = setCursor(systemCursor(platform::SystemCursor::wait));
+  if (!findDisc()) {
+    setCursor(previousCursor);
+    return;
+  }
+  if (getFlagSetting(kFullInstall, false)) {
+    putSetting(kResourcePath, makeString(joinDirectory(programDirectory(), getTextSetting(kMediaPath, "."))), false);
+  }
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  RegisterNamedTable("orvell", kAppTable);
+  RegisterNamedTable("data/database", kDatabaseTable);
+  putSetting(kSystemPlatform, makeString("LINUX"), false);
+  putSetting(kVideoExtension, makeString(getFlagSetting(kMpeg, false) ? "mpg" : "avi"), false);
+  putSetting(kAudioExtension, makeString("wav"), false);
+  putSetting(kAudioClipExtension, makeString("mpg"), false);
+  for (const FormTableRow& row : formTable()) RegisterForm(row.className, row.shortName);
+  LoadGlobals();
+  // The window comes back as the user left it.
+  if (platform::Platform* platform = currentPlatform(); platform && platform->window()) {
+    Value fullScreen = asTable(globals_)->get(kWindowFullScreen);
+    if (fullScreen.type() == KIV_BOOLEAN_TYPE && isTrue(fullScreen) != platform->window()->isFullScreen()) {
+      platform->window()->setFullScreen(isTrue(fullScreen));
+    }
+  }
+  setCursor(previousCursor);
+}
+
+void GuideApplication::openDatabase() {
+  DatabaseSettings settings;
+  settings.description = forms::findResourceQuietly(kDatabaseTable);
+  settings.debug = AppFlag(kDebug, false);
+  settings.databasePath = AppPref(kDatabasePath);
+  settings.sourceDisk = settingText(kSourceDisk);
+  settings.programDirectory = std::string(stringView(programDirectory()));
+  settings.fullInstall = getFlagSetting(kFullInstall, false);
+  settings.genreMap = AppTableEntry(kGenreMap);
+  database_ = Database::Open(settings);
+}
+
+void GuideApplication::start() {
+  if (startAbandoned_ || quitFlag()) return;
+  Value previousCursor = setCursor(systemCursor(platform::SystemCursor::wait));
+  openDatabase();
+  setCursor(previousCursor);
+  if (DrawingContext* dc = forms::drawing()) dc->setForeground(1);
+  reportGlobalsNotice();
+  if (static_cast<std::int64_t>(std::time(nullptr)) <= 0) {
+    ShowMessage(AppTableEntry(kErrorInvalidSystemDate));
+    startAbandoned_ = true;
+    requestQuit();
+    return;
+  }
+  if (getFlagSetting(kShowIntro, true)) {
+    // Arriving as from the introduction: a fresh history, the tutorial and the day's
+    // anniversaries, each as the options allow.
+    Value arrival = makeTable();
+    asTable(arrival)->put(kPlayAudioTutorial, makeBool(true));
+    asTable(arrival)->put(kShowThisDayInMusic, makeBool(true));
+    asTable(arrival)->put(kCameFromMovieForm, makeBool(true));
+    goToForm(makeString(kTocForm), arrival);
+  } else {
+    goToForm(makeString(kTocForm), kivNil);
+  }
+}
+
+// --- Shutdown -------------------------------------------------------------------------------------
+
+void GuideApplication::shutdown() {
+  if (kivFormObject* form = currentFormObject()) form->close();
+  currentForm = kivNil;
+  if (startAbandoned_) return;
+  if (platform::Platform* platform = currentPlatform(); platform && platform->window() && asTable(globals_)) {
+    asTable(globals_)->put(kWindowFullScreen, makeBool(platform->window()->isFullScreen()));
+  }
+  SaveGlobals();
+  if (getFlagSetting(kShowIntro, true)) showLogo();
+  if (DrawingContext* dc = forms::drawing()) {
+    dc->rectangleInColour(0, 0, dc->mediaWidth(), dc->mediaHeight(), 1);
+    forms::flushScreen();
+  }
+  deleteTemporaryFiles();
+  setCursor(kivNil);
+}
+
+void GuideApplication::showLogo() {
+  DrawingContext* dc = forms::drawing();
+  if (!dc) return;
+  Value logo = forms::imageOf(makeString("kivLogo.rle"));
+  if (logo.isNil()) return;
+  // A true-colour display has no palette to fade: the logo is drawn and shown at once.
+  dc->setOrigin(0, 0);
+  dc->resetClip();
+  dc->rectangleInColour(0, 0, dc->mediaWidth(), dc->mediaHeight(), 1);
+  dc->drawImage(logo, 0, 0, 0, 0, 0, 0);
+  forms::flushScreen();
+  discardEvents(KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN);
+  (void)nextEvent(KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN, 2000);
+}
+
+void GuideApplication::deleteTemporaryFiles() {
+  for (const char* key : {kTempUrlFileName, kTempHtmlFileName}) {
+    Value name = AppTableEntry(key);
+    if (!isString(name) || stringView(name).empty()) continue;
+    std::error_code error;
+    fs::remove(joinDirectory(programDirectory(), stringView(name)), error);
+  }
+}

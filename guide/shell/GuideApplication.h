@@ -1,0 +1,126 @@
+// GuideApplication: the guide's application object. It names the program, puts the guide's
+// default settings, registers the guide's classes and its form table, finds the disc, loads the
+// application table and the database description, keeps the user's globals, opens the database
+// at start, and leaves through the exit confirmation and the logo. Every screen reads its texts,
+// preferences, options, database and MPEG audio service from here rather than from statics.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "framework/runtime/Application.h"
+#include "framework/runtime/FrameworkLayers.h"
+#include "guide/shell/GlobalsFile.h"
+
+namespace media {
+class MpegAudio;
+}
+
+class GuideApplication : public kivApplication {
+ public:
+  // `layers` may be null in tests that run no window.
+  GuideApplication(const Value& arguments, FrameworkLayers* layers);
+  ~GuideApplication() override;
+
+  std::string windowTitle() const override { return "Orvella"; }
+  std::string shortName() const override { return "Orvell"; }
+  std::string productTitle() const override { return "Orvella"; }
+  std::string versionString() const override { return "1.0"; }
+
+  void initialize() override;
+  void start() override;
+  void shutdown() override;
+  // "Close Window" (the window's close button, see initialize) asks ConfirmExit.
+  void command(const Value& value) override;
+  // Alt+F4 and Ctrl+Q ask ConfirmExit; Alt+Left and Alt+Right go back and forward on every
+  // screen; F11 saves a screen grab under "Debug".
+  void key(KIVINT code, KIVINT flags) override;
+  // The disc's help page at the topic, in the desktop's browser.
+  void showHelp(KIVINT context) override;
+
+  // --- Lookups every screen uses ---
+  // Property lookup of the name (the current form may override a text), then "AppTable"; nil
+  // for a key that is not a string or is found nowhere.
+  Value AppTableEntry(const Value& key);
+  Value AppTableEntry(std::string_view key);
+  // The application table's "AppPrefs" entry, else the setting.
+  Value AppPref(std::string_view key);
+  Value AppPrefOr(std::string_view key, const Value& fallback);
+  bool AppFlag(std::string_view key, bool fallback);
+  // The text of AppTableEntry, or `fallback` when the entry is no string.
+  std::string AppText(std::string_view key, std::string_view fallback);
+  std::string AudioPath();
+  std::string VideoPath();
+
+  // --- The globals ---
+  // The table of everything remembered between runs; always a table after initialize.
+  Value& globals() { return globals_; }
+  // The globals' "System Options", made with the defaults (and stored) when absent; the defaults
+  // fill in keys a table from an older run lacks.
+  Value SystemOptions();
+  bool optionFlag(std::string_view key);
+  KIVINT optionInt(std::string_view key);
+  void LoadGlobals();
+  bool SaveGlobals();
+  // Where the globals live: "globals.kiv" in the user's data directory.
+  std::string globalsPath() const;
+  void setGlobalsPath(std::string path) { globalsPath_ = std::move(path); }
+
+  // True when the program may end: the exit dialog, unless the options say not to ask.
+  bool ConfirmExit();
+  // Asks ConfirmExit and, when it allows, ends the event loop without asking again.
+  void requestExit();
+
+  // --- What the application owns ---
+  const Value& database() const { return database_; }
+  Value& searchInfo() { return searchInfo_; }
+  media::MpegAudio* mpegAudio();
+  const Value& arguments() const { return arguments_; }
+
+  // The file a resource's short name stands for: the short name and ".kiv" or ".tbl", joined
+  // to "ResourcePath" when that is set.
+  std::string resourceFile(std::string_view shortName);
+  // Loads a table resource and registers it as a named resource.
+  void RegisterNamedTable(std::string_view shortName, std::string_view name);
+  // Registers the form {"Class": className, "Resource Table": reference to the file} under the
+  // class name.
+  void RegisterForm(std::string_view className, std::string_view shortName);
+  // Whether the screen or dialog can be opened: its class is built by this program and its
+  // resource file is on the disc. Menus offer only what is available.
+  bool screenAvailable(std::string_view className);
+  // Opens a screen, or tells the user it is not in this edition.
+  void openScreen(std::string_view className, const Value& data);
+
+  // Set when the disc prompt was cancelled or the clock is not set: shutdown then does nothing
+  // but close the form.
+  bool startAbandoned() const { return startAbandoned_; }
+  KIVINT grabCounter() const { return grabCounter_; }
+
+ private:
+  bool findDisc();
+  void registerClasses();
+  void openDatabase();
+  void showLogo();
+  void deleteTemporaryFiles();
+  void saveScreenGrab();
+  // The globals could not be read: tell the user once the window shows.
+  void reportGlobalsNotice();
+
+  Value arguments_;
+  FrameworkLayers* layers_ = nullptr;
+  Value database_;
+  Value searchInfo_;
+  Value globals_;
+  KIVINT grabCounter_ = 0;
+  KIVINT fadeDuration_ = 200;
+  bool startAbandoned_ = false;
+  bool exitConfirmed_ = false;
+  bool confirmingExit_ = false;
+  bool classesRegistered_ = false;
+  std::string globalsPath_;
+  std::string globalsNotice_;
+};
+
+// The installed application when it is the guide's, or null (tools, framework tests).
+GuideApplication* theGuide();

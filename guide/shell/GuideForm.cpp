@@ -1,0 +1,435 @@
+#include "guide/shell/GuideForm.h"
+
+#include <filesystem>
+#include <string>
+
+#include "framework/forms/ControlObject.h"
+#include "framework/forms/FormNavigation.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/History.h"
+#include "framework/forms/MessageDlg.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/media/MpegAudio.h"
+#include "framework/media/Sound.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/Cursor.h"
+#include "framework/runtime/Resources.h"
+#include "framework/runtime/Runtime.h"
+#include "guide/shell/GuideApplication.h"
+#include "guide/shell/GuideKeys.h"
+#include "platform/core/Platform.h"
+
+using namespace guidekey;
+
+namespace {
+
+constexpr KIVINT kEnter = 13;
+constexpr KIVINT kBackspace = 8;
+
+// The system menu's selections and the screens they open; a selection whose screen is not on
+// the disc is offered disabled.
+struct MenuScreen {
+  const char* selection;
+  const char* className;
+};
+constexpr MenuScreen kMenuScreens[] = {
+    {"Albums", kAlbumForm},      {"Bands", kBandForm},         {"Categories", kCategoryForm},
+    {"Tallyrank Charts", kChartForm}, {"Shopping List", kShopListForm}, {"Search", kSearchDlg},
+    {"Credits", kCreditsDlg},    {"History", kHistoryDlg},    {"Options", kSystemOptionsDlg},
+};
+
+Value tableWith(std::string_view key, const Value& value) {
+  Value t = makeTable();
+  asTable(t)->put(key, value);
+  return t;
+}
+
+bool accepted(const Value& result) {
+  kivTableObject* r = asTable(result);
+  return r && isTrue(r->get(kAccepted));
+}
+
+}  // namespace
+
+Value GuideForm::className() const {
+  static const Value name = makeString("GuideForm");
+  return name;
+}
+
+Value GuideForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new GuideForm(data)); }
+
+std::span<const Command<GuideForm>> GuideForm::barCommands() {
+  static const Command<GuideForm> commands[] = {
+      {"Go Back", &GuideForm::goBackCommand},
+      {"Go Forward", &GuideForm::goForwardCommand},
+      {"System Menu", &GuideForm::systemMenuCommand},
+      {"OnLine", &GuideForm::goOnLine},
+      {"Search", &GuideForm::searchCommand},
+  };
+  return commands;
+}
+
+std::span<const Command<GuideForm>> GuideForm::systemSelections() {
+  static const Command<GuideForm> selections[] = {
+      {"Quit", &GuideForm::quitSelection},          {"TOC", &GuideForm::tocSelection},
+      {"Help", &GuideForm::showHelpForScreen},      {"Credits", &GuideForm::creditsSelection},
+      {"Search", &GuideForm::searchCommand},        {"History", &GuideForm::historySelection},
+      {"Options", &GuideForm::optionsSelection},    {"Print", &GuideForm::printSelection},
+  };
+  return selections;
+}
+
+std::span<const Command<GuideForm>> GuideForm::navSelections() {
+  static const Command<GuideForm> selections[] = {
+      {"TOC", &GuideForm::tocSelection},
+      {"Albums", &GuideForm::albumsSelection},
+      {"Bands", &GuideForm::bandsSelection},
+      {"Categories", &GuideForm::categoriesSelection},
+      {"Tallyrank Charts", &GuideForm::chartsSelection},
+      {"On-Line", &GuideForm::goOnLine},
+      {"Shopping List", &GuideForm::shoppingListSelection},
+  };
+  return selections;
+}
+
+Value GuideForm::identifierOf(const Value& control) {
+  kivControlObject* c = asControl(resolve(control));
+  if (!c) return kivNil;
+  Value id = resolve(c->property(kIdentifier));
+  return isString(id) ? id : kivNil;
+}
+
+// --- Opening and input ---------------------------------------------------------------------------
+
+void GuideForm::open(const Value& data) {
+  cursorControl_ = kivNil;
+  kivFormObject::open(data);
+  RefreshRollover();
+}
+
+void GuideForm::close() {
+  Value previous = setCursor(waitCursor());
+  kivFormObject::close();
+  cursorControl_ = kivNil;
+  setCursor(previous);
+}
+
+void GuideForm::activate() {
+  kivFormObject::activate();
+  RefreshRollover();
+}
+
+void GuideForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  Value keep = self();
+  kivFormObject::mouseDown(x, y, flags, clicks);
+  // The press may have led to another screen; this one then has nothing left to do.
+  if (currentFormObject() == this) RefreshRollover();
+}
+
+void GuideForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
+  kivFormObject::mouseMove(x, y, flags);
+  Value under = controlAt(x, y);
+  if (under.type() == cursorControl_.type() && (under.isNil() || under.as<kivObject>() == cursorControl_.as<kivObject>())) return;
+  cursorControl_ = under;
+  kivControlObject* c = asControl(under);
+  setCursor(c && c->isEnabled() ? rolloverCursor() : kivNil);
+}
+
+void GuideForm::RefreshRollover() {
+  KIVINT x = 0;
+  KIVINT y = 0;
+  kivEvent pending = peekEvent(KIV_EVENT_POINTER_MOVE, 0);
+  if (pending.kind == KIV_EVENT_POINTER_MOVE) {
+    x = pending.x;
+    y = pending.y;
+  } else if (kivApplication* app = theApplication()) {
+    x = app->lastPointerX;
+    y = app->lastPointerY;
+  }
+  Value under = controlAt(x, y);
+  cursorControl_ = under;
+  kivControlObject* c = asControl(under);
+  setCursor(c && c->isEnabled() ? rolloverCursor() : kivNil);
+}
+
+void GuideForm::keyDown(KIVINT character, KIVINT flags) {
+  if (character == KIV_KEY_F1) {
+    showHelpForScreen();
+  } else if (character == kEnter) {
+    // Enter means nothing to a screen; a control that wants it takes it through its own keys.
+    if (!activeControl_.isNil()) kivFormObject::keyDown(character, flags);
+  } else if (character == kBackspace && activeControl_.isNil()) {
+    // Backspace goes back unless a control (a text field) has the keyboard.
+    goBackCommand();
+  } else {
+    kivFormObject::keyDown(character, flags);
+  }
+}
+
+Value GuideForm::historyState() { return tableWith(kHistoryText, makeString("GuideForm!!!!")); }
+
+void GuideForm::controlChosen(const Value& control) {
+  Value keep = self();
+  Value id = identifierOf(control);
+  if (isString(id) && runCommand<GuideForm>(*this, barCommands(), stringView(id))) return;
+  kivFormObject::controlChosen(control);
+}
+
+void GuideForm::DrawTextItem(std::string_view itemName, const Value& text, bool redraw) {
+  DrawingContext* dc = forms::drawing();
+  kivTableObject* item = asTable(resolve(lookup(itemName)));
+  if (!dc || !item) return;
+  Value shown = text.isNil() ? resolve(item->get("Text")) : text;
+  const gfx::IntRect r = forms::regionBox(resolve(item->get("Text Rect")));
+  if (redraw) {
+    Value background = backgroundImage();
+    if (!background.isNil()) dc->drawImage(background, r.x, r.y, r.x, r.y, r.width, r.height);
+  }
+  Value previousFont = dc->setFont(resolve(item->get("Font")));
+  KIVINT previousColour = dc->setForeground(item->get("Text Color").asInt());
+  dc->setClip(r.x, r.y, r.width, r.height);
+  if (isString(shown)) dc->drawText(stringView(shown), r.x, r.y, r.width, r.height, 0, true);
+  dc->resetClip();
+  dc->setForeground(previousColour);
+  dc->setFont(previousFont);
+  forms::flushRelative(r.x, r.y, r.width, r.height);
+}
+
+// --- Navigation bar ---------------------------------------------------------------------------------
+
+void GuideForm::goBackCommand() {
+  if (!canGoBack()) return;
+  Value previous = setCursor(waitCursor());
+  goBack();
+  setCursor(previous);
+}
+
+void GuideForm::goForwardCommand() {
+  if (!canGoForward()) return;
+  Value previous = setCursor(waitCursor());
+  goForward();
+  setCursor(previous);
+}
+
+void GuideForm::goOnLine() {
+  GuideApplication* app = theGuide();
+  platform::Platform* platform = currentPlatform();
+  if (!app || !platform) return;
+  Value home = app->AppPref(kUrlHomePage);
+  if (!isString(home) || stringView(home).empty()) {
+    // A disc without a store says so.
+    ShowMessage(makeString(app->AppText(kMsgOnLineNotOpen, "The on-line store is not open.")));
+    return;
+  }
+  std::string url(stringView(home));
+  if (!app->AppFlag(kNonCommerce, false)) {
+    Value from = app->AppPref(kUploadStringFromId);
+    if (isString(from)) url += stringView(from);
+  }
+  // Only web addresses go to the browser: a setting must not make it open a local program.
+  if (!url.starts_with("http://") && !url.starts_with("https://")) {
+    ShowMessage(makeString("The on-line address is not a web address: " + url));
+    return;
+  }
+  if (platform::Status opened = platform->desktop().openUrl(url); !opened) {
+    ShowMessage(makeString(app->AppText(kMsgNoBrowserInstalled, "No web browser could be started.") + " (" + opened.error() + ")"));
+  }
+}
+
+void GuideForm::showHelpForScreen() {
+  Value context = lookup(kHelpContextId);
+  if (kivApplication* app = theApplication()) app->showHelp(context.type() == KIV_INT_TYPE ? context.asInt() : -1);
+}
+
+// --- The system menu -----------------------------------------------------------------------------------
+
+Value GuideForm::disabledSelections() {
+  Value list = makeList();
+  if (!CanPrint()) asList(list)->append(makeString("Print"));
+  if (GuideApplication* app = theGuide()) {
+    for (const MenuScreen& entry : kMenuScreens) {
+      if (!app->screenAvailable(entry.className)) asList(list)->append(makeString(entry.selection));
+    }
+  }
+  return list;
+}
+
+void GuideForm::ShowSystemMenu() {
+  Value keep = self();
+  Value result = runDialog(makeString(kSystemDlg), tableWith(kDisabledList, disabledSelections()));
+  kivTableObject* r = asTable(result);
+  if (r) DoSystemSelection(r->get(kSelection));
+}
+
+void GuideForm::DoSystemSelection(const Value& selection) {
+  if (!isString(selection)) return;
+  if (runCommand<GuideForm>(*this, systemSelections(), stringView(selection))) return;
+  DoNavSelection(selection);
+}
+
+void GuideForm::DoNavSelection(const Value& selection) {
+  if (isString(selection)) runCommand<GuideForm>(*this, navSelections(), stringView(selection));
+}
+
+void GuideForm::quitSelection() {
+  if (GuideApplication* app = theGuide()) app->requestExit();
+}
+
+void GuideForm::tocSelection() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kTocForm, kivNil);
+}
+
+void GuideForm::albumsSelection() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kAlbumForm, kivNil);
+}
+
+void GuideForm::bandsSelection() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kBandForm, kivNil);
+}
+
+void GuideForm::categoriesSelection() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kCategoryForm, kivNil);
+}
+
+void GuideForm::chartsSelection() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kChartForm, kivNil);
+}
+
+void GuideForm::shoppingListSelection() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kShopListForm, kivNil);
+}
+
+void GuideForm::creditsSelection() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable(kCreditsDlg)) {
+    app->openScreen(kCreditsDlg, kivNil);  // says it is not on this disc
+    return;
+  }
+  if (accepted(runDialog(makeString(kCreditsDlg)))) {
+    app->openScreen(kBandForm, tableWith("Active Genre", makeString("zonk")));
+  }
+}
+
+void GuideForm::OpenSearch() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable(kSearchDlg)) {
+    app->openScreen(kSearchDlg, kivNil);  // says it is not on this disc
+    return;
+  }
+  Value keep = self();
+  Value result = runDialog(makeString(kSearchDlg), tableWith(kSearchInfo, app->searchInfo()));
+  kivTableObject* r = asTable(result);
+  if (!r || !isTrue(r->get(kAccepted))) return;
+  app->searchInfo() = r->get(kSearchInfo);
+  kivTableObject* info = asTable(app->searchInfo());
+  if (!info) return;
+  Value jumpType = info->get("Jump Type");
+  Value results;
+  if (isString(jumpType) && stringView(jumpType) == "ALBUM") {
+    results = info->get("ALBUM RESULTS");
+  } else if (isString(jumpType) && stringView(jumpType) == "BAND") {
+    results = info->get("BAND RESULTS");
+  } else {
+    return;
+  }
+  kivList* hits = asList(results);
+  const KIVINT index = info->get("Jump Index").asInt();
+  if (!hits || index < 0 || index >= hits->count()) return;
+  const auto hit = static_cast<std::uint32_t>(hits->get(index).asInt());
+  Value data = tableWith("Search Results Active", makeBool(true));
+  asTable(data)->put("Record Number", makeInt(static_cast<KIVINT>(hit & 0xFFFFFF)));
+  switch (hit >> 24) {
+    case 0: app->openScreen(kBandForm, data); break;
+    case 1: app->openScreen(kAlbumForm, data); break;
+    default: break;
+  }
+}
+
+void GuideForm::ShowHistory() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable(kHistoryDlg)) {
+    app->openScreen(kHistoryDlg, kivNil);
+    return;
+  }
+  Value keep = self();
+  Value result = runDialog(makeString(kHistoryDlg));
+  kivTableObject* r = asTable(result);
+  if (!r || !isTrue(r->get(kAccepted)) || r->get(kJumpForm).isNil()) return;
+  jumpTo(r->get(kJumpIndex).asInt());
+  updateHistoryButtons();
+}
+
+void GuideForm::ShowOptions() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable(kSystemOptionsDlg)) {
+    app->openScreen(kSystemOptionsDlg, kivNil);
+    return;
+  }
+  Value keep = self();
+  Value result = runDialog(makeString(kSystemOptionsDlg), app->SystemOptions());
+  kivTableObject* r = asTable(result);
+  if (!r || !isTrue(r->get(kAccepted))) return;
+  r->remove(makeString(kAccepted));
+  asTable(app->globals())->put(kSystemOptions, result);
+}
+
+void GuideForm::PrintScreen() {
+  GuideApplication* app = theGuide();
+  if (app) ShowMessage(makeString(app->AppText("ErrorPrintingNotAvailable", "This screen cannot be printed.")));
+}
+
+// --- Clips -------------------------------------------------------------------------------------------------
+
+void GuideForm::PlayAudioFile(std::string_view fileName) {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  // The screen shows what is drawn so far while the clip plays.
+  forms::flushScreen();
+  std::string path = joinDirectory(makeString(app->AudioPath()), fileName);
+  // A disc without the clip directory keeps its clips beside its other media.
+  if (!std::filesystem::exists(path)) {
+    if (auto found = findMediaFile(fileName)) path = *found;
+  }
+  // A key or a press stops the clip; so does a quit or the close button, which are left queued
+  // for the event loop.
+  const KIVINT stopKinds = KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN | KIV_EVENT_QUIT | KIV_EVENT_COMMAND;
+  if (fileName.ends_with(".wav")) {
+    // A spoken clip made as a WAVE file plays through the interface-sound voice.
+    Value sound = kivSoundObject::fromFile(path);
+    auto* s = sound.type() == KIV_SOUND_TYPE ? sound.as<kivSoundObject>() : nullptr;
+    if (!s || !s->play(0, -1)) return;
+    while (s->isPlaying() && !quitFlag()) {
+      kivEvent e = peekEvent(KIV_EVENT_TICK | stopKinds, 20);
+      if (e.kind == KIV_EVENT_TICK) {
+        (void)nextEvent(KIV_EVENT_TICK, 0);
+        tick();
+      } else if (e.kind & stopKinds) {
+        if (e.kind == KIV_EVENT_BUTTON_DOWN) (void)nextEvent(KIV_EVENT_BUTTON_DOWN, 0);
+        break;
+      }
+      soundCompletionCheck();
+    }
+    s->stop();
+    return;
+  }
+  media::MpegAudio* mpeg = app->mpegAudio();
+  if (!mpeg || !mpeg->play(path)) return;
+  while (mpeg->isPlaying() && !quitFlag()) {
+    kivEvent e = peekEvent(KIV_EVENT_TICK | stopKinds, 1);
+    if (e.kind == KIV_EVENT_TICK) {
+      (void)nextEvent(KIV_EVENT_TICK, 0);
+      tick();
+    } else if (e.kind & stopKinds) {
+      if (e.kind == KIV_EVENT_BUTTON_DOWN) (void)nextEvent(KIV_EVENT_BUTTON_DOWN, 0);
+      mpeg->stop();
+      break;
+    }
+  }
+  mpeg->close();
+}

@@ -1,0 +1,85 @@
+// GuideForm: the base of every screen of the guide. It opens the screen with its background,
+// keeps the pointer's cursor in step with the control under it, answers F1 with the screen's
+// help, goes back and forward by key, runs the navigation bar's commands (back, forward, system
+// menu, search, on-line) and the system menu with its selections, and holds the printing hooks.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "framework/forms/FormObject.h"
+#include "guide/shell/CommandTable.h"
+
+class GuideApplication;
+
+class GuideForm : public kivFormObject {
+ public:
+  using kivFormObject::kivFormObject;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  void open(const Value& data) override;
+  void close() override;
+  void activate() override;
+  void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
+  void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
+  // F1: help; Enter: nothing; Backspace: back (Alt+Left and Alt+Right are the application's).
+  void keyDown(KIVINT character, KIVINT flags) override;
+  // {"History Text": "GuideForm!!!!"}; screens override the text.
+  Value historyState() override;
+  void controlChosen(const Value& control) override;
+
+  // Sets the cursor for whatever control is under the pointer.
+  virtual void RefreshRollover();
+  // Draws the text item `itemName` (a table with "Text", "Text Rect", "Text Color" and "Font");
+  // `text` replaces its "Text" unless nil; with `redraw` the background under it is drawn first.
+  virtual void DrawTextItem(std::string_view itemName, const Value& text, bool redraw);
+  virtual void OpenSearch();
+  virtual void ShowSystemMenu();
+  virtual void DoSystemSelection(const Value& selection);
+  virtual void DoNavSelection(const Value& selection);
+  virtual void ShowHistory();
+  virtual void ShowOptions();
+  // Plays a clip of the audio directory and waits for it, letting ticks through; a key or a
+  // press stops it.
+  virtual void PlayAudioFile(std::string_view fileName);
+  // Whether the screen can print what it shows; printable screens say true.
+  virtual bool CanPrint() { return false; }
+  virtual void PrintScreen();
+
+  // What the system menu withholds on this screen: "Print" unless it can print, and every
+  // selection whose screen is not on this disc.
+  Value disabledSelections();
+
+ protected:
+  // The control's "Identifier" as a string value, or nil.
+  static Value identifierOf(const Value& control);
+  // The "OnLine" command: the store's home page in the browser.
+  void goOnLine();
+  void showHelpForScreen();
+
+  // Command handlers of the navigation bar and the system menu.
+  void goBackCommand();
+  void goForwardCommand();
+  void systemMenuCommand() { ShowSystemMenu(); }
+  void searchCommand() { OpenSearch(); }
+  void quitSelection();
+  void tocSelection();
+  void creditsSelection();
+  void historySelection() { ShowHistory(); }
+  void optionsSelection() { ShowOptions(); }
+  void printSelection() { PrintScreen(); }
+  void albumsSelection();
+  void bandsSelection();
+  void categoriesSelection();
+  void chartsSelection();
+  void shoppingListSelection();
+
+  static std::span<const Command<GuideForm>> barCommands();
+  static std::span<const Command<GuideForm>> systemSelections();
+  static std::span<const Command<GuideForm>> navSelections();
+
+  Value cursorControl_;
+};
+

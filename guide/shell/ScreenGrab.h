@@ -1,0 +1,9 @@
+// Screen grabs: the picture on the screen saved as a 24-bit BMP file, for the "Debug" key F11.
+#pragma once
+
+#include <string>
+
+#include "framework/graphics/Surface.h"
+#include "platform/core/Result.h"
+
+platform::Status writeScreenGrab(const gfx::Surface& screen, const std::string& path);

@@ -1,0 +1,127 @@
+#include "guide/shell/TocForm.h"
+
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/History.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/media/Sound.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/Application.h"
+#include "framework/runtime/Resources.h"
+#include "guide/shell/GuideApplication.h"
+#include "guide/shell/GuideKeys.h"
+#include "guide/screens/CategoryForm.h"
+
+using namespace guidekey;
+
+Value TocForm::className() const {
+  static const Value name = makeString(kTocForm);
+  return name;
+}
+
+Value TocForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new TocForm(data)); }
+
+std::span<const Command<TocForm>> TocForm::commands() {
+  static const Command<TocForm> table[] = {
+      {"Album", &TocForm::albumCommand},
+      {"Band", &TocForm::bandCommand},
+      {"Search", &TocForm::searchCommand},
+      {"Categories", &TocForm::categoriesCommand},
+      {"Tallyrank Chart", &TocForm::chartCommand},
+      {"OnLine", &TocForm::goOnLine},
+      {"Shopping List", &TocForm::shoppingListCommand},
+  };
+  return table;
+}
+
+void TocForm::open(const Value& data) {
+  GuideForm::open(data);
+  reopen(data);
+}
+
+void TocForm::reopen(const Value& data) {
+  playedTutorial_ = false;
+  showedThisDay_ = false;
+  kivTableObject* arrival = asTable(data);
+  GuideApplication* app = theGuide();
+  if (!arrival || !app) return;
+  Value keep = self();
+  app->SystemOptions();
+  if (isTrue(arrival->get(kCameFromMovieForm))) {
+    // The introduction starts a fresh history; navigation then records this screen first.
+    Value table = historyTable();
+    if (kivTableObject* t = asTable(table)) {
+      t->put("List", makeList());
+      t->put("Index", makeInt(-1));
+    }
+  }
+  if (isTrue(arrival->get(kPlayAudioTutorial)) && app->optionFlag(kPlayAudioTutorial)) {
+    Value file = lookup(kIntroAudioFilename);
+    if (isString(file)) {
+      playedTutorial_ = true;
+      Value extension = app->AppPref(kAudioClipExtension);
+      std::string name(stringView(file));
+      name += ".";
+      name += isString(extension) ? stringView(extension) : std::string_view("mpg");
+      PlayAudioFile(name);
+      if (app->AppFlag(kMpeg, false)) {
+        Value deadAir = forms::findResourceQuietly(kDeadAir);
+        if (auto* s = deadAir.type() == KIV_SOUND_TYPE ? deadAir.as<kivSoundObject>() : nullptr) {
+          for (int i = 0; i < 2; ++i) {
+            stopCurrentSound();
+            s->play(0, -1);
+          }
+          stopCurrentSound();
+        }
+      }
+    }
+  }
+  if (currentFormObject() != this) return;
+  if (isTrue(arrival->get(kShowThisDayInMusic)) && app->optionFlag(kShowThisDayInMusic) &&
+      app->screenAvailable(kThisDayDlg)) {
+    showedThisDay_ = true;
+    runDialog(makeString(kThisDayDlg));
+  }
+}
+
+Value TocForm::historyState() {
+  Value t = makeTable();
+  Value text = lookup(kHistoryText);
+  asTable(t)->put(kHistoryText, isString(text) ? text : makeString("Contents"));
+  return t;
+}
+
+void TocForm::controlChosen(const Value& control) {
+  Value keep = self();
+  Value id = identifierOf(control);
+  if (isString(id) && runCommand<TocForm>(*this, commands(), stringView(id))) return;
+  GuideForm::controlChosen(control);
+}
+
+void TocForm::albumCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kAlbumForm, kivNil);
+}
+
+void TocForm::bandCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kBandForm, kivNil);
+}
+
+void TocForm::categoriesCommand() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable(kCategoryMenu)) {
+    app->openScreen(kCategoryMenu, kivNil);
+    return;
+  }
+  Value result = runDialog(makeString(kCategoryMenu));
+  if (kivTableObject* r = asTable(result)) CategoryForm::OpenFromMenu(r->get(kSelection), true);
+}
+
+void TocForm::chartCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kChartForm, kivNil);
+}
+
+void TocForm::shoppingListCommand() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kShopListForm, kivNil);
+}

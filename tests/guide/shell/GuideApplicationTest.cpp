@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "framework/forms/FormObject.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/object/List.h"
+#include "framework/object/Encoding.h"
+#include "framework/object/Reference.h"
+#include "guide/shell/FormTable.h"
+#include "guide/shell/GlobalsFile.h"
+#include "guide/shell/GuideForm.h"
+#include "guide/shell/GuideKeys.h"
+#include "guide/shell/ScreenGrab.h"
+#include "tests/guide/shell/ShellFixture.h"
+
+namespace fs = std::filesystem;
+using namespace guidekey;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// --- The globals file -------------------------------------------------------------------------
+
+class Globals : public ShellFixture {};
+
+TEST_F(Globals, AMissingFileGivesEmptyGlobalsWithoutANotice) {
+  GlobalsFile::Loaded loaded = GlobalsFile(path("none/globals.kiv")).load();
+  ASSERT_NE(asTable(loaded.globals), nullptr);
+  EXPECT_EQ(asTable(loaded.globals)->count(), 0);
+  EXPECT_EQ(loaded.notice, "");
+}
+
+TEST_F(Globals, ADamagedFileIsKeptAsideAndTheRunStartsAfreshSayingSo) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"garbage", std::string("\x07\xff\xff\xff\x7f garbage", 13)},
+      {"a value that is not a table", encodeToBytes(makeInt(42))},
+      {"an empty file", std::string()},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = path("g" + std::to_string(n++) + "/globals.kiv");
+    write(fs::path(file).lexically_relative(dir_).string(), c.bytes);
+    GlobalsFile::Loaded loaded = GlobalsFile(file).load();
+    ASSERT_NE(asTable(loaded.globals), nullptr) << c.what;
+    EXPECT_EQ(asTable(loaded.globals)->count(), 0) << c.what;
+    EXPECT_NE(loaded.notice.find(file + ".damaged-1"), std::string::npos) << c.what << ": " << loaded.notice;
+    // Nothing is lost: the damaged bytes are still there under the new name.
+    EXPECT_EQ(readBytes(file + ".damaged-1"), c.bytes) << c.what;
+    EXPECT_FALSE(fs::exists(file)) << c.what;
+  }
+  // A second damaged file does not replace the first one kept.
+  write("g0/globals.kiv", "again");
+  GlobalsFile(path("g0/globals.kiv")).load();
+  EXPECT_EQ(readBytes(path("g0/globals.kiv.damaged-2")), "again");
+  EXPECT_EQ(errors_.take(), "(no error)");
+}
+
+TEST_F(Globals, SavedGlobalsComeBackAndLeaveNoTemporaryFile) {
+  Value globals = table(R"((table ("System Options" (table ("MPEG Audio Quality" 2))) ("Shopping List" (list 1 2 3))))");
+  GlobalsFile file(path("data/orvell/globals.kiv"));
+  ASSERT_TRUE(file.save(globals));
+  GlobalsFile::Loaded loaded = file.load();
+  EXPECT_EQ(loaded.notice, "");
+  EXPECT_EQ(stringView(valueToText(loaded.globals, true)), stringView(valueToText(globals, true)));
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(path("data/orvell"))) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(Globals, TheApplicationTellsOnceWhenItsGlobalsWereDamaged) {
+  write("data/globals.kiv", "not globals");
+  app_.LoadGlobals();
+  EXPECT_EQ(asTable(app_.globals())->count(), 0);
+  EXPECT_TRUE(fs::exists(path("data/globals.kiv.damaged-1")));
+  // Saving writes a good file in place of the damaged one.
+  asTable(app_.SystemOptions())->put(kPlayAudioTutorial, makeBool(false));
+  ASSERT_TRUE(app_.SaveGlobals());
+  app_.LoadGlobals();
+  EXPECT_FALSE(app_.optionFlag(kPlayAudioTutorial));
+}
+
+// --- Options, preferences and paths -------------------------------------------------------------
+
+class Application : public ShellFixture {};
+
+TEST_F(Application, SystemOptionsAreMadeWithTheirDefaultsAndKeepWhatIsThere) {
+  app_.globals() = table(R"((table ("System Options" (table ("Play Audio Tutorial" false) ("MPEG Audio Quality" 1)))))");
+  Value options = app_.SystemOptions();
+  EXPECT_FALSE(app_.optionFlag(kPlayAudioTutorial));
+  EXPECT_EQ(app_.optionInt(kMpegAudioQuality), 1);
+  // Keys an older file lacks take their defaults.
+  EXPECT_TRUE(app_.optionFlag(kShowProgramExitDialog));
+  EXPECT_TRUE(app_.optionFlag(kShowThisDayInMusic));
+  EXPECT_FALSE(app_.optionFlag(kFullWindowVideo));
+  EXPECT_FALSE(app_.optionFlag(kMpegUseFloatingPoint));
+  // The table is the globals' own, so changes to it are saved.
+  EXPECT_EQ(get(app_.globals(), kSystemOptions).as<kivObject>(), options.as<kivObject>());
+
+  app_.globals() = table("(table)");
+  app_.SystemOptions();
+  EXPECT_EQ(app_.optionInt(kMpegAudioQuality), 4);
+  EXPECT_TRUE(app_.optionFlag(kPlayAudioTutorial));
+}
+
+TEST_F(Application, AppPrefsWinOverTheSettingsFile) {
+  writeDisc(R"((table ("AppPrefs" (table ("HelpPath" "/from/apptable") ("ShowIntro" false)))))");
+  settings("HelpPath=/from/settings\nShowIntro=true\nURLHomePage=http://example.test/");
+  app_.RegisterNamedTable("orvell", kAppTable);
+  EXPECT_EQ(stringView(app_.AppPref(kHelpPath)), "/from/apptable");
+  EXPECT_FALSE(app_.AppFlag(kShowIntro, true));
+  // What AppPrefs does not name comes from the settings.
+  EXPECT_EQ(stringView(app_.AppPref(kUrlHomePage)), "http://example.test/");
+  EXPECT_EQ(stringView(app_.AppPrefOr("NoSuchPreference", makeString("fallback"))), "fallback");
+}
+
+TEST_F(Application, TheApplicationTableAnswersByKeyAndTheCurrentFormMayOverrideIt) {
+  writeDisc(R"((table ("Greeting" "Hello") ("Farewell" "Goodbye")))");
+  app_.RegisterNamedTable("orvell", kAppTable);
+  EXPECT_EQ(stringView(app_.AppTableEntry("Greeting")), "Hello");
+  EXPECT_TRUE(app_.AppTableEntry("Missing").isNil());
+  EXPECT_TRUE(app_.AppTableEntry(makeInt(3)).isNil());
+  Value form = makeForm(table(R"((table ("Greeting" "Hi there")))"));
+  app_.currentForm = form;
+  EXPECT_EQ(stringView(app_.AppTableEntry("Greeting")), "Hi there");
+  EXPECT_EQ(stringView(app_.AppTableEntry("Farewell")), "Goodbye");
+  EXPECT_EQ(errors_.take(), "(no error)");
+}
+
+TEST_F(Application, ResourceFilesAreTextOrCompiledAndFullInstallReadsThemFromTheProgramDirectory) {
+  setProgramDirectory(path("program"));
+  settings("UseCompiledResources=false");
+  EXPECT_EQ(app_.resourceFile("album"), "album.tbl");
+  settingsText_.clear();
+  writeDisc();
+  write("disc/media/toc.kiv", "");
+  settings("UseCompiledResources=true\nFullInstall=true\nMediaPath=media");
+  app_.initialize();
+  EXPECT_EQ(getTextSetting(kResourcePath, ""), path("program") + "/media");
+  EXPECT_EQ(app_.resourceFile("album"), path("program") + "/media/album.kiv");
+  // The form is registered under its class with a reference to that file.
+  kivFormObject* album = asFormObject(forms::findResourceQuietly("AlbumForm"));
+  EXPECT_NE(album, nullptr);
+}
+
+TEST_F(Application, TheVideoDirectoryIsTheRelativeMoviesWithoutADisc) {
+  EXPECT_EQ(app_.VideoPath(), "movies");
+  settings("SourceDisk=/cdrom");
+  EXPECT_EQ(app_.VideoPath(), "/cdrom/media/movies");
+  EXPECT_EQ(app_.AudioPath(), "/cdrom/media/audio");
+  // Under "Debug" a preference may point elsewhere.
+  settings("Debug=true\nVideoPath=/elsewhere");
+  EXPECT_EQ(app_.VideoPath(), "/elsewhere");
+}
+
+TEST_F(Application, InitialiseRegistersTheFormTableAndTellsWhatIsOnTheDisc) {
+  writeDisc();
+  write("disc/sysopts.tbl", "(table)");
+  app_.initialize();
+  EXPECT_FALSE(app_.startAbandoned());
+  ASSERT_NE(asTable(forms::findResourceQuietly(kAppTable)), nullptr);
+  for (const FormTableRow& row : formTable()) {
+    EXPECT_NE(asFormObject(forms::findResourceQuietly(row.className)), nullptr) << row.className;
+  }
+  EXPECT_TRUE(app_.screenAvailable(kTocForm));
+  EXPECT_TRUE(app_.screenAvailable(kSystemOptionsDlg));
+  // Registered, but its resource is not on the disc.
+  EXPECT_FALSE(app_.screenAvailable(kExitDlg));
+  // On the disc's table, but no class of this program builds it yet.
+  EXPECT_FALSE(app_.screenAvailable(kAlbumForm));
+  EXPECT_FALSE(app_.screenAvailable("NoSuchForm"));
+  EXPECT_EQ(stringView(getSetting(kAudioClipExtension)), "mpg");
+  EXPECT_EQ(stringView(getSetting(kVideoExtension)), "avi");
+}
+
+TEST_F(Application, AMissingDiscEndsTheStartWhenThePromptGivesUp) {
+  settings("SourceDisk=" + path("nothing-here"));
+  app_.initialize();
+  EXPECT_TRUE(app_.startAbandoned());
+  EXPECT_TRUE(quitFlag());
+  quitFlag() = false;
+}
+
+TEST_F(Application, WithoutTheExitQuestionTheProgramMayEndAtOnce) {
+  app_.globals() = table(R"((table ("System Options" (table ("Show Program Exit Dialog" false)))))");
+  EXPECT_TRUE(app_.ConfirmExit());
+  EXPECT_EQ(errors_.take(), "(no error)");
+}
+
+TEST_F(Application, TheSystemMenuOffersPrintDisabledOnScreensThatCannotPrint) {
+  writeDisc();
+  write("disc/histdlg.tbl", "(table)");
+  app_.initialize();
+  GuideForm form(makeTable());
+  Value disabled = form.disabledSelections();
+  std::vector<std::string> names;
+  for (KIVINT i = 0; i < asList(disabled)->count(); ++i) names.emplace_back(stringView(asList(disabled)->get(i)));
+  EXPECT_NE(std::find(names.begin(), names.end(), "Print"), names.end());
+  // The screens not on this disc are withheld; the history dialog is there.
+  EXPECT_NE(std::find(names.begin(), names.end(), "Albums"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Options"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "History"), names.end());
+}
+
+TEST_F(Application, AScreenGrabIsABitmapOfTheScreen) {
+  gfx::Surface screen = gfx::Surface::create(3, 2, 0x123456);
+  ASSERT_TRUE(writeScreenGrab(screen, path("grab0.bmp")));
+  const std::string bytes = readBytes(path("grab0.bmp"));
+  ASSERT_EQ(bytes.size(), 54u + 2 * 12);  // rows of 9 bytes padded to 12
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<unsigned char>(bytes[18]), 3);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[22]), 2);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[54]), 0x56);  // blue first
+  EXPECT_EQ(static_cast<unsigned char>(bytes[56]), 0x12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Application, TheWindowComesBackFullScreenWhenItWasLeftSo) {
+  writeDisc();
+  settings("ShowIntro=false");
+  app_.initialize();
+  platform_->window()->setFullScreen(true);
+  app_.shutdown();
+  GlobalsFile::Loaded saved = GlobalsFile(path("data/globals.kiv")).load();
+  EXPECT_TRUE(isTrue(get(saved.globals, kWindowFullScreen)));
+
+  platform_->window()->setFullScreen(false);
+  GuideApplication next(kivNil, nullptr);
+  install(next);
+  next.setGlobalsPath(path("data/globals.kiv"));
+  next.environment = app_.environment;
+  next.resources = app_.resources;
+  next.LoadGlobals();
+  next.initialize();
+  EXPECT_TRUE(platform_->window()->isFullScreen());
+  next.resources = kivNil;
+  install(app_);
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include "guide/controls/ComboBoxControl.h"
 #include "guide/controls/ListViewer.h"
 #include "guide/controls/TextField.h"
-#include "platform/core/VirtualKey.h"
+#include "platform/core/input/VirtualKey.h"
 #include "tests/guide/controls/ControlsFixture.h"
 
 namespace formtest {

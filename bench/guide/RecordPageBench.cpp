@@ -58,8 +58,8 @@ class LargeDisc {
     const int artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
     const int albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
     std::fprintf(stderr, "bench_record_pages: writing a catalogue of %d artists and %d albums\n", artists, albums);
-    if (std::string error = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !error.empty()) {
-      std::fprintf(stderr, "bench_record_pages: %s\n", error.c_str());
+    if (const platform::Status written = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !written) {
+      std::fprintf(stderr, "bench_record_pages: %s\n", written.error().c_str());
       std::exit(1);
     }
     DiscBuild build({root_ + "/src", disc_, false});

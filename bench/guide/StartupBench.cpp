@@ -82,8 +82,8 @@ class LargeDisc {
     const int artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
     const int albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
     std::fprintf(stderr, "bench_startup: writing a catalogue of %d artists and %d albums\n", artists, albums);
-    if (std::string error = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !error.empty()) {
-      std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+    if (const platform::Status written = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !written) {
+      std::fprintf(stderr, "bench_startup: %s\n", written.error().c_str());
       std::_Exit(1);
     }
     DiscBuild build({root_ + "/src", disc_, false});

@@ -18,7 +18,10 @@ namespace {
 // The classes the program registers; a test holds these lists to the registrations.
 constexpr std::string_view kFormClasses[] = {
     "kivFormObject", "kivDialogObject", "ArticleForm",
+    // The guide's screens
+    "GuideForm", "TocForm", "BandForm", "AlbumForm", "CategoryForm",
     // Dialogs
+    "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "TrackListDlg",
     "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
     "ShopListOKCancelDlg"};
@@ -138,9 +141,11 @@ std::optional<std::string> checkProperty(std::string_view name, const Value& val
                                          : *kind == Kind::sound ? resourcenames::Kind::sound
                                                                 : resourcenames::Kind::resource;
       if (auto file = fileName(value); file && resourcenames::kindOf(*file) == wanted) return std::nullopt;
+      // Forms registered by class name are reached by that name.
+      if (*kind == Kind::form && isString(value) && isFormClass(stringView(value))) return std::nullopt;
       const char* names = *kind == Kind::picture ? "a picture (.bmp, .dib, .rle or .jpg)"
                           : *kind == Kind::sound ? "a sound (.wav)"
-                                                 : "a form (.frm)";
+                                                 : "a form (.frm) or a form class the program registers";
       return what + "must name " + std::string(names) + ", not " + shown(value);
     }
   }

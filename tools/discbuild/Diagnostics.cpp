@@ -1,5 +1,7 @@
 #include "tools/discbuild/Diagnostics.h"
 
+#include "platform/core/text/OneLine.h"
+
 void Diagnostics::error(const std::string& file, std::size_t line, const std::string& message) {
   ++count_;
   if (messages_.size() >= kShown) return;
@@ -18,16 +20,4 @@ void Diagnostics::print(std::FILE* out) const {
   if (count_ > messages_.size()) std::fprintf(out, "... and %zu more\n", count_ - messages_.size());
 }
 
-std::string oneLineMessage(const std::string& message) {
-  constexpr std::size_t kLongest = 160;
-  std::string out;
-  for (char c : message) {
-    if (out.size() >= kLongest) {
-      out += "...";
-      break;
-    }
-    if (c == '\n') out += "\\n";
-    else if (c != '\r') out += c;
-  }
-  return out;
-}
+std::string oneLineMessage(const std::string& message) { return platform::foldOntoOneLine(message, 160); }

@@ -1,5 +1,7 @@
 #include "tools/kivtool/ErrorCapture.h"
 
+#include "platform/core/text/OneLine.h"
+
 namespace kivtool {
 
 namespace {
@@ -31,22 +33,6 @@ std::string ErrorCapture::describe(const std::string& file, std::optional<std::s
   return text;
 }
 
-std::string oneLine(const std::string& message) {
-  std::string out;
-  for (char c : message) {
-    if (out.size() >= kShownMessage) {
-      out += "...";
-      break;
-    }
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string oneLine(const std::string& message) { return platform::foldOntoOneLine(message, kShownMessage); }
 
 }  // namespace kivtool

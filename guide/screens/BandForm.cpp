@@ -212,6 +212,30 @@ void BandForm::ShowDiscography() {
   app->openScreen(kAlbumForm, tableWith("Record Number", makeInt(records[static_cast<std::size_t>(index)])));
 }
 
+void BandForm::ShowMore() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable("BandMoreDlg")) {
+    app->openScreen("BandMoreDlg", kivNil);
+    return;
+  }
+  Value keep = self();
+  Value result = runDialog(makeString("BandMoreDlg"), record());
+  const kivTableObject* r = asTable(result);
+  if (!r || !isTrue(r->get(kAccepted))) return;
+  const Value type = r->get("Jump Type");
+  if (!isString(type)) return;
+  const std::string form(stringView(type));
+  if (form != kBandForm && form != kAlbumForm) return;
+  const Value id = r->get("Jump ID");
+  const Value number = r->get("Jump Record Number");
+  if (id.is(KIV_INT_TYPE)) {
+    app->openScreen(form, tableWith(form == kBandForm ? "P_ID" : "A_ID", id));
+  } else if (number.is(KIV_INT_TYPE)) {
+    app->openScreen(form, tableWith("Record Number", number));
+  }
+}
+
 void BandForm::albumSectionCommand() {
   GuideApplication* app = theGuide();
   Database* d = db();

@@ -36,6 +36,8 @@ class BandForm : public ABDBForm {
   // albums of one date keep their order.
   static std::vector<KIVINT> InReleaseOrder(const std::vector<std::pair<Value, KIVINT>>& dated);
   virtual void ShowDiscography();
+  // Runs "BandMoreDlg" with the record and opens the page of the entry chosen there.
+  void ShowMore() override;
 
  private:
   void setDescriptors();

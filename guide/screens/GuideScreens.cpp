@@ -3,6 +3,7 @@
 #include "guide/screens/AlbumForm.h"
 #include "guide/screens/ArticleForm.h"
 #include "guide/screens/BandForm.h"
+#include "guide/screens/BandMoreDlg.h"
 #include "guide/screens/CategoryForm.h"
 #include "guide/screens/DiscographyDlg.h"
 #include "guide/screens/TrackListDlg.h"
@@ -13,5 +14,6 @@ void registerGuideScreens() {
   registerAlbumForm();
   registerCategoryForm();
   registerDiscographyDlg();
+  registerBandMoreDlg();
   registerTrackListDlg();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/forms/FormNavigation.h"
+#include "framework/forms/RunDialog.h"
 #include "framework/forms/History.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -15,10 +16,12 @@
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/FrameworkLayers.h"
+#include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/data/Database.h"
 #include "guide/screens/AlbumForm.h"
 #include "guide/screens/BandForm.h"
+#include "guide/screens/BandMoreDlg.h"
 #include "guide/screens/CategoryForm.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
@@ -220,6 +223,40 @@ TEST_F(RecordScreens, TheGenreScreenOpensByGenreAndStepsThroughTheGenres) {
   genre->NextRecord();
   EXPECT_NE(genre->genreName(), before);
   EXPECT_EQ(genre->selectedEssay(), 0);
+}
+
+// The artist's "More" dialog, opened as runDialog opens it but driven without its event loop:
+// credits first, each with its album, artist and role; choosing a related artist jumps to it.
+TEST_F(RecordScreens, TheMoreDialogListsCreditsInfluencesAndRelatedArtistsAndJumps) {
+  auto* band = open<BandForm>("BandForm", "P_ID", 1);
+  ASSERT_NE(band, nullptr);
+  Value dialog = loadResource(makeString("BandMoreDlg"));
+  auto* more = dynamic_cast<BandMoreDlg*>(asDialog(dialog));
+  ASSERT_NE(more, nullptr);
+  app_->currentForm = dialog;
+  more->open(band->record());
+  const auto texts = [&](BandMoreDlg::Which which) {
+    std::vector<std::string> out;
+    for (const auto& e : more->entries(which)) out.push_back(e.text);
+    return out;
+  };
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(texts(BandMoreDlg::kCredits), (Rows{"1976  The Lantern Years (The Lamplighters): Producer",
+                                                "1977  Night Ferry Sessions (Mira Okafor): Guitar",
+                                                "1994  Storm Tables (The Salt Carders): Guest Vocals"}));
+  EXPECT_EQ(texts(BandMoreDlg::kInfluences), (Rows{"The Glass Orchards", "Wren & Hollis"}));
+  EXPECT_EQ(texts(BandMoreDlg::kRelated), (Rows{"Tomas Vell", "Mira Okafor", "The Salt Carders", "Harriet Stroud"}));
+  EXPECT_EQ(more->shown(), BandMoreDlg::kCredits);
+  EXPECT_FALSE(more->chooseRow(7));  // past the end: nothing to jump to
+  more->showList(BandMoreDlg::kRelated);
+  ASSERT_TRUE(more->chooseRow(0));
+  Value result = more->result();
+  ASSERT_TRUE(asTable(result));
+  EXPECT_TRUE(isTrue(asTable(result)->get("Accepted")));
+  EXPECT_EQ(std::string(stringView(asTable(result)->get("Jump Type"))), "BandForm");
+  EXPECT_EQ(asTable(result)->get("Jump ID").asInt(), 41);
+  more->close();
+  app_->currentForm = band->self();
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// BandMoreDlg: what the artist screen's "More" shows: the albums the artist is credited on
+// (with the role), the artists it influenced or learned from, and related artists. One list is
+// shown at a time; the list menu button steps through the lists that have entries. Choosing an
+// entry ends the dialog accepted with "Jump Type" and "Jump ID" for the page to open; entries
+// whose record is not in the catalogue stay plain text and choosing them does nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/forms/GuideDlg.h"
+
+class kivListViewer;
+
+class BandMoreDlg : public GuideDlg {
+ public:
+  using GuideDlg::GuideDlg;
+
+  enum Which { kCredits = 0, kInfluences = 1, kRelated = 2 };
+  struct Entry {
+    std::string text;
+    KIVINT id = -1;  // the A_ID or P_ID to jump to; -1 when it cannot be jumped to
+  };
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  // The data is the artist record.
+  void open(const Value& data) override;
+  void controlChosen(const Value& control) override;
+  // "Accepted", and when an entry was chosen "Jump Type" and "Jump ID".
+  Value result() override;
+
+  const std::vector<Entry>& entries(Which which) const { return lists_[which]; }
+  Which shown() const { return shown_; }
+  bool hasData() const;
+  // Shows `which`, with its label on the list menu button.
+  void showList(Which which);
+  // Ends the dialog with the entry at `row` of the shown list; false when it cannot be jumped to.
+  bool chooseRow(KIVINT row);
+
+ private:
+  void collect(const Value& record);
+  kivListViewer* listNamed(const char* name);
+  kivListViewer* shownViewer();
+
+  std::vector<Entry> lists_[3];
+  Which shown_ = kCredits;
+  std::string decades_;
+  std::string jumpType_;
+  KIVINT jumpId_ = -1;
+};
+
+void registerBandMoreDlg();

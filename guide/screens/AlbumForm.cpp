@@ -310,6 +310,17 @@ void AlbumForm::draw() {
   DrawTextItem("Band Title", makeString(recordText("NAME")), true);
 }
 
+void AlbumForm::ShowMore() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable("AlbumMoreDlg")) {
+    app->openScreen("AlbumMoreDlg", kivNil);
+    return;
+  }
+  Value keep = self();
+  (void)runDialog(makeString("AlbumMoreDlg"), record());
+}
+
 void AlbumForm::bandSectionCommand() {
   if (GuideApplication* app = theGuide()) app->openScreen(kBandForm, tableWith("P_ID", makeInt(recordInt("P_ID", -1))));
 }

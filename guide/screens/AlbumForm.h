@@ -28,6 +28,8 @@ class AlbumForm : public ABDBForm {
   bool HasVideo() override;
   bool HasPhoto() override;
   std::string CitationTitle() override;
+  // Runs "AlbumMoreDlg" with the record: the album's credits.
+  void ShowMore() override;
 
   // "TITLE" with "T_ARTICLE" in front when it is a word.
   std::string DisplayedTitle() const;

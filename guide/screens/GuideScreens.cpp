@@ -1,6 +1,7 @@
 #include "guide/screens/GuideScreens.h"
 
 #include "guide/screens/AlbumForm.h"
+#include "guide/screens/AlbumMoreDlg.h"
 #include "guide/screens/ArticleForm.h"
 #include "guide/screens/BandForm.h"
 #include "guide/screens/BandMoreDlg.h"
@@ -15,5 +16,6 @@ void registerGuideScreens() {
   registerCategoryForm();
   registerDiscographyDlg();
   registerBandMoreDlg();
+  registerAlbumMoreDlg();
   registerTrackListDlg();
 }

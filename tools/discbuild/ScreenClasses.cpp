@@ -21,7 +21,7 @@ constexpr std::string_view kFormClasses[] = {
     // The guide's screens
     "GuideForm", "TocForm", "BandForm", "AlbumForm", "CategoryForm",
     // Dialogs
-    "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "TrackListDlg",
+    "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "AlbumMoreDlg", "TrackListDlg",
     "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
     "ShopListOKCancelDlg"};

@@ -20,6 +20,7 @@
 #include "framework/runtime/Runtime.h"
 #include "guide/data/Database.h"
 #include "guide/screens/AlbumForm.h"
+#include "guide/screens/AlbumMoreDlg.h"
 #include "guide/screens/BandForm.h"
 #include "guide/screens/BandMoreDlg.h"
 #include "guide/screens/CategoryForm.h"
@@ -257,6 +258,30 @@ TEST_F(RecordScreens, TheMoreDialogListsCreditsInfluencesAndRelatedArtistsAndJum
   EXPECT_EQ(asTable(result)->get("Jump ID").asInt(), 41);
   more->close();
   app_->currentForm = band->self();
+}
+
+// The album's "More": its credits, one per line; an album without any shows the grey notice.
+TEST_F(RecordScreens, TheAlbumMoreDialogShowsTheCreditsOrSaysThereAreNone) {
+  struct Case {
+    KIVINT aid;
+    bool none;
+    const char* shown;
+  };
+  for (const Case& c : {Case{103, false, "Tomas Vell"}, Case{108, true, "No credits are listed for this album."}}) {
+    SCOPED_TRACE(c.aid);
+    auto* album = open<AlbumForm>("AlbumForm", "A_ID", c.aid);
+    ASSERT_NE(album, nullptr);
+    Value dialog = loadResource(makeString("AlbumMoreDlg"));
+    auto* more = dynamic_cast<AlbumMoreDlg*>(asDialog(dialog));
+    ASSERT_NE(more, nullptr);
+    app_->currentForm = dialog;
+    more->open(album->record());
+    EXPECT_EQ(more->noCredits(), c.none);
+    const std::string text = pagetext::plainText(more->view().layout());
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    more->close();
+    app_->currentForm = album->self();
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ sanitize-test: deps
 fuzz-test: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELL_FUZZ=ON $(CMAKE_ARGS)
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
-	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS) -L fuzz
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS) -L fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done

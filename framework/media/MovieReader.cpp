@@ -62,6 +62,10 @@ struct MovieReader::Impl {
   AVCodecContext* audio = nullptr;
   SwsContext* scaler = nullptr;
   SwrContext* resampler = nullptr;
+  // What the resampler was made for: a damaged stream can change the sound's format mid-way.
+  AVChannelLayout resamplerLayout{};
+  int resamplerFormat = -1;
+  int resamplerRate = 0;
   AVPacket* packet = nullptr;
   AVFrame* decoded = nullptr;
   int videoIndex = -1;
@@ -81,6 +85,7 @@ struct MovieReader::Impl {
     av_frame_free(&decoded);
     av_packet_free(&packet);
     swr_free(&resampler);
+    av_channel_layout_uninit(&resamplerLayout);
     sws_freeContext(scaler);
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
@@ -335,7 +340,10 @@ platform::Result<MovieReader::Step> MovieReader::step(MovieFrame* out, std::vect
     m.pictures.push_back(std::move(picture));
   };
   auto takeSound = [&](AVFrame* f) {
-    if (!audioWanted_ || !samples || f->nb_samples <= 0) return;
+    if (!audioWanted_ || !samples || f->nb_samples <= 0 || !f->extended_data || !f->extended_data[0]) return;
+    if (m.resampler && (f->format != m.resamplerFormat || f->sample_rate != m.resamplerRate ||
+                        av_channel_layout_compare(&f->ch_layout, &m.resamplerLayout) != 0))
+      swr_free(&m.resampler);
     if (!m.resampler) {
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
       if (swr_alloc_set_opts2(&m.resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &f->ch_layout,
@@ -344,6 +352,13 @@ platform::Result<MovieReader::Step> MovieReader::step(MovieFrame* out, std::vect
         swr_free(&m.resampler);
         return;
       }
+      av_channel_layout_uninit(&m.resamplerLayout);
+      if (av_channel_layout_copy(&m.resamplerLayout, &f->ch_layout) < 0) {
+        swr_free(&m.resampler);
+        return;
+      }
+      m.resamplerFormat = f->format;
+      m.resamplerRate = f->sample_rate;
     }
     int room = swr_get_out_samples(m.resampler, f->nb_samples);
     if (room <= 0) return;

@@ -1,5 +1,6 @@
 #include "guide/shell/GuideApplication.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -238,6 +239,14 @@ void GuideApplication::key(KIVINT code, KIVINT flags) {
     return;
   }
   if (code == 4 * KIV_KEY_F1) return;
+  // Ctrl+M arrives twice: as the key ('M' with Control) and as the character it types, a
+  // carriage return with Control held. The key mutes; the carriage return is dropped, so that
+  // it is neither taken for Enter nor toggles the mute back.
+  if (control && code == 'M') {
+    toggleMute();
+    return;
+  }
+  if (control && code == 13) return;
   if (control && (code == 'q' || code == 'Q' || code == 17)) {
     requestExit();
     return;
@@ -253,6 +262,19 @@ void GuideApplication::key(KIVINT code, KIVINT flags) {
     return;
   }
   kivApplication::key(code, flags);
+}
+
+void GuideApplication::toggleMute() {
+  if (!asTable(globals_)) globals_ = makeTable();
+  const bool muted = !isTrue(asTable(globals_)->get(kSoundMuted));
+  asTable(globals_)->put(kSoundMuted, makeBool(muted));
+  applySound();
+}
+
+void GuideApplication::applySound() {
+  platform::Platform* platform = currentPlatform();
+  if (!platform || !asTable(globals_)) return;
+  platform->audio().setMuted(isTrue(asTable(globals_)->get(kSoundMuted)));
 }
 
 void GuideApplication::saveScreenGrab() {
@@ -387,11 +409,15 @@ void GuideApplication::initialize() {
   LoadGlobals();
   // The window comes back as the user left it.
   if (platform::Platform* platform = currentPlatform(); platform && platform->window()) {
+    // The window holds a scale too large for this desktop to the largest that fits.
+    Value scale = asTable(globals_)->get(kWindowScale);
+    if (scale.type() == KIV_INT_TYPE) platform->window()->setScale(static_cast<int>(std::clamp<KIVINT>(scale.asInt(), 1, 64)));
     Value fullScreen = asTable(globals_)->get(kWindowFullScreen);
     if (fullScreen.type() == KIV_BOOLEAN_TYPE && isTrue(fullScreen) != platform->window()->isFullScreen()) {
       platform->window()->setFullScreen(isTrue(fullScreen));
     }
   }
+  applySound();
   setCursor(previousCursor);
 }
 
@@ -441,6 +467,7 @@ void GuideApplication::shutdown() {
   if (startAbandoned_) return;
   if (platform::Platform* platform = currentPlatform(); platform && platform->window() && asTable(globals_)) {
     asTable(globals_)->put(kWindowFullScreen, makeBool(platform->window()->isFullScreen()));
+    asTable(globals_)->put(kWindowScale, makeInt(platform->window()->scale()));
   }
   SaveGlobals();
   if (getFlagSetting(kShowIntro, true)) showLogo();

@@ -34,7 +34,7 @@ class GuideApplication : public kivApplication {
   // "Close Window" (the window's close button, see initialize) asks ConfirmExit.
   void command(const Value& value) override;
   // Alt+F4 and Ctrl+Q ask ConfirmExit; Alt+Left and Alt+Right go back and forward on every
-  // screen; F11 saves a screen grab under "Debug".
+  // screen; F11 saves a screen grab under "Debug"; Ctrl+M mutes and unmutes all sound.
   void key(KIVINT code, KIVINT flags) override;
   // The disc's help page at the topic, in the desktop's browser.
   void showHelp(KIVINT context) override;
@@ -104,6 +104,9 @@ class GuideApplication : public kivApplication {
   void showLogo();
   void deleteTemporaryFiles();
   void saveScreenGrab();
+  // The mute is kept in the globals, so it holds for the next run too.
+  void toggleMute();
+  void applySound();
   // The globals could not be read: tell the user once the window shows.
   void reportGlobalsNotice();
 

@@ -41,6 +41,7 @@ std::optional<RawInput> HeadlessEventSource::takeQueued() {
     RawInput input = queue_.front();
     queue_.pop_front();
     if (togglesFullScreen(input) && fullScreenToggle_) fullScreenToggle_();
+    if (const int step = windowScaleStep(input); step != 0 && scaleStep_) scaleStep_(step);
     switch (input.kind) {
       case InputKind::pointerMove:
       case InputKind::pointerDown:

@@ -28,6 +28,8 @@ class HeadlessEventSource final : public EventSource, public RawInputSink {
   void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
   // Called for Alt+Enter.
   void setFullScreenToggle(std::function<void()> toggle) { fullScreenToggle_ = std::move(toggle); }
+  // Called with +1 for Ctrl+Plus, -1 for Ctrl+Minus.
+  void setScaleStep(std::function<void(int)> step) { scaleStep_ = std::move(step); }
 
   void push(const RawInput& input) override;
 
@@ -47,6 +49,7 @@ class HeadlessEventSource final : public EventSource, public RawInputSink {
   InputFeeder* feeder_ = nullptr;
   std::function<void()> idleHook_;
   std::function<void()> fullScreenToggle_;
+  std::function<void(int)> scaleStep_;
   IntervalTimer timer_;
 
   mutable std::mutex mutex_;

@@ -23,6 +23,9 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
   events_.setFullScreenToggle([this] {
     if (window_) window_->toggleFullScreen();
   });
+  events_.setScaleStep([this](int step) {
+    if (window_) window_->stepScale(step);
+  });
 }
 
 HeadlessPlatform::~HeadlessPlatform() {

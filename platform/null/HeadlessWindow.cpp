@@ -7,7 +7,12 @@ HeadlessWindow::HeadlessWindow(const WindowOptions& options, Size desktop)
       desktop_(desktop),
       title_(options.title),
       fullScreen_(options.fullScreen),
-      cursor_(systemCursor(SystemCursor::arrow)) {}
+      cursor_(systemCursor(SystemCursor::arrow)) {
+  setScale(options.scale > 0 ? options.scale : largestScale());
+}
+
+// The whole desktop stands for the usable part: there are no panels off screen.
+int HeadlessWindow::largestScale() const { return chooseWindowScale(picture_.size(), desktop_); }
 
 void HeadlessWindow::present(const std::uint32_t* pixels, int pitchBytes, std::span<const Rect> dirty) {
   picture_.update(pixels, pitchBytes, dirty);

@@ -5,6 +5,7 @@
 
 #include "platform/core/window/ShownPicture.h"
 #include "platform/core/window/Window.h"
+#include "platform/core/window/WindowGeometry.h"
 
 #include <map>
 #include <optional>
@@ -24,6 +25,9 @@ class HeadlessWindow final : public Window {
   void present(const std::uint32_t* pixels, int pitchBytes, std::span<const Rect> dirty) override;
   const std::vector<std::uint32_t>& shownPicture() const override { return picture_.pixels(); }
   Size desktopSize() const override { return desktop_; }
+  int scale() const override { return scale_; }
+  int largestScale() const override;
+  void setScale(int scale) override { scale_ = clampWindowScale(scale, largestScale()); }
 
   Result<CursorId> createCursor(const CursorImage& image) override;
   void destroyCursor(CursorId cursor) override;
@@ -49,6 +53,7 @@ class HeadlessWindow final : public Window {
   std::string title_;
   bool shown_ = false;
   bool fullScreen_;
+  int scale_ = 1;
   int raiseCount_ = 0;
   int presentCount_ = 0;
   std::map<CursorId, CursorImage> cursors_;

@@ -211,6 +211,7 @@ std::optional<RawInput> SdlEventSource::waitEvent(int timeoutMs) {
       const RawInput input = pending_.front();
       pending_.pop_front();
       if (togglesFullScreen(input) && window_) window_->toggleFullScreen();
+      if (const int step = windowScaleStep(input); step != 0 && window_) window_->stepScale(step);
       return input;
     }
     const std::uint32_t now = clock_.nowMs();

@@ -34,6 +34,12 @@ CursorImage scaled(const CursorImage& image, int factor) {
   return out;
 }
 
+int largestScaleOn(int display, Size media) {
+  SDL_Rect usable{0, 0, media.width, media.height};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+  return chooseWindowScale(media, {usable.w, usable.h});
+}
+
 }  // namespace
 
 Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowOptions& options) {
@@ -41,12 +47,8 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowOptions& option
   if (media.width <= 0 || media.height <= 0) {
     return Error{"cannot open a window of " + std::to_string(media.width) + " by " + std::to_string(media.height) + " pixels"};
   }
-  int scale = options.scale;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, media.width, media.height};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    scale = chooseWindowScale(media, {usable.w, usable.h});
-  }
+  const int largest = largestScaleOn(0, media);
+  const int scale = options.scale > 0 ? clampWindowScale(options.scale, largest) : largest;
   const std::string title = windows1252ToUtf8(options.title);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         media.width * scale, media.height * scale, SDL_WINDOW_HIDDEN);
@@ -104,6 +106,22 @@ void SdlWindow::setFullScreen(bool fullScreen) {
     const Size media = picture_.size();
     SDL_SetWindowSize(window_, media.width * scale_, media.height * scale_);
   }
+  sizeChanged();
+}
+
+int SdlWindow::largestScale() const {
+  return largestScaleOn(std::max(0, SDL_GetWindowDisplayIndex(window_)), picture_.size());
+}
+
+// Cursors made before keep the size they were made at; the guide makes its own once, at the
+// start, after the remembered scale is back.
+void SdlWindow::setScale(int scale) {
+  scale = clampWindowScale(scale, largestScale());
+  if (scale == scale_) return;
+  scale_ = scale;
+  if (fullScreen_) return;  // the window takes the size when full screen ends
+  const Size media = picture_.size();
+  SDL_SetWindowSize(window_, media.width * scale_, media.height * scale_);
   sizeChanged();
 }
 

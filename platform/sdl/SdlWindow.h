@@ -28,6 +28,9 @@ class SdlWindow final : public Window {
   void present(const std::uint32_t* pixels, int pitchBytes, std::span<const Rect> dirty) override;
   const std::vector<std::uint32_t>& shownPicture() const override { return picture_.pixels(); }
   Size desktopSize() const override;
+  int scale() const override { return scale_; }
+  int largestScale() const override;
+  void setScale(int scale) override;
 
   Result<CursorId> createCursor(const CursorImage& image) override;
   void destroyCursor(CursorId cursor) override;

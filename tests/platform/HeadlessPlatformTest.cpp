@@ -123,6 +123,75 @@ TEST(HeadlessEvents, AltEnterTogglesFullScreen) {
   EXPECT_EQ(events.currentState(), static_cast<std::uint32_t>(kControlHeld | kAltHeld));
 }
 
+TEST(HeadlessWindow, TheScaleStaysBetweenOneAndTheLargestThatFits) {
+  struct Case {
+    Size desktop;
+    int asked;  // 0: the window chooses
+    int opened;
+    int largest;
+  };
+  const Case cases[] = {
+      {{1024, 768}, 0, 1, 1}, {{2560, 1400}, 0, 2, 2}, {{3840, 2120}, 0, 4, 4},
+      {{3840, 2120}, 2, 2, 4}, {{2560, 1400}, 5, 2, 2},  // remembered from a larger screen
+  };
+  for (const auto& c : cases) {
+    HeadlessOptions options;
+    options.manualClock = true;
+    options.messages = nullptr;
+    options.desktop = c.desktop;
+    auto platform = createHeadlessPlatform(options);
+    WindowOptions window;
+    window.title = "Orvella";
+    window.scale = c.asked;
+    ASSERT_TRUE(platform->openWindow(window));
+    Window& w = *platform->window();
+    EXPECT_EQ(w.scale(), c.opened) << c.desktop.width;
+    EXPECT_EQ(w.largestScale(), c.largest) << c.desktop.width;
+    w.setScale(c.largest + 1);
+    EXPECT_EQ(w.scale(), c.largest);
+    w.stepScale(-1000);
+    EXPECT_EQ(w.scale(), 1);
+  }
+}
+
+TEST(HeadlessEvents, CtrlPlusAndCtrlMinusStepTheScale) {
+  HeadlessOptions options;
+  options.manualClock = true;
+  options.messages = nullptr;
+  options.desktop = {3840, 2120};
+  auto platform = createHeadlessPlatform(options);
+  WindowOptions opened;
+  opened.scale = 2;
+  ASSERT_TRUE(platform->openWindow(opened));
+  HeadlessEventSource& events = platform->headlessEvents();
+  struct Case {
+    std::uint32_t virtualKey;
+    std::uint32_t state;
+    bool repeat;
+    int scaleAfter;
+  };
+  const Case cases[] = {
+      {vk::OemPlus, kControlHeld, false, 3},                // Ctrl+=
+      {vk::OemPlus, kControlHeld | kShiftHeld, false, 4},   // Ctrl+Plus
+      {vk::Add, kControlHeld, false, 4},                    // the largest already
+      {vk::OemMinus, kControlHeld, false, 3},
+      {vk::Subtract, kControlHeld, true, 3},                // a held key steps once
+      {vk::Subtract, kControlHeld, false, 2},
+      {vk::OemMinus, 0, false, 2},                          // plain minus is typing
+      {vk::OemMinus, kControlHeld | kAltHeld, false, 2},
+      {vk::OemMinus, kControlHeld, false, 1},
+      {vk::OemMinus, kControlHeld, false, 1},
+  };
+  for (const auto& c : cases) {
+    RawInput input = key(InputKind::keyDown, c.virtualKey, c.state);
+    input.repeat = c.repeat;
+    events.push(input);
+    while (events.pollEvent()) {
+    }
+    EXPECT_EQ(platform->window()->scale(), c.scaleAfter) << std::hex << c.virtualKey << " " << c.state;
+  }
+}
+
 TEST(HeadlessEvents, WaitingMovesTheManualClockAndTimersFire) {
   auto platform = manualPlatform();
   EventSource& events = platform->events();

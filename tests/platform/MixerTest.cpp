@@ -80,6 +80,38 @@ TEST(Mixer, AMonoOutputAveragesTheChannels) {
   EXPECT_EQ(mixFrames(mixer, 1), std::vector<std::int16_t>{8192});
 }
 
+TEST(Mixer, MasterGainScalesMuteSilencesAndUnmutingRestores) {
+  Mixer mixer(8000, 2);
+  auto stream = mixer.openStream({8000, 1, 16}, nullptr);
+  const std::vector<std::uint8_t> frames = {0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40};  // 16384 x4
+  stream->write(frames.data(), frames.size(), nullptr);
+
+  mixer.setMuted(true);
+  EXPECT_TRUE(mixer.isMuted());
+  EXPECT_EQ(mixFrames(mixer, 1), (std::vector<std::int16_t>{0, 0}));
+  EXPECT_EQ(stream->playedBytes(), 2u) << "a muted voice still advances";
+
+  mixer.setMasterVolume(0.5f);
+  EXPECT_EQ(mixFrames(mixer, 1), (std::vector<std::int16_t>{0, 0})) << "the volume does not lift the mute";
+  mixer.setMuted(false);
+  EXPECT_EQ(mixFrames(mixer, 1), (std::vector<std::int16_t>{8192, 8192}));
+  mixer.setMasterVolume(1.0f);
+  EXPECT_EQ(mixFrames(mixer, 1), (std::vector<std::int16_t>{16384, 16384}));
+}
+
+TEST(Mixer, MasterVolumeIsHeldToItsRange) {
+  struct Case {
+    float given;
+    float kept;
+  };
+  const Case cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {4.0f, 1.0f}, {NAN, 1.0f}};
+  for (const auto& c : cases) {
+    Mixer mixer(8000, 1);
+    mixer.setMasterVolume(c.given);
+    EXPECT_EQ(mixer.masterVolume(), c.kept) << c.given;
+  }
+}
+
 TEST(Mixer, OpeningAnswersBadFormatAndBusy) {
   Mixer mixer(44100, 2);
   const PcmFormat bad[] = {{44100, 3, 16}, {44100, 2, 24}, {0, 1, 16}, {44100, 1, 0}};

@@ -22,6 +22,18 @@ TEST(WindowGeometry, ChoosesTheLargestWholeFactorWithRoomToSpare) {
   }
 }
 
+TEST(WindowGeometry, HoldsAScaleBetweenOneAndTheLargest) {
+  struct Case {
+    int wanted;
+    int largest;
+    int expected;
+  };
+  const Case cases[] = {{2, 3, 2}, {3, 3, 3}, {4, 3, 3}, {0, 3, 1}, {-5, 3, 1}, {2, 0, 1}, {2147483647, 2, 2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(clampWindowScale(c.wanted, c.largest), c.expected) << c.wanted << " of " << c.largest;
+  }
+}
+
 TEST(WindowGeometry, PlacesThePictureCentredAndLetterBoxed) {
   // Windowed: a whole factor.
   EXPECT_EQ(placePicture({640, 480}, {1280, 960}, true), (Rect{0, 0, 1280, 960}));

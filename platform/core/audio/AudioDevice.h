@@ -67,6 +67,14 @@ class AudioDevice {
   virtual void stopSound() = 0;
   // Whether the interface sound is still sounding (a looping one until stopped).
   virtual bool isSoundPlaying() const { return false; }
+
+  // The user's master volume over everything the device plays, 0 (silent) to 1 (as mixed), and
+  // the mute that silences it without forgetting the volume. A device without a mixer of its own
+  // ignores both.
+  virtual void setMasterVolume(float /*volume*/) {}
+  virtual float masterVolume() const { return 1.0f; }
+  virtual void setMuted(bool /*muted*/) {}
+  virtual bool isMuted() const { return false; }
 };
 
 }  // namespace platform

@@ -170,6 +170,26 @@ bool Mixer::isSoundPlaying() const {
   return sound_ && !sound_->finished();
 }
 
+void Mixer::setMasterVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  masterVolume_ = std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::masterVolume() const {
+  std::lock_guard lock(mutex_);
+  return masterVolume_;
+}
+
+void Mixer::setMuted(bool muted) {
+  std::lock_guard lock(mutex_);
+  muted_ = muted;
+}
+
+bool Mixer::isMuted() const {
+  std::lock_guard lock(mutex_);
+  return muted_;
+}
+
 void Mixer::mix(std::int16_t* out, std::size_t frames) {
   std::vector<std::pair<std::shared_ptr<StreamState>, void*>> finished;
   {
@@ -189,9 +209,11 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) {
         soundData_.clear();
       }
     }
+    // Voices keep playing while muted, so unmuting resumes where the sound has got to.
+    const float gain = muted_ ? 0.0f : masterVolume_;
     for (std::size_t i = 0; i < frames; ++i) {
-      const float left = mixBuffer_[i * 2];
-      const float right = mixBuffer_[i * 2 + 1];
+      const float left = mixBuffer_[i * 2] * gain;
+      const float right = mixBuffer_[i * 2 + 1] * gain;
       const auto clip = [](float value) {
         return static_cast<std::int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
       };

@@ -31,6 +31,11 @@ class Mixer : public AudioDevice {
   bool playSoundFile(const std::string& path, bool loop) override;
   void stopSound() override;
   bool isSoundPlaying() const override;
+  // Volumes outside 0..1 (and NaN) are held to the range: the master gain never amplifies.
+  void setMasterVolume(float volume) override;
+  float masterVolume() const override;
+  void setMuted(bool muted) override;
+  bool isMuted() const override;
 
   // Fills `frames` frames of output. Called by the backend's audio thread.
   void mix(std::int16_t* out, std::size_t frames);
@@ -54,6 +59,8 @@ class Mixer : public AudioDevice {
   std::unique_ptr<MixerVoice> sound_;
   std::vector<std::uint8_t> soundData_;
   std::vector<float> mixBuffer_;
+  float masterVolume_ = 1.0f;  // guarded by mutex_
+  bool muted_ = false;         // guarded by mutex_
 };
 
 }  // namespace platform

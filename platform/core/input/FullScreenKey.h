@@ -13,4 +13,15 @@ inline bool togglesFullScreen(const RawInput& input) {
          (input.state & kModifierMask) == kAltHeld;
 }
 
+// Ctrl+Plus (Ctrl+= and Shift with it, or the keypad's plus) and Ctrl+Minus belong to the window
+// too: one whole scale up or down. The answer is the step, 0 for any other record.
+inline int windowScaleStep(const RawInput& input) {
+  if (input.kind != InputKind::keyDown || input.repeat || (input.state & (kControlHeld | kAltHeld)) != kControlHeld) {
+    return 0;
+  }
+  if (input.virtualKey == vk::OemPlus || input.virtualKey == vk::Add) return 1;
+  if (input.virtualKey == vk::OemMinus || input.virtualKey == vk::Subtract) return -1;
+  return 0;
+}
+
 }  // namespace platform

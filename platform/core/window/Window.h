@@ -42,6 +42,14 @@ class Window {
   virtual void setFullScreen(bool fullScreen) = 0;
   void toggleFullScreen() { setFullScreen(!isFullScreen()); }
 
+  // The whole factor the media area is shown at in a window (kept while full screen, for when
+  // the window comes back), and the largest that fits the desktop the window is on.
+  virtual int scale() const = 0;
+  virtual int largestScale() const = 0;
+  // Held to 1..largestScale(), so a scale remembered from a larger screen still fits this one.
+  virtual void setScale(int scale) = 0;
+  void stepScale(int step) { setScale(scale() + step); }
+
   // The whole media area as 32-bit XRGB pixels, `pitchBytes` apart, of which the `dirty`
   // rectangles changed (none: all of it). Rectangles are clipped to the media area.
   virtual void present(const std::uint32_t* pixels, int pitchBytes, std::span<const Rect> dirty) = 0;

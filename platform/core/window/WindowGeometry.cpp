@@ -25,6 +25,8 @@ int chooseWindowScale(Size media, Size usableDesktop) {
   return std::max(1, std::min(byWidth, byHeight));
 }
 
+int clampWindowScale(int wanted, int largest) { return std::clamp(wanted, 1, std::max(1, largest)); }
+
 Rect placePicture(Size media, Size output, bool wholeFactor) {
   if (media.width <= 0 || media.height <= 0 || output.width <= 0 || output.height <= 0) return {};
   int width = 0;

@@ -10,6 +10,9 @@ namespace platform {
 // the window frame, the caption and a panel; at least 1.
 int chooseWindowScale(Size media, Size usableDesktop);
 
+// `wanted` held to 1..largest (a largest below 1 counts as 1).
+int clampWindowScale(int wanted, int largest);
+
 // The picture's place in an output of `output` pixels, centred, the rest letter-boxed. With
 // `wholeFactor` the scale is the largest whole factor that fits (at least 1, cropped when even
 // that is too large); otherwise the largest scale that keeps the aspect ratio.

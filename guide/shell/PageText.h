@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/object/Value.h"
+#include "guide/data/RichTextEscape.h"
 
 namespace pagetext {
 
@@ -23,9 +24,6 @@ using LinkTable = std::vector<Link>;
 // plain text.
 using LinkCheck = std::function<bool(std::string_view code)>;
 
-// The text with every backslash, brace, "=" and "|" written as a hex escape, so that it reads as
-// itself whatever it holds; control characters become blanks.
-std::string escapeRichText(std::string_view text);
 // The body without its "|" markers.
 std::string stripMarker(std::string_view body);
 // Cuts the body at every "=": plain text, label, code, plain text, ... Each label becomes bold

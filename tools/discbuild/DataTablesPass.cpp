@@ -15,6 +15,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "guide/data/DataTable.h"
+#include "guide/data/RichTextEscape.h"
 #include "guide/data/Vocabulary.h"
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
@@ -214,7 +215,8 @@ void TablesWriter::writeAlbums() {
       for (KIVINT c : a.credits) {
         const Credit& entry = catalogue_.credits[c];
         const Description* role = catalogue_.description(entry.role);
-        credit += (role ? role->text : std::string("Credit")) + ": " + catalogue_.artists[entry.artist].name + "\\par ";
+        credit += pagetext::escapeRichText(role ? role->text : std::string("Credit")) + ": " +
+                  pagetext::escapeRichText(catalogue_.artists[entry.artist].name) + "\\par ";
       }
     }
     Value releases = makeList(static_cast<KIVINT>(a.releases.size()), 100);

@@ -111,7 +111,8 @@ TEST_F(DatabaseTest, RecordsComeBackByNumberAndByKey) {
   EXPECT_EQ(asTable(first)->get("PICK_L").asInt(), 1);
   EXPECT_EQ(stringView(dateToText(asTable(first)->get("DATE"))), "3/5/1971");
   // Without a credit text of its own an album's credits are made from credits.lst.
-  EXPECT_EQ(field(first, "CREDIT"), "Drums: Mira Okafor\\par ");
+  // Names and roles are text in that rich text: the markup characters in a role come out escaped.
+  EXPECT_EQ(field(first, "CREDIT"), "Drums: Mira Okafor\\par Keys \\'7b\\'5cb\\'7d \\'3dA101\\'3d \\'7c: Quiet Ones\\par ");
   EXPECT_EQ(field(db_->GetRecord("ALBUM", 5), "CREDIT"), "Recorded live.\\par ");
   kivList* tracks = asList(asTable(first)->get("TRACKS"));
   ASSERT_EQ(tracks->count(), 2);

@@ -192,6 +192,10 @@ Value GuideApplication::SystemOptions() {
     if (o->get(key).type() != KIV_BOOLEAN_TYPE) o->put(key, makeBool(flag));
   }
   if (o->get(kMpegAudioQuality).type() != KIV_INT_TYPE) o->put(kMpegAudioQuality, makeInt(4));
+  if (o->get(kSoundMuted).type() != KIV_BOOLEAN_TYPE) o->put(kSoundMuted, makeBool(false));
+  if (o->get(kSoundVolume).type() != KIV_INT_TYPE || o->get(kSoundVolume).asInt() < 0 || o->get(kSoundVolume).asInt() > 100) {
+    o->put(kSoundVolume, makeInt(100));
+  }
   return options;
 }
 
@@ -247,6 +251,10 @@ void GuideApplication::key(KIVINT code, KIVINT flags) {
     return;
   }
   if (control && code == 13) return;
+  if (control && (code == KIV_KEY_UP || code == KIV_KEY_DOWN)) {
+    stepVolume(code == KIV_KEY_UP ? kVolumeStep : -kVolumeStep);
+    return;
+  }
   if (control && (code == 'q' || code == 'Q' || code == 17)) {
     requestExit();
     return;
@@ -265,16 +273,25 @@ void GuideApplication::key(KIVINT code, KIVINT flags) {
 }
 
 void GuideApplication::toggleMute() {
-  if (!asTable(globals_)) globals_ = makeTable();
-  const bool muted = !isTrue(asTable(globals_)->get(kSoundMuted));
-  asTable(globals_)->put(kSoundMuted, makeBool(muted));
+  kivTableObject* options = asTable(SystemOptions());
+  options->put(kSoundMuted, makeBool(!isTrue(options->get(kSoundMuted))));
+  applySound();
+}
+
+void GuideApplication::stepVolume(KIVINT step) {
+  kivTableObject* options = asTable(SystemOptions());
+  const KIVINT volume = std::clamp<KIVINT>(options->get(kSoundVolume).asInt() + step, 0, 100);
+  options->put(kSoundVolume, makeInt(volume));
+  // Turning the volume up is a wish to hear: it lifts the mute too.
+  if (step > 0) options->put(kSoundMuted, makeBool(false));
   applySound();
 }
 
 void GuideApplication::applySound() {
   platform::Platform* platform = currentPlatform();
-  if (!platform || !asTable(globals_)) return;
-  platform->audio().setMuted(isTrue(asTable(globals_)->get(kSoundMuted)));
+  if (!platform) return;
+  platform->audio().setMasterVolume(static_cast<float>(optionInt(kSoundVolume)) / 100.0f);
+  platform->audio().setMuted(optionFlag(kSoundMuted));
 }
 
 void GuideApplication::saveScreenGrab() {

@@ -67,6 +67,13 @@ class GuideApplication : public kivApplication {
   std::string globalsPath() const;
   void setGlobalsPath(std::string path) { globalsPath_ = std::move(path); }
 
+  // The master volume and the mute, both system options; applySound hands them to the device.
+  void toggleMute();
+  // Ctrl+Up and Ctrl+Down: the master volume by a tenth, between silent and full.
+  void stepVolume(KIVINT step);
+  static constexpr KIVINT kVolumeStep = 10;
+  void applySound();
+
   // True when the program may end: the exit dialog, unless the options say not to ask.
   bool ConfirmExit();
   // Asks ConfirmExit and, when it allows, ends the event loop without asking again.
@@ -104,9 +111,6 @@ class GuideApplication : public kivApplication {
   void showLogo();
   void deleteTemporaryFiles();
   void saveScreenGrab();
-  // The mute is kept in the globals, so it holds for the next run too.
-  void toggleMute();
-  void applySound();
   // The globals could not be read: tell the user once the window shows.
   void reportGlobalsNotice();
 

@@ -376,7 +376,10 @@ void GuideForm::ShowOptions() {
   kivTableObject* r = asTable(result);
   if (!r || !isTrue(r->get(kAccepted))) return;
   r->remove(makeString(kAccepted));
+  // The volume is set by keys, not in the dialog: it stays what it was.
+  r->put(kSoundVolume, asTable(app->SystemOptions())->get(kSoundVolume));
   asTable(app->globals())->put(kSystemOptions, result);
+  app->applySound();
 }
 
 void GuideForm::PrintScreen() {

@@ -46,6 +46,7 @@ inline constexpr const char* kSystemOptions = "System Options";
 inline constexpr const char* kWindowFullScreen = "Window Full Screen";
 inline constexpr const char* kWindowScale = "Window Scale";
 inline constexpr const char* kSoundMuted = "Sound Muted";
+inline constexpr const char* kSoundVolume = "Sound Volume";
 inline constexpr const char* kFullWindowVideo = "Full Window Video";
 inline constexpr const char* kShowProgramExitDialog = "Show Program Exit Dialog";
 inline constexpr const char* kShowThisDayInMusic = "Show This Day In Music";

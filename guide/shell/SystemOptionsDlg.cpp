@@ -32,6 +32,7 @@ std::span<const SystemOptionsDlg::OptionBox> SystemOptionsDlg::optionBoxes() {
       {"This Day In Music Checkbox", kShowThisDayInMusic},
       {"Play Audio Tutorial Checkbox", kPlayAudioTutorial},
       {"Use Floating Point Checkbox", kMpegUseFloatingPoint},
+      {"Mute Checkbox", kSoundMuted},
   };
   return boxes;
 }

@@ -9,8 +9,11 @@
 #include "framework/forms/History.h"
 #include "framework/forms/MessageDlg.h"
 #include "framework/forms/RunDialog.h"
+#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/ImageObject.h"
 #include "framework/media/MpegAudio.h"
 #include "framework/media/Sound.h"
+#include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -105,8 +108,33 @@ Value GuideForm::identifierOf(const Value& control) {
 
 void GuideForm::open(const Value& data) {
   cursorControl_ = kivNil;
+  loadResources();
+  usePaletteForJpegBackground();
   kivFormObject::open(data);
   RefreshRollover();
+}
+
+void GuideForm::usePaletteForJpegBackground() {
+  if (forms::flagValue(getProperty(makeString(kDialog)))) return;
+  Value background = lookupImage(kBackgroundImage);
+  kivImageObject* image = asImage(background);
+  if (!image || std::string_view(image->kind()) != "jpg") return;
+  Value palette = lookupImage(kPaletteImage);
+  if (!asImage(palette)) {
+    kivError("No Palette Image for JPG Background");
+    return;
+  }
+  DrawingContext* dc = forms::drawing();
+  if (!dc) return;
+  const KIVINT width = getIntSetting("MediaWidth", 640);
+  const KIVINT height = getIntSetting("MediaHeight", 480);
+  dc->setOrigin(0, 0);
+  dc->setBackgroundImage(palette, 0, 0, width, height);
+  const Value originX = getProperty(makeString(kOriginX));
+  const Value originY = getProperty(makeString(kOriginY));
+  dc->drawImage(background, originX.isNil() ? 0 : kivIntValue(originX), originY.isNil() ? 0 : kivIntValue(originY), 0, 0, 0,
+                0);
+  putResource(makeString(kBackgroundImage), dc->captureRect(0, 0, width, height));
 }
 
 void GuideForm::close() {

@@ -58,6 +58,9 @@ class GuideForm : public kivFormObject {
   // The "OnLine" command: the store's home page in the browser.
   void goOnLine();
   void showHelpForScreen();
+  // A JPEG background has no palette of its own: it is drawn over the screen's "Palette Image"
+  // and the result, captured, becomes the background every later redraw uses.
+  void usePaletteForJpegBackground();
 
   // Command handlers of the navigation bar and the system menu.
   void goBackCommand();

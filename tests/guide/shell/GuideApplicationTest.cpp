@@ -7,6 +7,7 @@
 
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
+#include "framework/graphics/ImageObject.h"
 #include "framework/object/List.h"
 #include "framework/object/Encoding.h"
 #include "framework/object/Reference.h"
@@ -214,6 +215,47 @@ TEST_F(Application, TheSystemMenuOffersPrintDisabledOnScreensThatCannotPrint) {
   EXPECT_NE(std::find(names.begin(), names.end(), "Albums"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "Options"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "History"), names.end());
+}
+
+// A JPEG background is drawn over its palette image and the screen, captured, replaces it; a
+// JPEG background without a palette image is an error the form names.
+TEST_F(Application, AJpegBackgroundIsDrawnOverItsPaletteImageAndKeptAsOnePicture) {
+  writeDisc();
+  fs::copy_file(ORVELL_SHELL_FIXTURES "/blue.jpg", path("disc/blue.jpg"));
+  ASSERT_TRUE(writeScreenGrab(gfx::Surface::create(640, 480, 0xcc2020), path("disc/palette.bmp")));
+  app_.initialize();
+  auto openWith = [&](const std::string& palette) {
+    Value form = makeForm(table(R"((table ("Class" "GuideForm") ("Resource Table" (table ("Background Image" "blue.jpg")
+        ("Origin X" 100) ("Origin Y" 50) )" + palette + R"( ("Control List" (list))))))"));
+    asFormObject(form)->open(kivNil);
+    return form;
+  };
+  // The test's disc has no cursors: only the palette's message matters here.
+  auto paletteErrors = [&] {
+    std::vector<std::string> found;
+    for (const std::string& m : errors_.messages) {
+      if (m.find("Palette") != std::string::npos) found.push_back(m);
+    }
+    errors_.messages.clear();
+    return found;
+  };
+  Value form = openWith(R"(("Palette Image" "palette.bmp"))");
+  EXPECT_TRUE(paletteErrors().empty());
+  kivImageObject* captured = asImage(forms::imageOf(asFormObject(form)->getProperty(makeString(kBackgroundImage))));
+  ASSERT_NE(captured, nullptr);
+  EXPECT_STREQ(captured->kind(), "context");
+  ASSERT_NE(captured->pixels(), nullptr);
+  EXPECT_EQ(captured->width(), 640);
+  // The palette image shows around the picture, the picture at the form's origin.
+  EXPECT_EQ(captured->pixels()->pixel(5, 5) & 0xffffff, 0xcc2020u);
+  const gfx::Pixel inside = captured->pixels()->pixel(130, 70) & 0xffffff;
+  EXPECT_LT(inside >> 16, 0x50u);
+  EXPECT_GT(inside & 0xff, 0x80u);
+  asFormObject(form)->close();
+
+  Value bare = openWith("");
+  EXPECT_EQ(paletteErrors(), std::vector<std::string>{"No Palette Image for JPG Background"});
+  asFormObject(bare)->close();
 }
 
 TEST_F(Application, AScreenGrabIsABitmapOfTheScreen) {

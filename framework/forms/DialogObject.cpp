@@ -56,6 +56,9 @@ void kivDialogObject::openOffset(KIVINT dx, KIVINT dy) {
   // Required: a dialog without them reports the integer reading's error.
   originX_ = kivIntValue(lookup("Origin X")) + dx;
   originY_ = kivIntValue(lookup("Origin Y")) + dy;
+  // A menu opened at the pointer near the screen's edge is moved back onto the screen whole.
+  originX_ = std::max<KIVINT>(0, std::min<KIVINT>(originX_, getIntSetting("MediaWidth", 640) - width_));
+  originY_ = std::max<KIVINT>(0, std::min<KIVINT>(originY_, getIntSetting("MediaHeight", 480) - height_));
 
   if (DrawingContext* dc = forms::drawing()) {
     const gfx::Point previous = dc->setOrigin(0, 0);

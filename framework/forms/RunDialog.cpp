@@ -26,6 +26,12 @@ Value runDialog(const Value& dialogOrName, const Value& data) {
   d->open(data);
 
   while (!d->isDone()) {
+    // A dialog run from inside another that took the program's quit ends this one too, rather
+    // than leaving it waiting for input that will never come.
+    if (quitFlag()) {
+      d->setDone(1);
+      break;
+    }
     kivEvent event = nextEvent(KIV_EVENT_ANY, -1);
     if (!app->dispatchEvent(event)) {
       quitFlag() = true;

@@ -1,6 +1,10 @@
 #include "guide/screens/BandMoreDlg.h"
 
 #include "framework/forms/ControlObject.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/ImageObject.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -16,6 +20,8 @@ namespace {
 const char* const kListKeys[3] = {"Credit List", "Related List", "Related List"};
 const char* const kLabelKeys[3] = {"DisplayStringCredits", "DisplayStringInfluences", "DisplayStringRelated"};
 const char* const kLabelFallbacks[3] = {"Credits", "Influences", "Related"};
+// What the credit menu's entries are called, and what its "Disabled List" names.
+const char* const kMenuNames[3] = {"Credits", "Influences", "Related"};
 
 std::string textOf(const kivTableObject* t, const char* key) {
   Value v = t ? t->get(key) : kivNil;
@@ -163,7 +169,11 @@ void BandMoreDlg::controlChosen(const Value& control) {
     return;
   }
   if (name == "List Menu") {
-    // Steps to the next list that has entries.
+    if (GuideApplication* app = theGuide(); app && app->screenAvailable("CreditSelectDlg")) {
+      chooseListFromMenu(*app);
+      return;
+    }
+    // Without the menu on the disc, the button steps to the next list that has entries.
     for (int step = 1; step <= 3; ++step) {
       const Which next = static_cast<Which>((shown_ + step) % 3);
       if (lists_[next].empty()) continue;
@@ -177,6 +187,50 @@ void BandMoreDlg::controlChosen(const Value& control) {
     return;
   }
   GuideDlg::controlChosen(control);
+}
+
+void BandMoreDlg::chooseListFromMenu(GuideApplication& app) {
+  Value disabled = makeList();
+  for (int which = 0; which < 3; ++which) {
+    if (lists_[which].empty()) asList(disabled)->append(makeString(kMenuNames[which]));
+  }
+  Value data = makeTable();
+  asTable(data)->put("X Offset", makeInt(app.lastPointerX));
+  asTable(data)->put("Y Offset", makeInt(app.lastPointerY));
+  asTable(data)->put("Disabled List", disabled);
+  Value keep = self();
+  Value result = runDialog(makeString("CreditSelectDlg"), data);
+  const kivTableObject* r = asTable(result);
+  Value selection = r ? r->get("Selection") : kivNil;
+  if (!isString(selection)) return;
+  for (int which = 0; which < 3; ++which) {
+    if (stringView(selection) != kMenuNames[which] || lists_[which].empty()) continue;
+    showList(static_cast<Which>(which));
+    setControlActive(resolve(lookup(kListKeys[shown_])), true);
+    draw();
+  }
+}
+
+void BandMoreDlg::draw() {
+  GuideDlg::draw();
+  drawDecades();
+}
+
+void BandMoreDlg::drawDecades() {
+  GuideApplication* app = theGuide();
+  DrawingContext* dc = forms::drawing();
+  if (!app || !dc) return;
+  gfx::Point previous = dc->setOrigin(originX(), originY());
+  for (char digit = '3'; digit <= '9'; ++digit) {
+    if (decades_.find(digit) == std::string::npos) continue;
+    const std::string decade = std::string(1, digit) + "0s";
+    Value image = forms::imageOf(app->AppTableEntry(decade + " Image"));
+    const gfx::IntRect rect = forms::regionBox(app->AppTableEntry(decade + " Rect"));
+    if (!asImage(image) || rect.width <= 0) continue;
+    dc->drawImage(image, rect.x, rect.y, 0, 0, 0, 0);
+    forms::flushRelative(rect.x, rect.y, rect.width, rect.height);
+  }
+  dc->setOrigin(previous.x, previous.y);
 }
 
 Value BandMoreDlg::result() {

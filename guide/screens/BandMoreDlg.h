@@ -1,6 +1,6 @@
 // BandMoreDlg: what the artist screen's "More" shows: the albums the artist is credited on
 // (with the role), the artists it influenced or learned from, and related artists. One list is
-// shown at a time; the list menu button steps through the lists that have entries. Choosing an
+// shown at a time; the list menu button opens a menu of the lists that have entries. Choosing an
 // entry ends the dialog accepted with "Jump Type" and "Jump ID" for the page to open; entries
 // whose record is not in the catalogue stay plain text and choosing them does nothing.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "framework/forms/GuideDlg.h"
 
+class GuideApplication;
 class kivListViewer;
 
 class BandMoreDlg : public GuideDlg {
@@ -28,6 +29,8 @@ class BandMoreDlg : public GuideDlg {
   // The data is the artist record.
   void open(const Value& data) override;
   void controlChosen(const Value& control) override;
+  // The panel, its controls, and a badge for each decade the artist was active in.
+  void draw() override;
   // "Accepted", and when an entry was chosen "Jump Type" and "Jump ID".
   Value result() override;
 
@@ -43,6 +46,9 @@ class BandMoreDlg : public GuideDlg {
   void collect(const Value& record);
   kivListViewer* listNamed(const char* name);
   kivListViewer* shownViewer();
+  // The credit menu at the pointer, with the empty lists disabled; its choice is shown.
+  void chooseListFromMenu(GuideApplication& app);
+  void drawDecades();
 
   std::vector<Entry> lists_[3];
   Which shown_ = kCredits;

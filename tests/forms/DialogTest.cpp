@@ -162,5 +162,15 @@ TEST_F(Dialogs, AQuitRequestEndsTheDialogAndTheProgram) {
   EXPECT_EQ(drawn(120, 115), 0xFF0000u);
 }
 
+// A menu run from a dialog that takes the quit ends itself; the dialog it was run from must end
+// too instead of waiting for input that never comes.
+TEST_F(Dialogs, ADialogRunWhileTheProgramIsQuittingEndsAtOnce) {
+  quitFlag() = true;
+  runDialog(makeString("Panel"));
+  EXPECT_TRUE(quitFlag());
+  quitFlag() = false;
+  EXPECT_EQ(drawn(120, 115), 0xFF0000u);
+}
+
 }  // namespace
 }  // namespace formtest

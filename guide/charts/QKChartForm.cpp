@@ -47,8 +47,9 @@ KIVINT intIn(kivTableObject* table, std::string_view key, KIVINT fallback) {
   return v.type() == KIV_INT_TYPE ? v.asInt() : fallback;
 }
 
+// Columns are placed in form coordinates, as the chart's rectangle is.
 gfx::IntRect column(kivTableObject* placement, std::string_view x, std::string_view w, const gfx::IntRect& chart) {
-  return {chart.x + intIn(placement, x, 0), chart.y, intIn(placement, w, 0), chart.height};
+  return {intIn(placement, x, 0), chart.y, intIn(placement, w, 0), chart.height};
 }
 
 std::string withoutLeadingZero(const std::string& day) {

@@ -180,7 +180,8 @@ Value ChartData::record(KIVINT n) {
 }
 
 ChartDate ChartData::dateOf(KIVINT n) {
-  kivTableObject* r = asTable(record(n));
+  Value held = record(n);
+  kivTableObject* r = asTable(held);
   return r ? ChartDate::fromValue(r->get("DATE")) : ChartDate{};
 }
 
@@ -191,14 +192,16 @@ KIVINT ChartData::recordOf(const ChartDate& date) {
 }
 
 std::vector<ChartRow> ChartData::rows(KIVINT n) {
-  kivTableObject* r = asTable(record(n));
+  Value held = record(n);
+  kivTableObject* r = asTable(held);
   return r ? rowsOf(r->get("CHART")) : std::vector<ChartRow>{};
 }
 
 std::vector<std::string> ChartData::daysOf(KIVINT year, KIVINT month) {
   std::vector<std::string> days;
   if (!database_) return days;
-  const kivList* list = asList(database_->IndexLookup(kDaysIndex, makeString(ChartDate{year, month, 0}.monthKey())));
+  Value held = database_->IndexLookup(kDaysIndex, makeString(ChartDate{year, month, 0}.monthKey()));
+  const kivList* list = asList(held);
   for (KIVINT i = 0; list && i < list->count(); ++i) {
     Value day = list->get(i);
     if (isString(day)) days.emplace_back(stringView(day));

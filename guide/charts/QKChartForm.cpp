@@ -40,8 +40,6 @@ constexpr const char* kNoteItem = "Chart Note";
 constexpr KIVINT kLinkSlack = 6;
 constexpr KIVINT kWhite = 0xFFFFFF;
 
-kivTableObject* tableOf(const Value& v) { return asTable(resolve(v)); }
-
 KIVINT intIn(kivTableObject* table, std::string_view key, KIVINT fallback) {
   Value v = table ? resolve(table->get(key)) : kivNil;
   return v.type() == KIV_INT_TYPE ? v.asInt() : fallback;
@@ -136,8 +134,10 @@ void QKChartForm::reopen(const Value& data) {
 }
 
 void QKChartForm::initMembers() {
-  kivTableObject* display = tableOf(lookup("tblHitDisplayInfo"));
-  kivTableObject* placement = display ? tableOf(display->get("tblPlacementInfo")) : nullptr;
+  Value displayInfo = resolve(lookup("tblHitDisplayInfo"));
+  kivTableObject* display = asTable(displayInfo);
+  Value placementInfo = display ? resolve(display->get("tblPlacementInfo")) : kivNil;
+  kivTableObject* placement = asTable(placementInfo);
   // Without its layout the screen shows no rows rather than rows in the wrong places.
   if (!display || !placement) return;
   chartRect_ = forms::regionBox(resolve(display->get("rectChart")));
@@ -151,7 +151,8 @@ void QKChartForm::initMembers() {
   columns_.peak = column(placement, "nPeakX", "nPeakW", chartRect_);
   columns_.artist = column(placement, "nArtistX", "nArtistW", chartRect_);
   columns_.title = column(placement, "nTitleX", "nTitleW", chartRect_);
-  if (kivTableObject* title = tableOf(lookup("tblTitleDate"))) {
+  Value titleInfo = resolve(lookup("tblTitleDate"));
+  if (kivTableObject* title = asTable(titleInfo)) {
     titleRect_ = forms::regionBox(resolve(title->get("rectTitleDate")));
     titleFont_ = resolve(title->get("fontTitleDate"));
   }
@@ -242,7 +243,8 @@ void QKChartForm::onNewChart(const Value& dateValue, KIVINT displayIndex) {
 
 void QKChartForm::showRecord(KIVINT record, KIVINT displayIndex) {
   charts::ChartData data = chartData();
-  kivTableObject* r = asTable(data.record(record));
+  Value held = data.record(record);
+  kivTableObject* r = asTable(held);
   if (!r) return;
   record_ = record;
   current_ = ChartDate::fromValue(r->get("DATE"));

@@ -117,7 +117,8 @@ ThisDayDlg::Day ThisDayDlg::today() {
           digits(std::string_view(fixed).substr(8, 2))};
     if (isRealDay(d)) return d;
   }
-  kivTableObject* now = asTable(localTimeTable(currentTime()));
+  Value held = localTimeTable(currentTime());
+  kivTableObject* now = asTable(held);
   return {intIn(now, "Year", 1970), intIn(now, "Month", 0) + 1, intIn(now, "Day", 1)};
 }
 

@@ -358,8 +358,10 @@ void QKChartForm::drawCell(const charts::ChartCell& cell, bool linked, const gfx
     previousColour = dc->setForeground(hyperColour_);
   }
   const KIVINT bottom = std::min<KIVINT>(top + fontHeight_ + kLinkSlack, chartRect_.bottom());
+  // Clips intersect: the cell's clip is made from the chart's and undone to it again.
   dc->setClip(c.x, top, c.width, bottom - top);
   dc->drawText(cell.text, c.x, top, c.width, fontHeight_, 0, true);
+  dc->resetClip();
   dc->setClip(chartRect_.x, chartRect_.y, chartRect_.width, chartRect_.height);
   if (linked) {
     dc->setForeground(previousColour);

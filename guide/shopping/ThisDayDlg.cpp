@@ -15,6 +15,7 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/charts/ChartData.h"
+#include "guide/controls/TextLabel.h"
 #include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
@@ -163,6 +164,8 @@ void ThisDayDlg::open(const Value& data) {
 
 void ThisDayDlg::setLabel(std::string_view name, const std::string& text) {
   Value label = resolve(lookup(name));
+  // A transparent label draws over what it showed before: the old text is wiped first.
+  if (auto* l = dynamic_cast<TextLabel*>(asControl(label))) l->eraseText();
   if (asControl(label)) kivPerform(label, "setText", makeString(text));
 }
 

@@ -158,7 +158,11 @@ void ThisDayDlg::open(const Value& data) {
     Day asked{intIn(t, "Year", today_.year), intIn(t, "Month", -1) + 1, intIn(t, "Day", 0)};
     if (isRealDay(asked)) day = asked;
   }
-  if (Value box = resolve(lookup(kCheckbox)); asControl(box)) kivPerform(box, "Select", makeBool(false));
+  // The box shows the option as it stands, so that opening the dialog from the contents screen
+  // and closing it does not turn the start-up dialog back on.
+  GuideApplication* app = theGuide();
+  const bool showing = !app || app->optionFlag(kShowThisDayInMusic);
+  if (Value box = resolve(lookup(kCheckbox)); asControl(box)) kivPerform(box, "Select", makeBool(!showing));
   show(day);
 }
 

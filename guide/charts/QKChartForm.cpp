@@ -130,6 +130,8 @@ void QKChartForm::open(const Value& data) {
 
 void QKChartForm::reopen(const Value& data) {
   Value keep = self();
+  // The combo box that chose the chart lets the keys go: the arrows scroll the new chart.
+  if (!activeControl_.isNil()) setControlActive(activeControl_, false);
   onUpdate(data);
 }
 

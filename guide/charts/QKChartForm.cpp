@@ -625,7 +625,8 @@ void QKChartForm::yearComboCommand() {
 
 void QKChartForm::monthComboCommand() {
   kivControlObject* combo = controlNamed(kMonthCombo);
-  const KIVINT month = combo ? charts::monthNumber(stringView(combo->getProperty(makeString("Selected Item")))) : 0;
+  Value name = combo ? combo->getProperty(makeString("Selected Item")) : kivNil;
+  const KIVINT month = isString(name) ? charts::monthNumber(stringView(name)) : 0;
   if (month == 0 || month == comboDate_.month) return;
   setDayList(comboDate_.year, month);
   comboDate_ = getDateFromCombos();

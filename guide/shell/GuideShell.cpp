@@ -7,6 +7,8 @@
 #include "guide/shell/HistoryDlg.h"
 #include "guide/shell/SystemOptionsDlg.h"
 #include "guide/shell/TocForm.h"
+#include "guide/charts/QKChartForm.h"
+#include "guide/shopping/ThisDayDlg.h"
 
 void registerGuideShell() {
   registerClass(new GuideForm(makeTable()));
@@ -14,4 +16,6 @@ void registerGuideShell() {
   registerClass(new SystemOptionsDlg(makeTable()));
   registerClass(new ExitDlg(makeTable()));
   registerClass(new HistoryDlg(makeTable()));
+  registerQKChartForm();
+  registerThisDayDlg();
 }

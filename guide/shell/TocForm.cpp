@@ -31,6 +31,7 @@ std::span<const Command<TocForm>> TocForm::commands() {
       {"Tallyrank Chart", &TocForm::chartCommand},
       {"OnLine", &TocForm::goOnLine},
       {"Shopping List", &TocForm::shoppingListCommand},
+      {"This Day", &TocForm::thisDayCommand},
   };
   return table;
 }
@@ -124,4 +125,15 @@ void TocForm::chartCommand() {
 
 void TocForm::shoppingListCommand() {
   if (GuideApplication* app = theGuide()) app->openScreen(kShopListForm, kivNil);
+}
+
+void TocForm::thisDayCommand() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!app->screenAvailable(kThisDayDlg)) {
+    app->openScreen(kThisDayDlg, kivNil);  // says it is not on this disc
+    return;
+  }
+  Value keep = self();
+  runDialog(makeString(kThisDayDlg));
 }

@@ -28,6 +28,7 @@ class TocForm : public GuideForm {
   void categoriesCommand();
   void chartCommand();
   void shoppingListCommand();
+  void thisDayCommand();
   static std::span<const Command<TocForm>> commands();
 
   bool playedTutorial_ = false;

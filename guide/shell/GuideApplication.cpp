@@ -32,6 +32,8 @@
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/GuideShell.h"
 #include "guide/shell/ScreenGrab.h"
+#include "guide/shopping/BrowserHandoff.h"
+#include "guide/shopping/ShoppingClasses.h"
 #include "platform/core/Platform.h"
 #include "platform/core/files/SystemPaths.h"
 
@@ -371,6 +373,7 @@ void GuideApplication::registerClasses() {
   registerGuideDialogs();
   registerGuideScreens();
   registerGuideShell();
+  registerShoppingClasses();
   // Forms, controls and hot text show the guide's pointing hand.
   if (!asTable(resources)) resources = makeTable();
   asTable(resources)->put("WaitCursor", programCursor(kHandCursorId));
@@ -494,11 +497,4 @@ void GuideApplication::showLogo() {
   (void)nextEvent(KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN, 2000);
 }
 
-void GuideApplication::deleteTemporaryFiles() {
-  for (const char* key : {kTempUrlFileName, kTempHtmlFileName}) {
-    Value name = AppTableEntry(key);
-    if (!isString(name) || stringView(name).empty()) continue;
-    std::error_code error;
-    fs::remove(joinDirectory(programDirectory(), stringView(name)), error);
-  }
-}
+void GuideApplication::deleteTemporaryFiles() { BrowserHandoff::removeWebFiles(*this); }

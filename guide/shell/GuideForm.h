@@ -57,6 +57,8 @@ class GuideForm : public kivFormObject {
   static Value identifierOf(const Value& control);
   // The "OnLine" command: the store's home page in the browser.
   void goOnLine();
+  // The "Upgrade" command: the store's upgrade page.
+  void goUpgrade();
   void showHelpForScreen();
 
   // Command handlers of the navigation bar and the system menu.

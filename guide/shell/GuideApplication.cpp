@@ -53,9 +53,11 @@ void putGuideDefaults(kivTableObject* env) {
   // The disc keeps its pictures and sounds at its root, beside the screens.
   env->put(kMediaPath, makeString("."));
   // The demo store answers on the loopback interface only.
-  env->put(kUrlHomePage, makeString("http://127.0.0.1:8642/"));
-  env->put("URLShoppingPage", makeString("http://127.0.0.1:8642/basket"));
-  env->put(kUploadStringFromId, makeString("?from=orvella"));
+  // Every address already has its query, so the album and sender fragments can follow it.
+  env->put(kUrlHomePage, makeString("http://127.0.0.1:8642/?page=home"));
+  env->put("URLShoppingPage", makeString("http://127.0.0.1:8642/basket?page=basket"));
+  env->put("URLUpgradePage", makeString("http://127.0.0.1:8642/upgrade?page=upgrade"));
+  env->put(kUploadStringFromId, makeString("&from=orvella"));
   env->put("UploadStringAlbumID", makeString("&album="));
   // What the entry checks a disc by before the window opens.
   env->put("StartupForm", makeString("toc.tbl"));

@@ -72,7 +72,9 @@ void AddAlbumDlg::open(const Value& data) {
 }
 
 void AddAlbumDlg::setViewLabel(std::string_view name) {
-  kivPerform(resolve(lookup(kViewButton)), "setLabel", makeString(text("StringViewBy", "View: ") + std::string(name)));
+  Value button = resolve(lookup(kViewButton));
+  kivPerform(button, "setLabel", makeString(text("StringViewBy", "View: ") + std::string(name)));
+  kivPerform(button, "Draw");
 }
 
 void AddAlbumDlg::showView(const Value& selection) {
@@ -96,7 +98,7 @@ void AddAlbumDlg::showView(const Value& selection) {
     albums = keywordAlbums("genre_" + std::string(chosen));
   }
   list->setList(albums, false);
-  list->putProperty(makeString("Selected Index"), makeInt(asList(albums) && asList(albums)->count() > 0 ? 0 : -1));
+  list->scrollTo(0);
   list->draw();
   forms::flushRelative(0, 0, width_, height_);
 }

@@ -7,6 +7,7 @@
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/MessageDlg.h"
+#include "framework/forms/Perform.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
@@ -161,11 +162,14 @@ void ShopListForm::refreshButtons() {
   const auto enable = [this](std::string_view name, bool on) {
     Value c = resolve(lookup(name));
     kivControlObject* control = asControl(c);
-    if (control && control->isEnabled() != on) enableControl(c, on);
+    if (!control || control->isEnabled() == on) return;
+    enableControl(c, on);
+    kivPerform(c, "Draw");
   };
   enable("Delete Album Button", filled);
   enable("Clear List Button", filled);
   enable("Export List Button", filled);
+  enable("Shopping Button", filled);
   enable("Undo Remove Button", !undo_.empty());
   GuideApplication* app = theGuide();
   // Without commerce the upload button stays as the screen's resources set it.

@@ -365,7 +365,8 @@ std::string ShopListForm::PrintText() {
   kivList* list = asList(screenList());
   std::string rich;
   if (!db || !list) return rich;
-  const KIVINT records = db->CountOf("ALBUM RESULTS");
+  // The summaries are numbered as the albums are.
+  const KIVINT records = db->CountOf("ALBUM");
   for (KIVINT i = 0; i < list->count(); ++i) {
     const KIVINT entry = list->get(i).asInt();
     if (ShoppingList::isMissing(entry) || entry < 0 || entry >= records) continue;

@@ -1,6 +1,9 @@
 #include "guide/shopping/BrowserHandoff.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -149,6 +152,15 @@ void BrowserHandoff::goOnline(std::string_view command) {
   (void)OpenUrl(address);
 }
 
+bool BrowserHandoff::hasAlbumToSend(const Value& screenList) {
+  kivList* entries = asList(screenList);
+  for (KIVINT i = 0; entries && i < entries->count(); ++i) {
+    Value entry = entries->get(i);
+    if (entry.type() == KIV_INT_TYPE && !ShoppingList::isMissing(entry.asInt())) return true;
+  }
+  return false;
+}
+
 platform::Result<std::string> BrowserHandoff::writeShoppingPage(const Value& screenList) {
   ShoppingList list(asDatabase(app_.database()), 0);
   std::vector<ShoppingList::Album> albums;
@@ -192,6 +204,8 @@ bool BrowserHandoff::ShoppingUpload(const Value& screenList) {
     opened = OpenUrl(ShoppingPage::fileUrl(*page));
   } else if (pref("URLShoppingPage").empty()) {
     ShowMessage(makeString(app_.AppText(kMsgOnLineNotOpen, "The on-line store is not open.")));
+  } else if (!hasAlbumToSend(screenList)) {
+    ShowMessage(makeString(app_.AppText("Nothing To Send Text", "None of the albums on your list is on this disc.")));
   } else {
     ShowMessage(makeString(page.error()));
   }

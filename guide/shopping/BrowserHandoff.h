@@ -45,6 +45,7 @@ class BrowserHandoff {
   // the directory.
   platform::Result<std::string> webFile(std::string_view textKey, std::string_view fallback);
   std::string pref(std::string_view key);
+  static bool hasAlbumToSend(const Value& screenList);
 
   GuideApplication& app_;
 };

@@ -253,6 +253,8 @@ TEST_F(ShopListScreen, AnEmptyListOrOneOfMissingAlbumsSendsNothing) {
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(handoff.ShoppingUpload(ints({ShoppingList::kMissingMark | 5})));
   EXPECT_TRUE(desktop().openedUrls().empty());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "None of the albums on your list is on this disc, so there is nothing to send.");
 }
 
 TEST_F(ShopListScreen, OnLineAddressesFollowTheCommandAndTheCommerceFlag) {

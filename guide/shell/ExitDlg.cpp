@@ -12,8 +12,8 @@
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/shell/GuideApplication.h"
-#include "guide/shopping/BrowserHandoff.h"
 #include "guide/shell/GuideKeys.h"
+#include "guide/shopping/BrowserHandoff.h"
 #include "platform/core/Platform.h"
 
 using namespace guidekey;

@@ -102,10 +102,13 @@ bool BrowserHandoff::OpenUrl(const std::string& address) {
   // The shortcut notes what was handed over, as the guide always kept it.
   if (auto shortcut = webFile(kTempUrlFileName, "orvella-store.url")) (void)writeFile(*shortcut, "[InternetShortcut]\nURL=" + address);
   platform::Platform* platform = currentPlatform();
+  std::string failure = "no desktop";
   if (platform) {
     if (platform::Status opened = platform->desktop().openUrl(address); opened) {
       putSetting(kWebBrowser, makeString(""), false);
       return true;
+    } else {
+      failure = opened.error();
     }
   }
   if (auto shortcut = webFile(kTempUrlFileName, "orvella-store.url")) {
@@ -115,7 +118,7 @@ bool BrowserHandoff::OpenUrl(const std::string& address) {
   // The desktop's opener failed: the browser that worked before, if one is named.
   const std::string browser = getTextSetting(kWebBrowser, "");
   if (browser.empty()) {
-    ShowMessage(makeString(app_.AppText(kMsgNoBrowserInstalled, "No web browser could be started.")));
+    ShowMessage(makeString(app_.AppText(kMsgNoBrowserInstalled, "No web browser could be started.") + " (" + failure + ")"));
     return false;
   }
   std::string argument = address;

@@ -101,12 +101,12 @@ class DemoDiscGuide : public ::testing::Test {
   void setSaved(const Value& list) { asTable(app_->globals())->put("Shopping List", list); }
   // Changes an entry of the application table (a text, or one of its preferences) for this run.
   void appText(std::string_view key, const Value& value) {
-    asTable(forms_findAppTable())->put(key, value);
+    asTable(appTable())->put(key, value);
   }
   void appPref(std::string_view key, const Value& value) {
-    asTable(asTable(forms_findAppTable())->get("AppPrefs"))->put(key, value);
+    asTable(asTable(appTable())->get("AppPrefs"))->put(key, value);
   }
-  Value forms_findAppTable() { return asTable(app_->resources)->get("AppTable"); }
+  Value appTable() { return asTable(app_->resources)->get("AppTable"); }
 
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<FrameworkLayers> layers_;

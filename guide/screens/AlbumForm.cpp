@@ -13,6 +13,7 @@
 #include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
+#include "guide/shopping/AlbumOrder.h"
 
 using namespace guidekey;
 
@@ -336,7 +337,9 @@ void AlbumForm::coverCommand() {
   runDialog(makeString("TrackListDlg"), tableWith("Current Record", record_));
 }
 
-void AlbumForm::orderCommand() { showText(kErrorNotAvailable, "This part of the guide is not on this disc."); }
+void AlbumForm::orderCommand() {
+  if (GuideApplication* app = theGuide()) AlbumOrder(*app).AddToShoppingList(recordInt("A_ID", -1));
+}
 
 void AlbumForm::controlChosen(const Value& control) {
   Value keep = self();

@@ -13,6 +13,7 @@
 #include "framework/runtime/Runtime.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
+#include "guide/shopping/BrowserHandoff.h"
 #include "platform/core/Platform.h"
 
 using namespace guidekey;
@@ -48,14 +49,10 @@ void ExitDlg::controlChosen(const Value& control) {
     }
     endDialog();
   } else if (identifier == "OnLine") {
-    GuideApplication* app = theGuide();
-    platform::Platform* platform = currentPlatform();
-    if (app && platform) {
-      Value home = app->AppPref(kUrlHomePage);
-      std::string url = isString(home) ? std::string(stringView(home)) : std::string();
-      Value from = app->AppPref(kUploadStringFromId);
-      if (!app->AppFlag(kNonCommerce, false) && isString(from)) url += stringView(from);
-      if (url.starts_with("http://") || url.starts_with("https://")) (void)platform->desktop().openUrl(url);
+    if (GuideApplication* app = theGuide()) {
+      BrowserHandoff handoff(*app);
+      const std::string url = handoff.onlineAddress("OnLine");
+      if (url.starts_with("http://") || url.starts_with("https://")) (void)handoff.OpenUrl(url);
     }
     endDialog();
   } else {

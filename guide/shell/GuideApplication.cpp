@@ -32,6 +32,8 @@
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/GuideShell.h"
 #include "guide/shell/ScreenGrab.h"
+#include "guide/shopping/BrowserHandoff.h"
+#include "guide/shopping/ShoppingClasses.h"
 #include "platform/core/Platform.h"
 #include "platform/core/files/SystemPaths.h"
 
@@ -51,9 +53,11 @@ void putGuideDefaults(kivTableObject* env) {
   // The disc keeps its pictures and sounds at its root, beside the screens.
   env->put(kMediaPath, makeString("."));
   // The demo store answers on the loopback interface only.
-  env->put(kUrlHomePage, makeString("http://127.0.0.1:8642/"));
-  env->put("URLShoppingPage", makeString("http://127.0.0.1:8642/basket"));
-  env->put(kUploadStringFromId, makeString("?from=orvella"));
+  // Every address already has its query, so the album and sender fragments can follow it.
+  env->put(kUrlHomePage, makeString("http://127.0.0.1:8642/?page=home"));
+  env->put("URLShoppingPage", makeString("http://127.0.0.1:8642/basket?page=basket"));
+  env->put("URLUpgradePage", makeString("http://127.0.0.1:8642/upgrade?page=upgrade"));
+  env->put(kUploadStringFromId, makeString("&from=orvella"));
   env->put("UploadStringAlbumID", makeString("&album="));
   // What the entry checks a disc by before the window opens.
   env->put("StartupForm", makeString("toc.tbl"));
@@ -388,6 +392,7 @@ void GuideApplication::registerClasses() {
   registerGuideDialogs();
   registerGuideScreens();
   registerGuideShell();
+  registerShoppingClasses();
   // Forms, controls and hot text show the guide's pointing hand.
   if (!asTable(resources)) resources = makeTable();
   asTable(resources)->put("WaitCursor", programCursor(kHandCursorId));
@@ -511,11 +516,4 @@ void GuideApplication::showLogo() {
   (void)nextEvent(KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN, 2000);
 }
 
-void GuideApplication::deleteTemporaryFiles() {
-  for (const char* key : {kTempUrlFileName, kTempHtmlFileName}) {
-    Value name = AppTableEntry(key);
-    if (!isString(name) || stringView(name).empty()) continue;
-    std::error_code error;
-    fs::remove(joinDirectory(programDirectory(), stringView(name)), error);
-  }
-}
+void GuideApplication::deleteTemporaryFiles() { BrowserHandoff::removeWebFiles(*this); }

@@ -22,6 +22,7 @@
 #include "framework/runtime/Runtime.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
+#include "guide/shopping/BrowserHandoff.h"
 #include "platform/core/Platform.h"
 
 using namespace guidekey;
@@ -70,6 +71,7 @@ std::span<const Command<GuideForm>> GuideForm::barCommands() {
       {"System Menu", &GuideForm::systemMenuCommand},
       {"OnLine", &GuideForm::goOnLine},
       {"Search", &GuideForm::searchCommand},
+      {"Upgrade", &GuideForm::goUpgrade},
   };
   return commands;
 }
@@ -242,28 +244,11 @@ void GuideForm::goForwardCommand() {
 }
 
 void GuideForm::goOnLine() {
-  GuideApplication* app = theGuide();
-  platform::Platform* platform = currentPlatform();
-  if (!app || !platform) return;
-  Value home = app->AppPref(kUrlHomePage);
-  if (!isString(home) || stringView(home).empty()) {
-    // A disc without a store says so.
-    ShowMessage(makeString(app->AppText(kMsgOnLineNotOpen, "The on-line store is not open.")));
-    return;
-  }
-  std::string url(stringView(home));
-  if (!app->AppFlag(kNonCommerce, false)) {
-    Value from = app->AppPref(kUploadStringFromId);
-    if (isString(from)) url += stringView(from);
-  }
-  // Only web addresses go to the browser: a setting must not make it open a local program.
-  if (!url.starts_with("http://") && !url.starts_with("https://")) {
-    ShowMessage(makeString("The on-line address is not a web address: " + url));
-    return;
-  }
-  if (platform::Status opened = platform->desktop().openUrl(url); !opened) {
-    ShowMessage(makeString(app->AppText(kMsgNoBrowserInstalled, "No web browser could be started.") + " (" + opened.error() + ")"));
-  }
+  if (GuideApplication* app = theGuide()) BrowserHandoff(*app).goOnline("OnLine");
+}
+
+void GuideForm::goUpgrade() {
+  if (GuideApplication* app = theGuide()) BrowserHandoff(*app).goOnline("Upgrade");
 }
 
 void GuideForm::showHelpForScreen() {

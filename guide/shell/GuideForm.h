@@ -57,6 +57,8 @@ class GuideForm : public kivFormObject {
   static Value identifierOf(const Value& control);
   // The "OnLine" command: the store's home page in the browser.
   void goOnLine();
+  // The "Upgrade" command: the store's upgrade page.
+  void goUpgrade();
   void showHelpForScreen();
   // A JPEG background has no palette of its own: it is drawn over the screen's "Palette Image"
   // and the result, captured, becomes the background every later redraw uses.

@@ -24,10 +24,12 @@ constexpr std::string_view kFormClasses[] = {
     "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "AlbumMoreDlg", "TrackListDlg",
     "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
-    "ShopListOKCancelDlg", "QKChartForm", "ThisDayDlg"};
+    "ShopListOKCancelDlg", "QKChartForm", "ThisDayDlg",
+    // The shopping list
+    "ShopListForm", "AddAlbumDlg"};
 constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
                                                 "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
-                                                "Animation"};
+                                                "Animation",        "AlbumListViewer"};
 
 enum class Kind { text, flag, integer, rectangle, picture, sound, form, tableOrResource, list };
 

@@ -1,0 +1,23 @@
+// AlbumListViewer: a list viewer whose rows are albums: record numbers of the album table (or
+// album search hits, whose kind byte it ignores), each shown as its title and artist from the
+// catalogue. An album kept on the shopping list after the catalogue lost it shows as missing,
+// with its key, so the user can still remove it.
+#pragma once
+
+#include <string>
+
+#include "guide/controls/ListViewer.h"
+
+class AlbumListViewer : public kivListViewer {
+ public:
+  using kivListViewer::kivListViewer;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  // "Title, Artist", or the missing album's text ("Missing Album Text", then the key).
+  std::string albumText(KIVINT row) const;
+
+ protected:
+  void drawRow(KIVINT row, const gfx::IntRect& r) override;
+};

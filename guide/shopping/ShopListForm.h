@@ -1,0 +1,70 @@
+// ShopListForm: the shopping list screen. It shows the albums of the user's list (kept in the
+// globals' "Shopping List" between runs) in its "Shopping List" viewer, adds albums through the
+// add dialog within the cap the application texts set, removes one or all (a removal can be
+// undone while the screen is open), opens the chosen album, sends the list to the on-line store
+// through the browser, exports it as CSV and plain text, and prints it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "guide/shell/GuideForm.h"
+#include "guide/shopping/ShoppingList.h"
+
+class kivListViewer;
+
+class ShopListForm : public GuideForm {
+ public:
+  using GuideForm::GuideForm;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  void open(const Value& data) override;
+  void reopen(const Value& data) override;
+  // Stores the screen list in the globals, then closes.
+  void close() override;
+  // {"History Text": the application text "History Text"}.
+  Value historyState() override;
+  void controlChosen(const Value& control) override;
+  // Delete removes the selected album, Ctrl+Z puts back the last removal, Ctrl+E exports.
+  void keyDown(KIVINT character, KIVINT flags) override;
+
+  // Printing: only a list with albums prints; its title and its text in rich text.
+  bool CanPrint() override;
+  std::string PrintTitle();
+  std::string PrintText();
+
+  // The screen list: album record numbers, ascending (missing albums after them).
+  Value screenList();
+  // The screen list as identifiers, into the globals' "Shopping List".
+  void storeList();
+  // Writes the list as CSV and as plain text into the user's data directory and puts the text
+  // on the clipboard; the two paths, or nothing when there is nothing to export.
+  std::vector<std::string> exportList();
+  bool canUndo() const { return !undo_.empty(); }
+
+ private:
+  void arrive(const Value& state);
+  void setScreenList(const Value& list, KIVINT selected);
+  void refreshButtons();
+  void rememberForUndo();
+  kivListViewer* viewer();
+  ShoppingList shoppingList();
+  void showTooMany(KIVINT maximum);
+
+  void addAlbumCommand();
+  void deleteAlbumCommand();
+  void clearListCommand();
+  void shoppingCommand();
+  void uploadListCommand();
+  void searchListCommand();
+  void exportCommand();
+  void undoCommand();
+  static std::span<const Command<ShopListForm>> commands();
+
+  // The screen lists before each removal, newest last.
+  std::vector<Value> undo_;
+};
+
+void registerShopListForm();

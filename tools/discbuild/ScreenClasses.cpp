@@ -24,10 +24,13 @@ constexpr std::string_view kFormClasses[] = {
     "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "AlbumMoreDlg", "TrackListDlg",
     "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
-    "ShopListOKCancelDlg"};
+    "ShopListOKCancelDlg",
+    // The search
+    "SearchDlg", "SearchAlbumDlg", "SearchBandDlg", "SearchCategoryDlg", "SearchSongNameDlg", "SearchMediaDlg",
+    "SearchReviewsDlg", "SearchShoppingListDlg"};
 constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
                                                 "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
-                                                "Animation"};
+                                                "Animation",        "kivResultsListViewer"};
 
 enum class Kind { text, flag, integer, rectangle, picture, sound, form, tableOrResource, list };
 

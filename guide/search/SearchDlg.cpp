@@ -135,6 +135,7 @@ void SearchDlg::SaveSearchState() {
 }
 
 void SearchDlg::RunSearch(bool keepFocus) {
+  if (typingPending_) stopTimer();
   typingPending_ = false;
   searchedText_ = entryText();
   SaveSearchState();
@@ -312,6 +313,8 @@ void SearchDlg::keyDown(KIVINT character, KIVINT flags) {
   GuideDlg::keyDown(character, flags);
   if (isDone()) return;
   if (character != kTab && entryText() != searchedText_) {
+    // The timer ticks while typing goes on; the search runs at the first tick after the pause.
+    if (!typingPending_) startTimer(kTypingPauseMs / 2);
     typingPending_ = true;
     typedAt_ = kivNow();
   }
@@ -326,6 +329,10 @@ void SearchDlg::tick() {
 }
 
 Value SearchDlg::result() {
+  if (typingPending_) {
+    stopTimer();
+    typingPending_ = false;
+  }
   Value r = GuideDlg::result();
   if (kivTableObject* t = asTable(r)) {
     t->put("Search Info", criteria_);
@@ -448,6 +455,8 @@ void SearchDlg::DrawDescription() {
   if (!dc || !params) return;
   const gfx::IntRect region = forms::regionBox(resolve(params->get("Region")));
   const gfx::Point previous = dc->setOrigin(originX_, originY_);
+  // A control drawn just before (the scroller, as the layout resets it) may leave its clip.
+  dc->resetClip();
   Value background = backgroundImage();
   if (asImage(background)) dc->drawImage(background, region.x, region.y, region.x, region.y, region.width, region.height);
   if (laidOut_ && !descriptionLayout_.isNil()) {
@@ -455,8 +464,8 @@ void SearchDlg::DrawDescription() {
     drawRuns(*dc, descriptionLayout_, 0, 0, scrollOffset_, false, 0);
     dc->resetClip();
   }
+  forms::flushRelative(region.x, region.y, region.width, region.height);
   dc->setOrigin(previous.x, previous.y);
-  forms::flushRelative(originX_ + region.x, originY_ + region.y, region.width, region.height);
 }
 
 void SearchDlg::draw() {

@@ -22,9 +22,9 @@ KeywordPostings::KeyId KeywordPostings::key(std::string_view text) {
 }
 
 KeywordPostings::KeyId KeywordPostings::word(Prefix prefix, const std::string& w) {
-  using namespace keywordprefix;
-  static constexpr std::string_view kPrefixText[kPrefixCount] = {"",        kAlbumTitle,    kSongName, kRecordLabel,
-                                                                 kBandName, kRelatedArtist, kInfluence};
+  namespace kp = keywordprefix;
+  static constexpr std::string_view kPrefixText[kPrefixCount] = {
+      "", kp::kAlbumTitle, kp::kSongName, kp::kRecordLabel, kp::kBandName, kp::kRelatedArtist, kp::kInfluence};
   TextInterner::Id id = words_.intern(w);
   std::vector<KeyId>& keys = prefixed_[prefix];
   if (keys.size() <= id) keys.resize(words_.size(), kNone);

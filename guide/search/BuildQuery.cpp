@@ -144,6 +144,16 @@ std::string BuildQuery(const Value& criteria, const QueryVocabulary& vocabulary)
   return q;
 }
 
+std::string WithLastWordAsPrefix(std::string_view typed) {
+  std::string out(typed);
+  const std::vector<std::string_view> pieces = splitAtQueryDelimiters(typed);
+  if (pieces.empty()) return out;
+  std::string_view last = pieces.back();
+  if (!last.empty() && last.front() == '(') last.remove_prefix(1);
+  if (last.size() < 2 || last.back() == ')' || last.back() == '*' || last == "?") return out;
+  return out + "*";
+}
+
 std::string QueryProblem(std::string_view query) {
   bool open = false;
   for (std::string_view token : splitAtQueryDelimiters(query)) {

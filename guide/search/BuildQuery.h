@@ -34,6 +34,12 @@ std::string BuildQuery(const Value& criteria, const QueryVocabulary& vocabulary)
 // hyphens and parentheses run together; a text of one piece unchanged.
 std::string RunTogetherName(std::string_view text);
 
+// The typed keywords with their last word standing for every word it begins ("lamp" becomes
+// "lamp*"), for the search that follows typing; unchanged when the text ends between words, in a
+// group's ")" or already in "*", and when the last word is a single character (which would match
+// half the index).
+std::string WithLastWordAsPrefix(std::string_view typed);
+
 // What is wrong with a typed query that the parser cannot use as the user meant it: a
 // parenthesis without its partner, a group inside a group, a parenthesis inside a word, or a "*"
 // that is neither a word of its own nor at the end of a word. Empty when the query is usable.

@@ -6,7 +6,7 @@
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/Perform.h"
-#include "framework/object/Builtins.h"
+#include "guide/search/TableCopy.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -63,7 +63,7 @@ void CriteriaDlg::open(const Value& data) {
       // A copy: the list edits its selection in place, and a cancelled dialog must not change
       // the group the search keeps.
       Value selection = group->get(list.indexesKey);
-      if (asTable(selection)) putOn(list.control, "Selected Indexes", kivCopy(selection));
+      if (asTable(selection)) putOn(list.control, "Selected Indexes", copyTable(selection));
     }
     loadMore(*group);
   }
@@ -93,7 +93,7 @@ Value CriteriaDlg::result() {
   for (const CriteriaCheck& c : layout().checks) v->put(c.key, makeBool(isTrue(performOn(c.control, "IsSelected"))));
   for (const CriteriaList& list : layout().lists) {
     Value selection = propertyOf(list.control, "Selected Indexes");
-    v->put(list.indexesKey, asTable(selection) ? kivCopy(selection) : selection);
+    v->put(list.indexesKey, asTable(selection) ? copyTable(selection) : selection);
     if (!asTable(selection)) continue;
     const kivList* items = asList(resolve(lookup(list.items)));
     Value chosen = makeList();

@@ -13,7 +13,7 @@
 #include "framework/graphics/RichText.h"
 #include "framework/graphics/RichTextDrawing.h"
 #include "framework/graphics/RichTextLayout.h"
-#include "framework/object/Builtins.h"
+#include "guide/search/TableCopy.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -107,7 +107,7 @@ void SearchDlg::open(const Value& data) {
   const kivTableObject* t = asTable(data);
   Value info = t ? t->get("Search Info") : kivNil;
   // A copy: a visit that is cancelled must leave the guide's stored criteria as they were.
-  criteria_ = asTable(info) ? kivCopy(info) : makeTable();
+  criteria_ = asTable(info) ? copyTable(info) : makeTable();
   ResetSearch();
 }
 
@@ -134,7 +134,7 @@ void SearchDlg::SaveSearchState() {
   t->put("BAND RESULTS", bandResults_);
 }
 
-void SearchDlg::RunSearch(bool keepFocus) {
+void SearchDlg::RunSearch(bool typing) {
   if (typingPending_) stopTimer();
   typingPending_ = false;
   searchedText_ = entryText();
@@ -146,7 +146,14 @@ void SearchDlg::RunSearch(bool keepFocus) {
     albumResults_ = makeList(4, 100, KIV_INT_ELEMENTS);
     bandResults_ = makeList(4, 100, KIV_INT_ELEMENTS);
   } else {
-    const std::string query = BuildQuery(criteria_, QueryVocabulary::of(db));
+    std::string query = BuildQuery(criteria_, QueryVocabulary::of(db));
+    // The last word typed matches as a beginning, as in a search box, in every search of the
+    // dialog: the lists found while typing are the ones Search, Return and the next visit show.
+    // The query starts with the keywords exactly as stored.
+    const Value keyword = asTable(criteria_)->get("KEYWORD");
+    if (isString(keyword) && query.starts_with(stringView(keyword))) {
+      query = WithLastWordAsPrefix(stringView(keyword)) + query.substr(stringView(keyword).size());
+    }
     Value albums, bands;
     if (db) db->SearchKeywords(std::string_view(query), &albums, &bands);
     albumResults_ = asList(albums) ? albums : makeList(4, 100, KIV_INT_ELEMENTS);
@@ -154,7 +161,7 @@ void SearchDlg::RunSearch(bool keepFocus) {
     shoppingListRestriction(&albumResults_, &bandResults_);
   }
   SaveSearchState();
-  ShowResults(keepFocus);
+  ShowResults(typing);
   scrollOffset_ = 0;
   LayoutDescription(CriteriaDescription());
   DrawDescription();

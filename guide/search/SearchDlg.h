@@ -5,7 +5,8 @@
 // it and the artist and album pages can step through the hits.
 //
 // The lists follow the typing: a short pause after the last key runs the search without taking
-// the focus from the keyword entry, with the first hit selected; Down and Up move through the
+// the focus from the keyword entry, the word being typed matching every word it begins ("lamp"
+// finds "Lamplighters"), with the first hit selected; Down and Up move through the
 // hits and Return opens the selected one. The pause is measured on the program's clock and
 // checked at each tick, so a scripted run's "wait" lets it elapse deterministically.
 #pragma once
@@ -40,9 +41,9 @@ class SearchDlg : public GuideDlg {
   Value result() override;
 
   void ResetSearch();
-  // The search from the entry and the criteria; `keepFocus` leaves the focus where it is (the
-  // search that follows typing).
-  void RunSearch(bool keepFocus = false);
+  // The search from the entry and the criteria; the last word typed matches every word it
+  // begins. `typing` is the search that follows typing: the focus stays in the entry.
+  void RunSearch(bool typing = false);
   void SaveSearchState();
   void ShowResults(bool keepFocus = false);
   void UpdateGotoButton();

@@ -15,6 +15,9 @@ using namespace keywordprefix;
 
 namespace {
 
+// An integer criterion; absent or of another type counts as 0.
+KIVINT intOr0(const Value& v) { return v.is(KIV_INT_TYPE) ? v.asInt() : 0; }
+
 const kivTableObject* groupOf(const Value& criteria, std::string_view key) {
   const kivTableObject* t = asTable(criteria);
   return t ? asTable(t->get(key)) : nullptr;
@@ -47,7 +50,7 @@ void appendIdGroup(std::string* q, const Value& ids, const std::function<std::st
   std::string group = "(";
   bool any = false;
   for (KIVINT i = 0; i < list->count(); ++i) {
-    std::string k = keyword(kivIntValue(list->get(i)));
+    std::string k = keyword(intOr0(list->get(i)));
     if (k.empty()) continue;
     group += k + " ";
     any = true;
@@ -107,7 +110,7 @@ std::string BuildQuery(const Value& criteria, const QueryVocabulary& vocabulary)
     if (flag(album, "Global Pick")) q += std::string(kGlobalPick) + " ";
     if (flag(album, "Local Pick")) q += std::string(kLocalPick) + " ";
     Value year = album->get("Year String");
-    if (kivIntValue(album->get("Year Index")) > 0 && isString(year)) {
+    if (intOr0(album->get("Year Index")) > 0 && isString(year)) {
       q += std::string(kReleaseDate) + std::string(stringView(year)) + " ";
     }
   }

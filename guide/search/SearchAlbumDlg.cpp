@@ -38,7 +38,7 @@ void SearchAlbumDlg::fillLists() {
 }
 
 void SearchAlbumDlg::loadMore(const kivTableObject& group) {
-  putOn("Release Decade ComboBox", "Selected Index", makeInt(kivIntValue(group.get("Year Index"))));
+  putOn("Release Decade ComboBox", "Selected Index", group.get("Year Index").is(KIV_INT_TYPE) ? group.get("Year Index") : makeInt(0));
 }
 
 void SearchAlbumDlg::clearMore() { putOn("Release Decade ComboBox", "Selected Index", makeInt(0)); }

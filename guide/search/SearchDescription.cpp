@@ -9,6 +9,9 @@
 
 namespace {
 
+// An integer criterion; absent or of another type counts as 0.
+KIVINT intOr0(const Value& v) { return v.is(KIV_INT_TYPE) ? v.asInt() : 0; }
+
 std::string textOf(const Value& v) { return isString(v) ? std::string(stringView(v)) : std::string(); }
 
 bool nonEmptyList(const Value& v) {
@@ -76,7 +79,7 @@ Value SearchDescription::build(const Value& criteria) {
     listLine(builder, "Addl Info Text", album->get("Additional Info Strings"));
     flagLine(album, "Global Pick", "Best of Category Text");
     flagLine(album, "Local Pick", "Best of Artist Text");
-    if (kivIntValue(album->get("Year Index")) > 0) {
+    if (intOr0(album->get("Year Index")) > 0) {
       const std::string year = textOf(album->get("Year String"));
       line(builder, "Release Year Text", &year);
     }
@@ -93,7 +96,7 @@ Value SearchDescription::build(const Value& criteria) {
       Value names = makeList();
       const kivList* bits = asList(category->get("Genre ID List"));
       for (KIVINT i = 0; i < bits->count(); ++i) {
-        Value code = Database::GenreCodeFor(kivIntValue(bits->get(i)));
+        Value code = Database::GenreCodeFor(intOr0(bits->get(i)));
         Value name = db_ ? db_->GenreNameFor(code) : kivNil;
         asList(names)->append(isString(name) ? name : code);
       }
@@ -106,7 +109,7 @@ Value SearchDescription::build(const Value& criteria) {
         // A style the catalogue no longer holds is shown by its number rather than ending the run.
         const kivTableObject* record = db_ ? asTable(db_->FetchByKey("DESC", "DESC D_ID", ids->get(i))) : nullptr;
         Value text = record ? record->get("DESC") : kivNil;
-        asList(names)->append(isString(text) ? text : makeString(std::to_string(kivIntValue(ids->get(i)))));
+        asList(names)->append(isString(text) ? text : makeString(std::to_string(intOr0(ids->get(i)))));
       }
       listLine(builder, "Styles Text", names);
     }

@@ -172,8 +172,12 @@ bool SearchDlg::shoppingListRestriction(Value* albums, Value* bands) {
   if (!lists || !isTrue(lists->get("Shopping List"))) return false;
   GuideApplication* app = theGuide();
   const kivTableObject* globals = app ? asTable(app->globals()) : nullptr;
-  const kivList* shopping = globals ? asList(globals->get("Shopping List")) : nullptr;
-  Database* db = database();
+  RestrictToShoppingList(globals ? globals->get("Shopping List") : kivNil, database(), albums, bands);
+  return true;
+}
+
+void SearchDlg::RestrictToShoppingList(const Value& shoppingList, Database* db, Value* albums, Value* bands) {
+  const kivList* shopping = asList(shoppingList);
   std::vector<KIVINT> wanted;
   for (KIVINT i = 0; shopping && db && i < shopping->count(); ++i) {
     // The list holds "A_ID" values whose high byte may carry the kind.
@@ -188,11 +192,10 @@ bool SearchDlg::shoppingListRestriction(Value* albums, Value* bands) {
   const kivIntList* found = asIntList(*albums);
   if (wanted.empty() || !found) {
     *albums = makeList(4, 100, KIV_INT_ELEMENTS);
-    return true;
+    return;
   }
   PostingList both = intersectPostings({found->ints(), static_cast<std::size_t>(found->count())}, wanted);
   *albums = postingsToIntList(both);
-  return true;
 }
 
 void SearchDlg::showQueryProblem(const std::string& problem) {

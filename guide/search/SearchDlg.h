@@ -19,6 +19,7 @@
 #include "framework/forms/GuideDlg.h"
 #include "guide/shell/CommandTable.h"
 
+class Database;
 class kivListViewer;
 
 class SearchDlg : public GuideDlg {
@@ -54,6 +55,10 @@ class SearchDlg : public GuideDlg {
   // The text shortened with "..." until it fits the description's region.
   std::string FitToRegion(std::string_view text);
 
+  // Narrows the results to the albums of the shopping list (integer "A_ID"s, the high byte
+  // ignored): the artists go, and so does everything when the list is missing or empty.
+  static void RestrictToShoppingList(const Value& shoppingList, Database* db, Value* albums, Value* bands);
+
   const Value& criteria() const { return criteria_; }
   const Value& albumResults() const { return albumResults_; }
   const Value& bandResults() const { return bandResults_; }
@@ -64,7 +69,7 @@ class SearchDlg : public GuideDlg {
   std::string entryText();
   void setEntryText(std::string_view text);
   void focusOn(std::string_view name);
-  // The shopping list's albums as ascending album ResultIds; false when the criterion is off.
+  // The shopping-list criterion applied to the results; false when it is off.
   bool shoppingListRestriction(Value* albums, Value* bands);
   void showQueryProblem(const std::string& problem);
   // Chooses the hit at `index` of the album (1) or artist (2) list and closes the dialog.

@@ -64,7 +64,10 @@ TEST(IndexWords, TextsAreIndexedAsQueriesWillBeCut) {
       {"R&B Hits", {"r", "b", "r&b", "hits"}},
       {"(Live) Again", {"live", "again"}},
       {"pid_12 all QEMglobal", {"pid", "12"}},
-      {"\xC9T\xC9", {"\xE9t\xE9"}},
+      // Folded as the search folds what is typed: case and accents away.
+      {"\xC9T\xC9", {"ete"}},
+      {"Bj\xF6rk", {"bjork"}},
+      {"Ni\xF1a \xC6on", {"nina", "\xE6on"}},
       {"Why? Not*", {"why", "why?", "not"}},
   };
   for (const Case& c : cases) {

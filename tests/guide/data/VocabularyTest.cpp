@@ -67,7 +67,7 @@ TEST(IndexWords, TextsAreIndexedAsQueriesWillBeCut) {
       // Folded as the search folds what is typed: case and accents away.
       {"\xC9T\xC9", {"ete"}},
       {"Bj\xF6rk", {"bjork"}},
-      {"Ni\xF1a \xC6on", {"nina", "\xE6on"}},
+      {"Ni\xF1" "a \xC6" "on", {"nina", "\xE6" "on"}},
       {"Why? Not*", {"why", "why?", "not"}},
   };
   for (const Case& c : cases) {
@@ -87,8 +87,9 @@ TEST(IndexWords, RichTextLeavesOutMarkupAndLinkCodes) {
 TEST(IndexWords, DescriptionKeysMatchBothWaysTheSearchBuildsThem) {
   std::vector<std::string> keys;
   appendDescriptionKeys("C\xF4te d'Ivoire", kDescCountry, &keys);
-  // As DescKeyword gives it, and as the nationality list builds it (the apostrophe splits it).
-  std::vector<std::string> expected = {"cntry_c\xf4tedivoire", "cntry_c\xf4ted", "ivoire"};
+  // As DescKeyword gives it, and as the nationality list builds it (the apostrophe splits it),
+  // folded as the search folds the query.
+  std::vector<std::string> expected = {"cntry_cotedivoire", "cntry_coted", "ivoire"};
   EXPECT_EQ(keys, expected);
 }
 

@@ -95,7 +95,8 @@ Value CriteriaDlg::result() {
     Value selection = propertyOf(list.control, "Selected Indexes");
     v->put(list.indexesKey, asTable(selection) ? copyTable(selection) : selection);
     if (!asTable(selection)) continue;
-    const kivList* items = asList(resolve(lookup(list.items)));
+    Value itemsValue = resolve(lookup(list.items));
+    const kivList* items = asList(itemsValue);
     Value chosen = makeList();
     for (KIVINT p : SelectedPositions(selection)) {
       if (!items || p < 0 || p >= items->count()) continue;

@@ -77,8 +77,8 @@ std::string kivResultsListViewer::DisplayText(const Value& item, const Value& re
     Value code = Database::GenreCodeFor(n);
     text = db ? db->GenreNameFor(code) : kivNil;
   } else if (db && type == "STYLE") {
-    const kivTableObject* record = asTable(db->FetchByKey("DESC", "DESC D_ID", item));
-    text = record ? record->get("DESC") : kivNil;
+    Value record = db->FetchByKey("DESC", "DESC D_ID", item);
+    text = asTable(record) ? asTable(record)->get("DESC") : kivNil;
   }
   return isString(text) ? std::string(stringView(text)) : std::string(kUnknown);
 }

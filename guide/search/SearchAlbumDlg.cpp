@@ -63,7 +63,8 @@ void SearchAlbumDlg::addValues(kivTableObject& values) {
   }
   const KIVINT year = kivIntValue(propertyOf("Release Decade ComboBox", "Selected Index"));
   values.put("Year Index", makeInt(year));
-  const kivList* decades = asList(resolve(lookup("Decade List")));
+  Value decadeList = resolve(lookup("Decade List"));
+  const kivList* decades = asList(decadeList);
   if (year >= 1 && decades && year < decades->count()) values.put("Year String", decades->get(year));
 }
 

@@ -107,8 +107,8 @@ Value SearchDescription::build(const Value& criteria) {
       const kivList* ids = asList(category->get("Style ID List"));
       for (KIVINT i = 0; i < ids->count(); ++i) {
         // A style the catalogue no longer holds is shown by its number rather than ending the run.
-        const kivTableObject* record = db_ ? asTable(db_->FetchByKey("DESC", "DESC D_ID", ids->get(i))) : nullptr;
-        Value text = record ? record->get("DESC") : kivNil;
+        Value record = db_ ? db_->FetchByKey("DESC", "DESC D_ID", ids->get(i)) : kivNil;
+        Value text = asTable(record) ? asTable(record)->get("DESC") : kivNil;
         asList(names)->append(isString(text) ? text : makeString(std::to_string(intOr0(ids->get(i)))));
       }
       listLine(builder, "Styles Text", names);

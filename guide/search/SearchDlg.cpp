@@ -404,7 +404,8 @@ Value SearchDlg::CriteriaDescription() {
 }
 
 std::string SearchDlg::FitToRegion(std::string_view text) {
-  const kivTableObject* params = asTable(resolve(lookup("Text Layout Parameters")));
+  Value layoutParameters = resolve(lookup("Text Layout Parameters"));
+  const kivTableObject* params = asTable(layoutParameters);
   DrawingContext* dc = forms::drawing();
   if (!params || !dc) return std::string(text);
   const gfx::IntRect region = forms::regionBox(resolve(params->get("Region")));
@@ -419,7 +420,8 @@ std::string SearchDlg::FitToRegion(std::string_view text) {
 }
 
 void SearchDlg::LayoutDescription(const Value& builder) {
-  const kivTableObject* params = asTable(resolve(lookup("Text Layout Parameters")));
+  Value layoutParameters = resolve(lookup("Text Layout Parameters"));
+  const kivTableObject* params = asTable(layoutParameters);
   DrawingContext* dc = forms::drawing();
   if (!params || !asTable(builder)) return;
   Value rtf = asTable(builder)->get("rtfData");
@@ -461,7 +463,8 @@ void SearchDlg::LayoutDescription(const Value& builder) {
 
 void SearchDlg::DrawDescription() {
   DrawingContext* dc = forms::drawing();
-  const kivTableObject* params = asTable(resolve(lookup("Text Layout Parameters")));
+  Value layoutParameters = resolve(lookup("Text Layout Parameters"));
+  const kivTableObject* params = asTable(layoutParameters);
   if (!dc || !params) return;
   const gfx::IntRect region = forms::regionBox(resolve(params->get("Region")));
   const gfx::Point previous = dc->setOrigin(originX_, originY_);

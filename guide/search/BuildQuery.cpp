@@ -184,10 +184,10 @@ std::string QueryProblem(std::string_view query) {
       if (open) return "A group cannot hold another group: " + shown;
       open = true;
     } else if (closes) {
-      if (!open) return "A ) without its (: " + shown;
+      if (!open) return "This ) closes no group: " + shown;
       open = false;
     }
   }
-  if (open) return "A ( without its )";
+  if (open) return "A group opened with ( is not closed with )";
   return {};
 }

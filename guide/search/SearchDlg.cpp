@@ -296,8 +296,16 @@ void SearchDlg::controlChosen(const Value& chosen) {
   GuideDlg::controlChosen(chosen);
 }
 
+void SearchDlg::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  Value keep = self();
+  GuideDlg::mouseDown(x, y, flags, clicks);
+  if (!isDone()) UpdateGotoButton();
+}
+
 void SearchDlg::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
+  // The focus may have moved by the mouse since the last key.
+  UpdateGotoButton();
   if (character == kEscape) {
     cancelDialog();
     return;

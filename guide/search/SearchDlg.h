@@ -37,6 +37,8 @@ class SearchDlg : public GuideDlg {
   void draw() override;
   void controlChosen(const Value& control) override;
   void keyDown(KIVINT character, KIVINT flags) override;
+  // A press may move the focus to a list or away from it: "Goto" follows.
+  void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   void tick() override;
   // "Accepted", "Search Info", "Jump Type" and "Jump Index".
   Value result() override;

@@ -15,9 +15,17 @@ inline constexpr std::string_view kRelatedArtist = "connect_";
 inline constexpr std::string_view kInfluence = "influence_";
 inline constexpr std::string_view kSongName = "sn_";
 
-// Prefixes before a name the search runs together (a nationality, an instrument).
-inline constexpr std::string_view kNationality = "cntry_";
+// Prefixes before a description's keyword, by its type ("stl_HardRock"); see Vocabulary.h.
+inline constexpr std::string_view kStyle = "stl_";
 inline constexpr std::string_view kInstrument = "instr_";
+inline constexpr std::string_view kNationalityDescription = "nat_";
+inline constexpr std::string_view kGenreDescription = "descgenr_";
+inline constexpr std::string_view kContinent = "cont_";
+inline constexpr std::string_view kCountry = "cntry_";
+inline constexpr std::string_view kCredit = "crdt_";
+inline constexpr std::string_view kOtherDescription = "desc_";
+// The artist criteria's nationalities are looked up among the countries, by name run together.
+inline constexpr std::string_view kNationality = kCountry;
 
 // Prefixes before a code or a value.
 inline constexpr std::string_view kGenre = "genre_";

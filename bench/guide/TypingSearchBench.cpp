@@ -6,6 +6,7 @@
 // median and 99th percentile of the single keystrokes' times; the goal for the guide is under
 // 10 ms median and 50 ms at the 99th percentile.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +62,7 @@ class GuideTyping {
 };
 
 // The same keystroke on the bare index: each finished word looked up, the word being typed as a
-// prefix (from two characters, as the dialog does), the lists intersected.
+// prefix (from three characters, as the dialog does), the lists intersected.
 class BareTyping {
  public:
   explicit BareTyping(BareLmdbIndex& index) : index_(index) {}
@@ -73,7 +74,7 @@ class BareTyping {
     const bool typingLast = !typed.empty() && kQueryDelimiters.find(typed.back()) == std::string_view::npos;
     result_.clear();
     for (std::size_t i = 0; i < words.size(); ++i) {
-      const bool prefix = typingLast && i + 1 == words.size() && words[i].size() >= 2;
+      const bool prefix = typingLast && i + 1 == words.size() && words[i].size() >= kShortestTypedPrefix;
       BenchQuery part{prefix ? QueryKind::kPrefix : QueryKind::kOneWord, {std::string(words[i])}, {}, {}};
       index_.search(part, &a_, &b_);
       merged_.clear();
@@ -134,17 +135,28 @@ Engines& engines() {
   return *e;
 }
 
+// The thread's processor time: on a machine shared with other work the wall clock also counts
+// the time the keystroke waited for a processor.
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 template <class Engine>
 void runKeystrokes(benchmark::State& state, Engine& engine) {
   const std::vector<std::string>& typed = engines().typed;
-  std::vector<double> micros;
+  std::vector<double> micros, cpuMicros;
   micros.reserve(typed.size() * 2);
+  cpuMicros.reserve(typed.size() * 2);
   double hits = 0;
   std::size_t i = 0;
   for (auto _ : state) {
     const std::string& t = typed[i++ % typed.size()];
     auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = threadMicros();
     std::size_t found = engine.run(t);
+    cpuMicros.push_back(threadMicros() - cpuStarted);
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
     hits += static_cast<double>(found);
     benchmark::DoNotOptimize(found);
@@ -152,6 +164,9 @@ void runKeystrokes(benchmark::State& state, Engine& engine) {
   std::sort(micros.begin(), micros.end());
   state.counters["p50_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  std::sort(cpuMicros.begin(), cpuMicros.end());
+  state.counters["cpu_p50_us"] = cpuMicros[cpuMicros.size() / 2];
+  state.counters["cpu_p99_us"] = cpuMicros[std::min(cpuMicros.size() - 1, cpuMicros.size() * 99 / 100)];
   state.counters["hits"] = hits / static_cast<double>(micros.size());
   state.counters["keystrokes"] = static_cast<double>(typed.size());
 }

@@ -153,7 +153,7 @@ std::string WithLastWordAsPrefix(std::string_view typed) {
   if (pieces.empty()) return out;
   std::string_view last = pieces.back();
   if (!last.empty() && last.front() == '(') last.remove_prefix(1);
-  if (last.size() < 2 || last.back() == ')' || last.back() == '*' || last == "?") return out;
+  if (last.size() < kShortestTypedPrefix || last.back() == ')' || last.back() == '*' || last == "?") return out;
   return out + "*";
 }
 

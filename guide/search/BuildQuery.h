@@ -6,6 +6,7 @@
 // review groups. "LISTS VALUES" adds nothing: the shopping list narrows the results afterwards.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,10 @@ std::string RunTogetherName(std::string_view text);
 
 // The typed keywords with their last word standing for every word it begins ("lamp" becomes
 // "lamp*"), for the search that follows typing; unchanged when the text ends between words, in a
-// group's ")" or already in "*", and when the last word is a single character (which would match
-// half the index).
+// group's ")" or already in "*", and when the last word is shorter than three characters (one or
+// two letters begin a large share of the index, and the lists would be long to merge for hits
+// nobody reads).
+constexpr std::size_t kShortestTypedPrefix = 3;
 std::string WithLastWordAsPrefix(std::string_view typed);
 
 // What is wrong with a typed query that the parser cannot use as the user meant it: a

@@ -5,9 +5,9 @@
 // it and the artist and album pages can step through the hits.
 //
 // The lists follow the typing: a short pause after the last key runs the search without taking
-// the focus from the keyword entry, the word being typed matching every word it begins ("lamp"
-// finds "Lamplighters"), with the first hit selected; Down and Up move through the
-// hits and Return opens the selected one. The pause is measured on the program's clock and
+// the focus from the keyword entry, the word being typed (from three letters) matching every
+// word it begins ("lamp" finds "Lamplighters"), with the first hit selected; Down and Up move
+// through the hits and Return opens the selected one. The pause is measured on the program's clock and
 // checked at each tick, so a scripted run's "wait" lets it elapse deterministically.
 #pragma once
 

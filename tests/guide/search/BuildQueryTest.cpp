@@ -133,8 +133,8 @@ TEST(BuildQuery, TheWordBeingTypedBecomesABeginning) {
     const char* typed;
     const char* query;
   } cases[] = {
-      {"lamp", "lamp*"},     {"night so", "night so*"}, {"night ", "night "}, {"l", "l"},
-      {"(rock jazz)", "(rock jazz)"}, {"(ro", "(ro*"},  {"lamp*", "lamp*"}, {"", ""}, {"?", "?"},
+      {"lamp", "lamp*"},     {"night son", "night son*"}, {"night ", "night "}, {"l", "l"}, {"la", "la"},
+      {"lam", "lam*"}, {"(rock jazz)", "(rock jazz)"}, {"(roc", "(roc*"},  {"lamp*", "lamp*"}, {"", ""}, {"?", "?"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithLastWordAsPrefix(c.typed), c.query) << c.typed;
 }

@@ -332,7 +332,8 @@ void SearchDlg::keyDown(KIVINT character, KIVINT flags) {
   if (isDone()) return;
   if (character != kTab && entryText() != searchedText_) {
     // The timer ticks while typing goes on; the search runs at the first tick after the pause.
-    if (!typingPending_) startTimer(kTypingPauseMs / 2);
+    // Started again at every key, in case a control's own tracking stopped it meanwhile.
+    startTimer(kTypingPauseMs / 2);
     typingPending_ = true;
     typedAt_ = kivNow();
   }

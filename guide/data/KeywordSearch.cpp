@@ -158,7 +158,7 @@ PostingList KeywordSearch::resolve(std::span<const std::vector<KIVINT>> termItem
 }
 
 Value KeywordSearch::ParseQuery(std::string_view query) {
-  std::string lowered = toLowerText(query);
+  std::string lowered = foldKeywordText(query);
   std::vector<QueryTerm> parsed;
   queryTerms(lowered, &parsed);
   Value terms;
@@ -189,7 +189,7 @@ Value KeywordSearch::ResolveTerms(const Value& terms) {
 
 void KeywordSearch::Search(std::string_view query, Value* albums, Value* artists) {
   lowered_.assign(query);
-  for (char& c : lowered_) c = static_cast<char>(lowerCaseChar(static_cast<unsigned char>(c)));
+  foldKeywordTextInPlace(&lowered_);
   queryTerms(lowered_, &terms_);
   if (termItems_.size() < terms_.size()) termItems_.resize(terms_.size());
   for (auto& items : termItems_) items.clear();

@@ -16,6 +16,14 @@ constexpr std::string_view kQueryDelimiters = " \t\\;=<>,.!#\"{}'+-|%:/";
 // them. The views point into `text`.
 std::vector<std::string_view> splitAtQueryDelimiters(std::string_view text);
 
+// Keywords are compared case-blind and accent-blind: a text is lower-cased and each accented
+// letter of code page 1252 becomes its plain letter ("Bj\xF6rk" and "BJORK" both give "bjork").
+// One byte stays one byte, so positions in a folded text match the original. The disc compiler
+// folds what it indexes and the search what the user types, with this one function.
+unsigned char foldKeywordChar(unsigned char c);
+std::string foldKeywordText(std::string_view text);
+void foldKeywordTextInPlace(std::string* text);
+
 // The keyword of a description: its text split at blanks, slashes, hyphens, parentheses and
 // apostrophes and run together (a text without any is kept as it is), after the prefix of its
 // type. "Hard Rock" of type 1 gives "stl_HardRock"; the search lower-cases it before looking

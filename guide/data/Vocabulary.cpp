@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/object/String.h"
+#include "guide/data/KeywordPrefixes.h"
 
 namespace {
 
@@ -27,14 +28,15 @@ struct Description {
   const char* groupKey;
 };
 
+// The prefixes are the search's (string literals, so their data ends in a zero).
 constexpr Description kDescriptions[] = {
-    {kDescStyle, "style", "stl_", "STYLE"},
-    {kDescInstrument, "instrument", "instr_", "INSTRUMENT"},
-    {kDescNationality, "nationality", "nat_", "MUSICNATION"},
-    {kDescGenre, "genre", "descgenr_", nullptr},
-    {kDescContinent, "continent", "cont_", "CONTINENT"},
-    {kDescCountry, "country", "cntry_", "COUNTRY"},
-    {kDescCredit, "credit", "crdt_", "CREDIT"},
+    {kDescStyle, "style", keywordprefix::kStyle.data(), "STYLE"},
+    {kDescInstrument, "instrument", keywordprefix::kInstrument.data(), "INSTRUMENT"},
+    {kDescNationality, "nationality", keywordprefix::kNationalityDescription.data(), "MUSICNATION"},
+    {kDescGenre, "genre", keywordprefix::kGenreDescription.data(), nullptr},
+    {kDescContinent, "continent", keywordprefix::kContinent.data(), "CONTINENT"},
+    {kDescCountry, "country", keywordprefix::kCountry.data(), "COUNTRY"},
+    {kDescCredit, "credit", keywordprefix::kCredit.data(), "CREDIT"},
 };
 
 constexpr AlbumFlag kFlags[kAlbumFlagCount] = {
@@ -72,7 +74,7 @@ KIVINT genreBitsForCode(std::string_view code) {
 
 const char* descriptionPrefix(KIVINT type) {
   const Description* d = descriptionOf(type);
-  return d ? d->prefix : "desc_";
+  return d ? d->prefix : keywordprefix::kOtherDescription.data();
 }
 
 const char* descriptionGroupKey(KIVINT type) {

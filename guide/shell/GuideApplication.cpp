@@ -28,6 +28,7 @@
 #include "guide/controls/GuideControls.h"
 #include "guide/data/Database.h"
 #include "guide/screens/GuideScreens.h"
+#include "guide/search/SearchScreens.h"
 #include "guide/shell/FormTable.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/GuideShell.h"
@@ -393,6 +394,7 @@ void GuideApplication::registerClasses() {
   registerGuideScreens();
   registerGuideShell();
   registerShoppingClasses();
+  registerSearchScreens();
   // Forms, controls and hot text show the guide's pointing hand.
   if (!asTable(resources)) resources = makeTable();
   asTable(resources)->put("WaitCursor", programCursor(kHandCursorId));

@@ -185,8 +185,14 @@ void GuideForm::RefreshRollover() {
 }
 
 void GuideForm::keyDown(KIVINT character, KIVINT flags) {
+  const bool control = (flags & KIV_FLAG_CONTROL) != 0;
   if (character == KIV_KEY_F1) {
     showHelpForScreen();
+  } else if (character == 3 * KIV_KEY_F1 || (control && (character == 'f' || character == 'F'))) {
+    // The search key, on every screen: F3 or Ctrl+F.
+    OpenSearch();
+  } else if (control && character == 6) {
+    // Ctrl+F arrives again as the character it types; the key has opened the search already.
   } else if (character == kEnter) {
     // Enter means nothing to a screen; a control that wants it takes it through its own keys.
     if (!activeControl_.isNil()) kivFormObject::keyDown(character, flags);
@@ -340,7 +346,8 @@ void GuideForm::OpenSearch() {
   app->searchInfo() = r->get(kSearchInfo);
   kivTableObject* info = asTable(app->searchInfo());
   if (!info) return;
-  Value jumpType = info->get("Jump Type");
+  // The jump comes with the dialog's result; the hit is found in the lists it kept.
+  Value jumpType = r->get("Jump Type");
   Value results;
   if (isString(jumpType) && stringView(jumpType) == "ALBUM") {
     results = info->get("ALBUM RESULTS");
@@ -350,11 +357,13 @@ void GuideForm::OpenSearch() {
     return;
   }
   kivList* hits = asList(results);
-  const KIVINT index = info->get("Jump Index").asInt();
+  const KIVINT index = kivIntValue(r->get("Jump Index"));
   if (!hits || index < 0 || index >= hits->count()) return;
   const auto hit = static_cast<std::uint32_t>(hits->get(index).asInt());
   Value data = tableWith("Search Results Active", makeBool(true));
   asTable(data)->put("Record Number", makeInt(static_cast<KIVINT>(hit & 0xFFFFFF)));
+  // The page steps through the hits from here.
+  asTable(data)->put("Search Results Index", makeInt(index));
   switch (hit >> 24) {
     case 0: app->openScreen(kBandForm, data); break;
     case 1: app->openScreen(kAlbumForm, data); break;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "framework/object/String.h"
+#include "guide/data/KeywordPrefixes.h"
 #include "guide/data/KeywordText.h"
 #include "guide/data/Vocabulary.h"
 
@@ -23,7 +24,9 @@ constexpr std::array<bool, 256> kWordCharacter = wordCharacters();
 
 bool isWordCharacter(char c) { return kWordCharacter[static_cast<unsigned char>(c)]; }
 
-bool reservedWord(std::string_view w) { return w == "all" || w == "qemglobal" || w == "qemlocal"; }
+bool reservedWord(std::string_view w) {
+  return w == keywordprefix::kAll || w == keywordprefix::kGlobalPick || w == keywordprefix::kLocalPick;
+}
 
 void addWord(std::string_view w, std::vector<std::string>* words) {
   if (!w.empty() && !reservedWord(w)) words->emplace_back(w);
@@ -56,7 +59,7 @@ void appendPiece(std::string_view piece, std::vector<std::string>* words) {
 }  // namespace
 
 void appendIndexWords(std::string_view text, std::vector<std::string>* words) {
-  std::string lower = toLowerText(text);
+  std::string lower = foldKeywordText(text);
   for (std::string_view piece : splitAtQueryDelimiters(lower)) {
     if (!piece.empty()) appendPiece(piece, words);
   }
@@ -102,7 +105,7 @@ void appendRichTextWords(std::string_view text, std::vector<std::string>* words)
 
 void appendDescriptionKeys(std::string_view text, int type, std::vector<std::string>* keys) {
   auto addCut = [&](const std::string& keyword) {
-    std::string lower = toLowerText(keyword);
+    std::string lower = foldKeywordText(keyword);
     for (std::string_view piece : splitAtQueryDelimiters(lower)) {
       if (!piece.empty()) keys->emplace_back(piece);
     }

@@ -4,6 +4,7 @@
 
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/String.h"
+#include "guide/data/KeywordPrefixes.h"
 #include "guide/data/Vocabulary.h"
 #include "tools/discbuild/IndexWords.h"
 #include "tools/discbuild/Progress.h"
@@ -21,11 +22,13 @@ KeywordPostings::KeyId KeywordPostings::key(std::string_view text) {
 }
 
 KeywordPostings::KeyId KeywordPostings::word(Prefix prefix, const std::string& w) {
-  static constexpr const char* kPrefixText[kPrefixCount] = {"", "at_", "sn_", "lbl_", "bn_", "connect_", "influence_"};
+  namespace kp = keywordprefix;
+  static constexpr std::string_view kPrefixText[kPrefixCount] = {
+      "", kp::kAlbumTitle, kp::kSongName, kp::kRecordLabel, kp::kBandName, kp::kRelatedArtist, kp::kInfluence};
   TextInterner::Id id = words_.intern(w);
   std::vector<KeyId>& keys = prefixed_[prefix];
   if (keys.size() <= id) keys.resize(words_.size(), kNone);
-  if (keys[id] == kNone) keys[id] = key(kPrefixText[prefix] + w);
+  if (keys[id] == kNone) keys[id] = key(std::string(kPrefixText[prefix]) + w);
   return keys[id];
 }
 
@@ -92,6 +95,28 @@ void KeywordPostings::descriptionKeys(const std::vector<KIVINT>& ids, bool onlyS
   }
 }
 
+void KeywordPostings::styleWords(const std::vector<KIVINT>& ids, std::vector<std::string>* words) const {
+  // Someone typing "hard rock" means the style, not only texts that happen to say it.
+  for (KIVINT id : ids) {
+    const Description* d = catalogue_.description(id);
+    if (d && (d->type == kDescStyle || d->type == kDescGenre)) appendIndexWords(d->text, words);
+  }
+}
+
+void KeywordPostings::genreWords(KIVINT bits, std::vector<std::string>* words) const {
+  // The genre's code and its display name, so that "rock" alone finds the rock records.
+  appendIndexWords(genreCodeForBits(bits), words);
+  if (const Genre* g = catalogue_.genre(bits)) appendIndexWords(g->name, words);
+}
+
+void KeywordPostings::creditKeys(const std::vector<KIVINT>& credits, std::vector<std::string>* keys) const {
+  for (KIVINT c : credits) {
+    if (c < 0 || static_cast<std::size_t>(c) >= catalogue_.credits.size()) continue;
+    const Description* role = catalogue_.description(catalogue_.credits[c].role);
+    if (role) appendDescriptionKeys(role->text, kDescCredit, keys);
+  }
+}
+
 void KeywordPostings::collectArtistKeys() {
   const auto& artists = catalogue_.artists;
   artistKeys_.assign(artists.size(), {});
@@ -121,21 +146,28 @@ void KeywordPostings::collectArtistKeys() {
     scratch_.clear();
     descriptionKeys(a.descriptions, true, &scratch_);
     for (const std::string& k : scratch_) artistKeys_[i].push_back(key(k));
-    if (a.firstMovie >= 0) artistKeys_[i].push_back(key("media_movie"));
-    if (a.hasPhoto) artistKeys_[i].push_back(key("media_photo"));
+    if (a.firstMovie >= 0) artistKeys_[i].push_back(key(keywordprefix::kMediaMovie));
+    if (a.hasPhoto) artistKeys_[i].push_back(key(keywordprefix::kMediaPhoto));
   }
 }
 
 void KeywordPostings::collectArtists(bool showProgress) {
   const auto& artists = catalogue_.artists;
-  const KeyId all = key("all");
+  const KeyId all = key(keywordprefix::kAll);
   Progress progress(showProgress, "indexing the artists", artists.size());
   for (std::size_t i = 0; i < artists.size(); ++i) {
     const Artist& a = artists[i];
     begin(makeResultId(kResultArtist, static_cast<KIVINT>(i)));
     add(all);
-    add(std::string("genre_") + genreCodeForBits(a.genre));
+    add(std::string(keywordprefix::kGenre) + genreCodeForBits(a.genre));
     for (KeyId k : artistKeys_[i]) add(k);
+    scratch_.clear();
+    genreWords(a.genre, &scratch_);
+    styleWords(a.descriptions, &scratch_);
+    addWords(scratch_, kPlain);
+    scratch_.clear();
+    creditKeys(a.credits, &scratch_);
+    for (const std::string& k : scratch_) add(k);
     scratch_.clear();
     appendIndexWords(a.birthPlace, &scratch_);
     for (const Article& bio : a.biographies) appendRichTextWords(bio.text, &scratch_);
@@ -144,7 +176,7 @@ void KeywordPostings::collectArtists(bool showProgress) {
     descriptionKeys(a.descriptions, false, &scratch_);
     for (const std::string& k : scratch_) add(k);
     for (const Article& bio : a.biographies) {
-      if (const char* publisher = publisherWord(bio.source)) add(std::string("article_") + publisher);
+      if (const char* publisher = publisherWord(bio.source)) add(std::string(keywordprefix::kArticle) + publisher);
     }
     end();
     progress.advance(i);
@@ -154,15 +186,22 @@ void KeywordPostings::collectArtists(bool showProgress) {
 
 void KeywordPostings::collectAlbums(bool showProgress) {
   const auto& albums = catalogue_.albums;
-  const KeyId all = key("all");
+  const KeyId all = key(keywordprefix::kAll);
   Progress progress(showProgress, "indexing the albums", albums.size());
   for (std::size_t j = 0; j < albums.size(); ++j) {
     const Album& a = albums[j];
     const Artist& artist = catalogue_.artists[a.artist];
     begin(makeResultId(kResultAlbum, static_cast<KIVINT>(j)));
     add(all);
-    add(std::string("genre_") + genreCodeForBits(a.genre));
-    add("pid_" + std::to_string(artist.pid));
+    add(std::string(keywordprefix::kGenre) + genreCodeForBits(a.genre));
+    add(std::string(keywordprefix::kArtistKey) + std::to_string(artist.pid));
+    scratch_.clear();
+    genreWords(a.genre, &scratch_);
+    styleWords(a.descriptions, &scratch_);
+    addWords(scratch_, kPlain);
+    scratch_.clear();
+    creditKeys(a.credits, &scratch_);
+    for (const std::string& k : scratch_) add(k);
     for (KeyId k : artistKeys_[a.artist]) add(k);
 
     scratch_.clear();
@@ -184,17 +223,17 @@ void KeywordPostings::collectAlbums(bool showProgress) {
     descriptionKeys(a.descriptions, false, &scratch_);
     for (const std::string& k : scratch_) add(k);
 
-    if (a.pickGlobal) add("qemglobal");
-    if (a.pickLocal) add("qemlocal");
-    if (a.date.present) add("reldate_" + std::to_string(a.date.year / 10 * 10) + "s");
+    if (a.pickGlobal) add(keywordprefix::kGlobalPick);
+    if (a.pickLocal) add(keywordprefix::kLocalPick);
+    if (a.date.present) add(std::string(keywordprefix::kReleaseDate) + std::to_string(a.date.year / 10 * 10) + "s");
     for (int f = 0; f < kAlbumFlagCount; ++f) {
       const AlbumFlag& flag = albumFlags()[f];
-      if (a.flags & flag.bit) add("flag_" + toLowerText(std::string_view(flag.name).substr(5)));
+      if (a.flags & flag.bit) add(std::string(keywordprefix::kAlbumFlag) + toLowerText(std::string_view(flag.name).substr(5)));
     }
-    if (a.firstAudio >= 0) add("media_audio");
-    if (!a.cover.empty()) add("media_cover");
+    if (a.firstAudio >= 0) add(keywordprefix::kMediaAudio);
+    if (!a.cover.empty()) add(keywordprefix::kMediaCover);
     for (const Article& review : a.reviews) {
-      if (const char* publisher = publisherWord(review.source)) add(std::string("review_") + publisher);
+      if (const char* publisher = publisherWord(review.source)) add(std::string(keywordprefix::kReview) + publisher);
     }
     end();
     progress.advance(j);

@@ -48,6 +48,12 @@ class KeywordPostings {
   void collectArtists(bool progress);
   void collectAlbums(bool progress);
   void descriptionKeys(const std::vector<KIVINT>& ids, bool onlyShared, std::vector<std::string>* keys) const;
+  // The plain words of a record's styles and genre descriptions.
+  void styleWords(const std::vector<KIVINT>& ids, std::vector<std::string>* words) const;
+  // The plain words of a genre: its code and its display name.
+  void genreWords(KIVINT bits, std::vector<std::string>* words) const;
+  // The "crdt_" keys of the roles of credits (positions in Catalogue::credits).
+  void creditKeys(const std::vector<KIVINT>& credits, std::vector<std::string>* keys) const;
 
   const Catalogue& catalogue_;
   TextInterner keys_;

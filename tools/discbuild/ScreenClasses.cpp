@@ -26,10 +26,13 @@ constexpr std::string_view kFormClasses[] = {
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
     "ShopListOKCancelDlg", "QKChartForm", "ThisDayDlg",
     // The shopping list
-    "ShopListForm", "AddAlbumDlg"};
+    "ShopListForm", "AddAlbumDlg",
+    // The search
+    "SearchDlg", "SearchAlbumDlg", "SearchBandDlg", "SearchCategoryDlg", "SearchSongNameDlg", "SearchMediaDlg",
+    "SearchReviewsDlg", "SearchShoppingListDlg"};
 constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
                                                 "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
-                                                "Animation",        "AlbumListViewer"};
+                                                "Animation",        "AlbumListViewer", "kivResultsListViewer"};
 
 enum class Kind { text, flag, integer, rectangle, picture, sound, form, tableOrResource, list };
 

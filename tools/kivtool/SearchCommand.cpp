@@ -1,6 +1,6 @@
 // kivtool search DISC QUERY: the hits of the guide's keyword search on a disc, one a line:
-// "artist" or "album", the ResultId in decimal, and the artist's name or the album's title.
-// Artists come first, then albums, each in ResultId order.
+// "artist" or "album", the record number (what "kivtool record DISC NAME|ALBUM N" takes), and
+// the artist's name or the album's title. Artists come first, then albums, each in order.
 #include <cstdio>
 #include <string>
 
@@ -45,7 +45,7 @@ int runSearch(const Arguments& arguments) {
     kivIntList* ids = asIntList(g.hits);
     for (KIVINT i = 0; ids && i < ids->count(); ++i) {
       KIVINT id = ids->ints()[i];
-      std::printf("%s %d %s\n", g.kind, id, shownName(db, g.table, id).c_str());
+      std::printf("%s %d %s\n", g.kind, id & kRecordNumberMask, shownName(db, g.table, id).c_str());
     }
   }
   if (errors.any() || !messages.messages.empty()) {

@@ -187,10 +187,11 @@ TEST_F(DatabaseTest, KeywordSearchFindsTheGuidesKeys) {
     std::vector<KIVINT> artists;
     std::vector<KIVINT> albums;
   } cases[] = {
-      {"rock", {2}, {a | 1, a | 3, a | 4}},
+      // The Lamplighters and Night Songs are rock by genre and style only.
+      {"rock", {0, 2}, {a | 0, a | 1, a | 3, a | 4}},
       {"Rock and Roll", {}, {a | 1}},
-      {"(rock roll)", {2}, {a | 1, a | 2, a | 3, a | 4}},
-      {"(rock roll night", {2}, {a | 0, a | 1, a | 2, a | 3, a | 4}},
+      {"(rock roll)", {0, 2}, {a | 0, a | 1, a | 2, a | 3, a | 4}},
+      {"(rock roll night", {0, 2}, {a | 0, a | 1, a | 2, a | 3, a | 4}},
       {"*", {0, 1, 2, 3}, {a | 0, a | 1, a | 2, a | 3, a | 4, a | 5}},
       {"; ., !", {}, {}},
       {"unheard", {}, {}},
@@ -215,6 +216,9 @@ TEST_F(DatabaseTest, KeywordSearchFindsTheGuidesKeys) {
       {"qemlocal", {}, {a | 0}},
       {"reldate_1970s", {}, {a | 0, a | 1}},
       {"flag_live", {}, {a | 0}},
+      // Credit roles, for the credited artist and album.
+      {"crdt_producer", {0}, {a | 2}},
+      {"crdt_drums", {1}, {a | 0}},
       {"review_qem", {}, {a | 0}},
       {"article_tallyrank", {0}, {}},
       // A link's label is text of the page, its code is not; control words are not text.

@@ -38,7 +38,7 @@ class KeywordSearchTest : public ::testing::Test {
     // Keys: "rock" has two items whose lists interleave; "roll" one; "jazz" the unordered one.
     std::map<std::string, std::vector<KIVINT>> keys = {
         {"rock", {0, 1}}, {"roll", {2}}, {"jazz", {3}}, {"all", {4}},
-        {"\xE9t\xE9", {5}}, {"lost", {99}}, {"rocket", {5}},
+        {"ete", {5}}, {"lost", {99}}, {"rocket", {5}},
     };
     Value archive = createArchive(makeString(scratch_ / "keyword.dat"), 8);
     for (const auto& item : items) asArchive(archive)->addItem(intList(item));
@@ -90,7 +90,10 @@ TEST_F(KeywordSearchTest, WordsAreAndedAndTheItemsOfAWordOred) {
       {"() roll", {kAlbum | 1, kAlbum | 2}},
       {"*", {1, 2, 3, kAlbum | 1, kAlbum | 2, kAlbum | 4, kAlbum | 5, kAlbum | 6, kAlbum | 9}},
       {"?", {1, 2, 3, kAlbum | 1, kAlbum | 2, kAlbum | 4, kAlbum | 5, kAlbum | 6, kAlbum | 9}},
-      {"\xC9T\xC9", {kAlbum | 7}},  // capitals of code page 1252 fold too
+      // Accents and case fold away: the index holds "ete".
+      {"\xC9T\xC9", {kAlbum | 7}},
+      {"\xE9t\xE9", {kAlbum | 7}},
+      {"ETE", {kAlbum | 7}},
       {"roc*", {1, 2, kAlbum | 1, kAlbum | 2, kAlbum | 5, kAlbum | 6, kAlbum | 7}},
       {"rocket*", {kAlbum | 7}},
       {"rock jazz", {}},

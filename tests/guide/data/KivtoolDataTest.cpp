@@ -52,9 +52,9 @@ TEST_F(KivtoolDataTest, SearchListsArtistsThenAlbums) {
   EXPECT_EQ(run.out,
             "artist 0 The Lamplighters\n"
             "artist 1 Mira Okafor\n"
-            "album 16777216 Night Songs\n"
-            "album 16777217 The Wall\n"
-            "album 16777218 Blue Hour\n");
+            "album 0 Night Songs\n"
+            "album 1 The Wall\n"
+            "album 2 Blue Hour\n");
   run = kivtool("search " + disc() + " nothing");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
@@ -63,7 +63,7 @@ TEST_F(KivtoolDataTest, SearchListsArtistsThenAlbums) {
 TEST_F(KivtoolDataTest, IndexListsKeysInOrderFromAPrefix) {
   ToolRun run = kivtool("index " + disc() + "/media/data/keyword.idx genre_");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "genre_folk\t(intlist 39)");
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "genre_folk\t(intlist 43)");
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4);  // folk, jazz, rock, zonk
   run = kivtool("index " + disc() + "/media/data/name_pid.idx");
   EXPECT_EQ(run.out, "10\t0\n11\t1\n12\t2\n13\t3\n__KIV_INDEX_COUNT__\t4\n");
@@ -75,6 +75,13 @@ TEST_F(KivtoolDataTest, RecordPrintsWhatTheGuideReads) {
   EXPECT_EQ(run.out, "\"The Lamplighters  = The Wall\"\n");
   run = kivtool("record " + disc() + " DESC 0");
   EXPECT_NE(run.out.find("(\"DESC\" \"Hard Rock\")"), std::string::npos) << run.out;
+  // The numbers search prints are the ones record takes; dates read as dates, nested ones too.
+  run = kivtool("record " + disc() + " ALBUM 2");
+  EXPECT_NE(run.out.find("\"Blue Hour\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("(\"DATE\" \"6/1965\")"), std::string::npos) << run.out;
+  run = kivtool("record " + disc() + " ALBUM 0");
+  EXPECT_NE(run.out.find("(\"DATE\" \"1971\")"), std::string::npos) << run.out;  // a release's
+  EXPECT_EQ(run.out.find("application-defined"), std::string::npos) << run.out;
 }
 
 TEST_F(KivtoolDataTest, MistakesAreReportedWithTheirStatus) {
@@ -84,7 +91,8 @@ TEST_F(KivtoolDataTest, MistakesAreReportedWithTheirStatus) {
     std::string output;
   } cases[] = {
       {"record " + disc() + " SONGS 0", 1, "Error getting data table: \"SONGS\""},
-      {"record " + disc() + " NAME 9", 1, "NAME record 9: Index out of range: 10"},
+      {"record " + disc() + " NAME 9", 1, "NAME has 4 records, 0 to 3; there is no record 9"},
+      {"record " + disc() + " NAME 4", 1, "there is no record 4"},
       {"record " + disc() + " NAME minus", 2, "'minus' is not a record number"},
       {"search /nonexistent x", 1, "/nonexistent: not a disc"},
       {"index /nonexistent/keyword.idx", 1, "/nonexistent/keyword.idx"},

@@ -64,7 +64,10 @@ TEST(IndexWords, TextsAreIndexedAsQueriesWillBeCut) {
       {"R&B Hits", {"r", "b", "r&b", "hits"}},
       {"(Live) Again", {"live", "again"}},
       {"pid_12 all QEMglobal", {"pid", "12"}},
-      {"\xC9T\xC9", {"\xE9t\xE9"}},
+      // Folded as the search folds what is typed: case and accents away.
+      {"\xC9T\xC9", {"ete"}},
+      {"Bj\xF6rk", {"bjork"}},
+      {"Ni\xF1" "a \xC6" "on", {"nina", "\xE6" "on"}},
       {"Why? Not*", {"why", "why?", "not"}},
   };
   for (const Case& c : cases) {
@@ -84,8 +87,9 @@ TEST(IndexWords, RichTextLeavesOutMarkupAndLinkCodes) {
 TEST(IndexWords, DescriptionKeysMatchBothWaysTheSearchBuildsThem) {
   std::vector<std::string> keys;
   appendDescriptionKeys("C\xF4te d'Ivoire", kDescCountry, &keys);
-  // As DescKeyword gives it, and as the nationality list builds it (the apostrophe splits it).
-  std::vector<std::string> expected = {"cntry_c\xf4tedivoire", "cntry_c\xf4ted", "ivoire"};
+  // As DescKeyword gives it, and as the nationality list builds it (the apostrophe splits it),
+  // folded as the search folds the query.
+  std::vector<std::string> expected = {"cntry_cotedivoire", "cntry_coted", "ivoire"};
   EXPECT_EQ(keys, expected);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/runtime/Resources.h"
 #include "guide/controls/GuideControls.h"
 #include "guide/screens/GuideScreens.h"
+#include "guide/search/SearchScreens.h"
 #include "guide/shell/GuideShell.h"
 #include "tests/runtime/RuntimeFixture.h"
 #include "tools/discbuild/ScreenClasses.h"
@@ -29,6 +30,7 @@ TEST_F(ScreenClasses, FollowTheClassesTheGuideRegisters) {
   registerGuideDialogs();
   registerGuideScreens();
   registerGuideShell();
+  registerSearchScreens();
   const kivTableObject* classes = asTable(asTable(app_.resources)->get("Classes"));
   ASSERT_NE(classes, nullptr);
   std::set<std::string> registered;

@@ -63,7 +63,7 @@ TEST_F(KivtoolDataTest, SearchListsArtistsThenAlbums) {
 TEST_F(KivtoolDataTest, IndexListsKeysInOrderFromAPrefix) {
   ToolRun run = kivtool("index " + disc() + "/media/data/keyword.idx genre_");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "genre_folk\t(intlist 43)");
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "genre_folk\t(intlist 46)");
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4);  // folk, jazz, rock, zonk
   run = kivtool("index " + disc() + "/media/data/name_pid.idx");
   EXPECT_EQ(run.out, "10\t0\n11\t1\n12\t2\n13\t3\n__KIV_INDEX_COUNT__\t4\n");

@@ -20,6 +20,7 @@ namespace {
 
 struct PrintState {
   PrintHost* host = nullptr;
+  SetupDialog setup;
   std::string fixedPdf;
   PrinterChoice choice;
   // Non-null exactly while a job runs.
@@ -112,6 +113,8 @@ KIVINT query(std::string_view noPrinter, std::string_view, KIVINT (*measure)(con
 
 void setPrintHost(PrintHost* host) { state().host = host; }
 
+void setSetupDialog(SetupDialog dialog) { state().setup = std::move(dialog); }
+
 void setFixedPdfFile(const std::string& path) { state().fixedPdf = path; }
 
 const PrinterChoice& currentPrinter() { return state().choice; }
@@ -151,9 +154,9 @@ KIVINT printerSetup() {
   if (s.choice.driverName.empty() && s.choice.deviceName.empty() && s.choice.outputName.empty()) {
     if (!getDefaultPrinter()) return 0;
   }
-  if (!s.host) return 0;
+  if (!s.setup) return 0;
   PrinterChoice edited = s.choice;
-  if (!s.host->printerSetup(edited)) return 0;
+  if (!s.setup(edited)) return 0;
   if (edited.deviceName.empty()) return 0;
   s.choice = edited;
   return 1;

@@ -8,6 +8,7 @@
 // beside the one named and renamed over it at the end, so a stopped job leaves nothing behind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,12 @@ class PrintHost {
   virtual DrawingContext* drawing() = 0;
   // A message box with an OK button, captioned with the window title.
   virtual void alert(std::string_view message) = 0;
-  // The printer set-up dialog, editing `choice`; true when the user confirmed.
-  virtual bool printerSetup(PrinterChoice& choice) = 0;
 };
+
+// The printer set-up dialog, editing `choice`; true when the user confirmed. The application
+// supplies it; without one the set-up is cancelled.
+using SetupDialog = std::function<bool(PrinterChoice& choice)>;
+void setSetupDialog(SetupDialog dialog);
 
 // The host the operations report to and draw through; null stops every job from starting.
 void setPrintHost(PrintHost* host);

@@ -379,11 +379,6 @@ void GuideForm::ShowOptions() {
   asTable(app->globals())->put(kSystemOptions, result);
 }
 
-void GuideForm::PrintScreen() {
-  GuideApplication* app = theGuide();
-  if (app) ShowMessage(makeString(app->AppText("ErrorPrintingNotAvailable", "This screen cannot be printed.")));
-}
-
 // --- Clips -------------------------------------------------------------------------------------------------
 
 void GuideForm::PlayAudioFile(std::string_view fileName) {

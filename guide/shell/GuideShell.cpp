@@ -5,6 +5,8 @@
 #include "guide/shell/ExitDlg.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/HistoryDlg.h"
+#include "guide/shell/NowPrintingDlg.h"
+#include "guide/shell/PrintDlg.h"
 #include "guide/shell/SystemOptionsDlg.h"
 #include "guide/shell/TocForm.h"
 
@@ -14,4 +16,6 @@ void registerGuideShell() {
   registerClass(new SystemOptionsDlg(makeTable()));
   registerClass(new ExitDlg(makeTable()));
   registerClass(new HistoryDlg(makeTable()));
+  registerClass(new PrintDlg(makeTable()));
+  registerClass(new NowPrintingDlg(makeTable()));
 }

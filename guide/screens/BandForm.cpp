@@ -272,3 +272,32 @@ void BandForm::controlChosen(const Value& control) {
 }
 
 void registerBandForm() { registerClass(new BandForm(makeTable())); }
+
+// --- Printing ------------------------------------------------------------------------------------
+
+std::string BandForm::PrintJobDescription() { return PrintTitle() + ": " + recordText("NAME"); }
+
+Value BandForm::PrintText(bool, KIVINT width, KIVINT height) {
+  GuideApplication* app = theGuide();
+  std::string text = "{\\fs32 " + BoldLabel("DisplayStringArtistLabel", "Artist") + " " +
+                     pagetext::escapeRichText(recordText("NAME")) + "} \\par ";
+  text += "{\\fs24 " + BoldLabel("DisplayStringCategoryLabel", "Genre") + " " + pagetext::escapeRichText(genreName()) +
+          "\\par \\par }";
+  text += "{\\fs20 " + InfoText();
+  Database* d = db();
+  const std::vector<KIVINT> albums = DiscographyRecords();
+  if (!albums.empty() && d) {
+    text += BoldLabel("TextDiscography", "Discography") + "\\par ";
+    for (KIVINT number : albums) {
+      const kivTableObject* album = asTable(d->GetRecord("ALBUM", number));
+      Value title = album ? album->get("TITLE") : kivNil;
+      if (isString(title)) text += pagetext::escapeRichText(stringView(title)) + "\\par ";
+    }
+    text += "\\par ";
+  }
+  (void)app;
+  pagetext::LinkTable links;
+  PrintArticles(text, links);
+  text += "}";
+  return PrintBody(text, links, width, height);
+}

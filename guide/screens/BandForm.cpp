@@ -289,7 +289,8 @@ Value BandForm::PrintText(bool, KIVINT width, KIVINT height) {
   if (!albums.empty() && d) {
     text += BoldLabel("TextDiscography", "Discography") + "\\par ";
     for (KIVINT number : albums) {
-      const kivTableObject* album = asTable(d->GetRecord("ALBUM", number));
+      const Value record = d->GetRecord("ALBUM", number);
+      const kivTableObject* album = asTable(record);
       Value title = album ? album->get("TITLE") : kivNil;
       if (isString(title)) text += pagetext::escapeRichText(stringView(title)) + "\\par ";
     }

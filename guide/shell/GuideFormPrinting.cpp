@@ -225,6 +225,12 @@ KIVINT GuideForm::PrintPageFooter(KIVINT x, KIVINT y, KIVINT width, KIVINT heigh
   dc->setFont(FooterFont());
   std::string line = entryText("PrintPagePrefix") + std::to_string(page) + entryText("PrintPagePostfix");
   if (!text.empty()) line = text + ", " + line;
+  // A notice too long for one line would push the page number off the page: the footer is
+  // raised so its last line sits where a one-line footer would.
+  if (gfx::FontFace* face = asFont(dc->font()) ? asFont(dc->font())->face() : nullptr) {
+    const auto lines = KIVINT(gfx::TextRenderer::layout(*face, line, width, true).size());
+    if (lines > 1) y -= (lines - 1) * face->metrics().height;
+  }
   dc->drawText(line, x, y, width, height, 1, true);
   return dc->measureText(line, kivNil).height;
 }

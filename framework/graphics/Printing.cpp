@@ -115,7 +115,11 @@ void setPrintHost(PrintHost* host) { state().host = host; }
 
 void setSetupDialog(SetupDialog dialog) { state().setup = std::move(dialog); }
 
-void setFixedPdfFile(const std::string& path) { state().fixedPdf = path; }
+void setFixedPdfFile(const std::string& path) {
+  // The printer is chosen again at the next job, so the new file takes effect.
+  if (!isPrinting()) state().choice = {};
+  state().fixedPdf = path;
+}
 
 const PrinterChoice& currentPrinter() { return state().choice; }
 
@@ -169,6 +173,12 @@ KIVINT startPrintJob(const Value& jobName) {
     return 0;
   }
   if (!printerChosen() && !getDefaultPrinter() && !printerSetup()) return 0;
+  if (!s.fixedPdf.empty()) {
+    // Every job of this run is saved to the one file, whatever printer the set-up chose.
+    s.choice.driverName = kPdfDriver;
+    s.choice.deviceName = kSaveAsPdf;
+    s.choice.outputName = s.fixedPdf;
+  }
   DrawingContext* d = drawing();
   if (!d) {
     notice("KIV printing error 4. Framework is unable to get printer context.");

@@ -51,7 +51,8 @@ void setSetupDialog(SetupDialog dialog);
 
 // The host the operations report to and draw through; null stops every job from starting.
 void setPrintHost(PrintHost* host);
-// Makes every job go to the PDF file `path` (a scripted run's choice); empty undoes it.
+// Makes every job go to the PDF file `path` (a scripted run's choice); empty undoes it. Either
+// way the printer chosen so far is forgotten.
 void setFixedPdfFile(const std::string& path);
 
 // The printer chosen so far (all empty before the first).

@@ -253,3 +253,62 @@ TEST(PdfFileFor, TheJobsNameBecomesOneSafeFileNameThatTakesNoExistingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Jobs on a real scheduler: run under with_cupsd.sh, which starts one with a queue that writes
+// each document it receives to a file.
+class Cups : public Printing {
+ protected:
+  void SetUp() override {
+    const char* queue = std::getenv("ORVELL_TEST_CUPS_QUEUE");
+    const char* out = std::getenv("ORVELL_TEST_CUPS_OUT");
+    if (!queue || !out) GTEST_SKIP() << "no test scheduler: run through tests/print/with_cupsd.sh";
+    Printing::SetUp();
+    printing::setFixedPdfFile("");
+    queue_ = queue;
+    out_ = out;
+    fs::remove(out_);
+  }
+  // The file the queue writes, once the scheduler has written it.
+  bool waitForDocument() {
+    for (int i = 0; i < 100 && !fs::exists(out_); ++i) ::usleep(100 * 1000);
+    return fs::exists(out_);
+  }
+  std::string queue_;
+  std::string out_;
+};
+
+TEST_F(Cups, AJobArrivesAtTheDefaultQueueAsAPdfOfTheSamePages) {
+  ASSERT_EQ(printing::startPrintJob(makeString("Orvella: a test job")), 1);
+  EXPECT_EQ(printing::currentPrinter().driverName, printing::kCupsDriver);
+  EXPECT_EQ(printing::currentPrinter().deviceName, queue_);
+  printing::suspendPrinting();
+  printPage("first page for the queue");
+  printPage("second page for the queue");
+  printing::resumePrinting();
+  printing::endPrintJob();
+  EXPECT_TRUE(host_.alerts.empty()) << host_.alerts.front();
+  ASSERT_TRUE(waitForDocument()) << "the queue wrote nothing to " << out_;
+  if (!pdftest::toolsPresent()) GTEST_SKIP() << "poppler-utils are not installed";
+  EXPECT_EQ(pdftest::pageCount(out_), 2);
+  EXPECT_NE(pdftest::text(out_, 2).find("second page for the queue"), std::string::npos);
+}
+
+TEST_F(Cups, AQueueThatGoesAwayDuringTheJobIsReportedWithItsReason) {
+  ASSERT_EQ(printing::startPrintJob(makeString("Orvella: a lost job")), 1);
+  printing::suspendPrinting();
+  printPage("a page nobody will see");
+  ASSERT_EQ(std::system(("lpadmin -x " + queue_).c_str()), 0);
+  printing::resumePrinting();
+  printing::endPrintJob();
+  EXPECT_FALSE(printing::isPrinting());
+  ASSERT_EQ(host_.alerts.size(), 2u);
+  EXPECT_EQ(host_.alerts[0], "KIV printing error 7. Framework is unable to end print job.");
+  EXPECT_NE(host_.alerts[1].find("the printer " + queue_), std::string::npos) << host_.alerts[1];
+  // The next job goes to the default again, which is now the PDF file.
+  const std::string device = "capture:" + out_;
+  ASSERT_EQ(std::system(("lpadmin -p " + queue_ + " -v '" + device + "' -E && lpadmin -d " + queue_).c_str()), 0);
+}
+
+}  // namespace

@@ -6,6 +6,10 @@
 #    PAGES: the page count expected.
 #    EXPECT: regular expressions ("|" between them) the text (pdftotext -layout) must match.
 #    ABSENT: a file that must not exist after the run (a stopped job leaves nothing).
+#    PDF_FROM_QUEUE: PDF is the file the test queue of with_cupsd.sh writes.
+if(PDF_FROM_QUEUE)
+  set(PDF $ENV{ORVELL_TEST_CUPS_OUT})
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/config/orvell)
 file(WRITE ${WORK}/config/orvell/Orvell.ini "[KIVENVIRONMENT]\nShowIntro=false\n")

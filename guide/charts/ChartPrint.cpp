@@ -129,7 +129,9 @@ void ChartPrint::DrawHeadings(DrawingContext& dc, KIVINT xMargin, KIVINT top, KI
     // Heading texts come with the program's own resources: they are rich text.
     std::string text = "{\\b ";
     for (KIVINT m = 1; m <= lines; ++m) {
-      if (m > 1) text += "\\par";
+      // The space ends the control word, so a heading that starts with a letter is not read
+      // as part of it.
+      if (m > 1) text += "\\par ";
       Value v = t ? t->get("R" + std::to_string(m) + "C" + std::to_string(n) + "Text") : kivNil;
       if (isString(v)) text += stringView(v);
     }

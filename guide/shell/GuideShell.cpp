@@ -1,5 +1,6 @@
 #include "guide/shell/GuideShell.h"
 
+#include "framework/graphics/Printing.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/shell/ExitDlg.h"
@@ -7,6 +8,7 @@
 #include "guide/shell/HistoryDlg.h"
 #include "guide/shell/NowPrintingDlg.h"
 #include "guide/shell/PrintDlg.h"
+#include "guide/shell/PrinterSetupDlg.h"
 #include "guide/shell/SystemOptionsDlg.h"
 #include "guide/shell/TocForm.h"
 
@@ -18,4 +20,7 @@ void registerGuideShell() {
   registerClass(new HistoryDlg(makeTable()));
   registerClass(new PrintDlg(makeTable()));
   registerClass(new NowPrintingDlg(makeTable()));
+  registerClass(new PrinterSetupDlg(makeTable()));
+  // The framework's printer set-up is the guide's own dialog.
+  printing::setSetupDialog(&PrinterSetupDlg::Run);
 }

@@ -24,7 +24,7 @@ constexpr std::string_view kFormClasses[] = {
     "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "AlbumMoreDlg", "TrackListDlg",
     "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
-    "ShopListOKCancelDlg", "PrintDlg", "NowPrintingDlg"};
+    "ShopListOKCancelDlg", "PrintDlg", "NowPrintingDlg", "PrinterSetupDlg"};
 constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
                                                 "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
                                                 "Animation"};

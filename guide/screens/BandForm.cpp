@@ -11,6 +11,7 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/data/Database.h"
+#include "guide/screens/BandMoreDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 
@@ -297,6 +298,19 @@ Value BandForm::PrintText(bool, KIVINT width, KIVINT height) {
     text += "\\par ";
   }
   (void)app;
+  // Credits, influences and related artists, as the "More" dialog lists them.
+  BandMoreDlg more(makeTable());
+  more.collect(record_);
+  const std::pair<BandMoreDlg::Which, std::pair<const char*, const char*>> sections[] = {
+      {BandMoreDlg::kCredits, {"PrintStringCredits", "Credits"}},
+      {BandMoreDlg::kInfluences, {"PrintStringInfluence", "Influences"}},
+      {BandMoreDlg::kRelated, {"PrintStringRelated", "Related artists"}}};
+  for (const auto& [which, label] : sections) {
+    if (more.entries(which).empty()) continue;
+    text += BoldLabel(label.first, label.second) + "\\par ";
+    for (const BandMoreDlg::Entry& entry : more.entries(which)) text += pagetext::escapeRichText(entry.text) + "\\par ";
+    text += "\\par ";
+  }
   pagetext::LinkTable links;
   PrintArticles(text, links);
   text += "}";

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/ContextHolder.h"
 #include "framework/graphics/ContextImage.h"
+#include "framework/graphics/FontLibrary.h"
 #include "framework/graphics/FontValue.h"
 #include "framework/graphics/ImageObject.h"
 #include "framework/graphics/ImageOperations.h"
@@ -40,6 +41,12 @@ gfx::Surface& DrawingContext::target() {
       return static_cast<kivContextImageObject*>(image)->surface();
   }
   return offscreen_;
+}
+
+gfx::PageCanvas* DrawingContext::page() const {
+  if (!useAlternate_) return nullptr;
+  const kivContextHolder* holder = asContextHolder(alternate_);
+  return holder ? holder->page() : nullptr;
 }
 
 void DrawingContext::touched(const gfx::IntRect& area) {
@@ -117,6 +124,14 @@ void DrawingContext::drawImage(const Value& image, KIVINT x, KIVINT y, KIVINT sx
   if (w == 0) w = i->width();
   if (h == 0) h = i->height();
   const gfx::IntRect r = toBuffer(x, y, w, h);
+  if (gfx::PageCanvas* p = page()) {
+    // The picture is rendered at its own size and placed on the page as an image.
+    gfx::Surface picture = gfx::Surface::create(w, h, 0xFFFFFF);
+    if (picture.isNull()) return;
+    i->render(picture, 0, 0, w, h, sx, sy, i->mask());
+    p->drawPicture(picture, picture.bounds(), r);
+    return;
+  }
   i->render(target(), r.x, r.y, w, h, sx, sy, i->mask());
   if (!useAlternate_ && i->mask().isNil()) shownTexts_.cover(r.intersected(clip_));
   touched(r);
@@ -159,8 +174,19 @@ void DrawingContext::drawText(std::string_view text, KIVINT x, KIVINT y, KIVINT 
   if (!face) return;
   const gfx::TextStyle style{pixelOf(foreground_),
                              background_ == -1 ? std::nullopt : std::optional(pixelOf(background_))};
-  gfx::Surface& t = target();
   const gfx::Point at{origin_.x + x, origin_.y + y};
+  if (gfx::PageCanvas* p = page()) {
+    if (w != 0 && h != 0) {
+      const auto align = justification == 1   ? gfx::TextAlign::centre
+                         : justification == 2 ? gfx::TextAlign::right
+                                              : gfx::TextAlign::left;
+      p->drawInBox(*face, {at.x, at.y, w, h}, text, align, wrap, style);
+    } else {
+      p->drawLine(*face, at, text, style);
+    }
+    return;
+  }
+  gfx::Surface& t = target();
   gfx::IntRect drawn;
   if (w != 0 && h != 0) {
     const auto align = justification == 1   ? gfx::TextAlign::centre
@@ -179,6 +205,10 @@ void DrawingContext::drawText(std::string_view text, KIVINT x, KIVINT y, KIVINT 
 void DrawingContext::drawRectangle(KIVINT x, KIVINT y, KIVINT w, KIVINT h) {
   const gfx::Pixel colour = pixelOf(foreground_);
   const gfx::IntRect r = toBuffer(x, y, w, h);
+  if (gfx::PageCanvas* p = page()) {
+    p->drawRectangle(r, colour, penWidth_, colour);
+    return;
+  }
   target().drawRectangle(r, colour, penWidth_, colour);
   if (!useAlternate_) shownTexts_.cover(r.intersected(clip_));
   touched(r);
@@ -198,6 +228,10 @@ void DrawingContext::drawPolyline(KIVINT count, std::span<const gfx::Point> poin
   for (auto& p : moved) {
     p = {p.x + origin_.x, p.y + origin_.y};
     bounds = bounds.united({p.x - penWidth_, p.y - penWidth_, 2 * penWidth_ + 1, 2 * penWidth_ + 1});
+  }
+  if (gfx::PageCanvas* p = page()) {
+    p->drawPolyline(moved.data(), moved.size(), pixelOf(foreground_), penWidth_);
+    return;
   }
   target().drawPolyline(moved, pixelOf(foreground_), penWidth_);
   touched(bounds);
@@ -284,13 +318,26 @@ void DrawingContext::focusChanged() { paintCaret(); }
 
 // Clip, origin and target.
 
+const gfx::IntRect& DrawingContext::clip() const {
+  if (gfx::PageCanvas* p = page()) return p->clip();
+  return clip_;
+}
+
 void DrawingContext::setClip(KIVINT x, KIVINT y, KIVINT w, KIVINT h) {
+  if (gfx::PageCanvas* p = page()) {
+    p->setClip(toBuffer(x, y, w, h));
+    return;
+  }
   clip_ = clip_.intersected(toBuffer(x, y, w, h));
   offscreen_.resetClip();
   offscreen_.setClip(clip_);
 }
 
 void DrawingContext::resetClip() {
+  if (gfx::PageCanvas* p = page()) {
+    p->resetClip();
+    return;
+  }
   clip_ = offscreen_.bounds();
   offscreen_.resetClip();
 }
@@ -301,11 +348,16 @@ Value DrawingContext::setAlternate(const Value& context) {
   Value previous = alternate_;
   alternate_ = context;
   if (alternate_.isNil()) useAlternate_ = false;
+  gfx::PageCanvas* p = page();
+  gfx::FontLibrary::setDeviceDpi(p ? p->dpi() : gfx::FontLibrary::kScreenDpi);
   return previous;
 }
 
 KIVINT DrawingContext::selectTarget(bool useAlternate) {
   if (useAlternate && alternate_.isNil()) return 0;
   useAlternate_ = useAlternate;
+  // Fonts are made and measured at the resolution of what is drawn on.
+  gfx::PageCanvas* p = page();
+  gfx::FontLibrary::setDeviceDpi(p ? p->dpi() : gfx::FontLibrary::kScreenDpi);
   return 1;
 }

@@ -14,6 +14,7 @@
 
 #include "framework/graphics/FontFace.h"
 #include "framework/graphics/GraphicsHost.h"
+#include "framework/graphics/PageCanvas.h"
 #include "framework/graphics/ShownTexts.h"
 #include "framework/graphics/Surface.h"
 #include "framework/graphics/TextRenderer.h"
@@ -82,11 +83,15 @@ class DrawingContext {
   // Clip, origin and target.
   void setClip(KIVINT x, KIVINT y, KIVINT w, KIVINT h);
   void resetClip();
-  const gfx::IntRect& clip() const { return clip_; }
+  // The clip of the current target: the media area's, or the print page's while drawing goes to
+  // a print job.
+  const gfx::IntRect& clip() const;
   gfx::Point setOrigin(KIVINT x, KIVINT y);  // returns the previous origin
   gfx::Point origin() const { return origin_; }
   Value setAlternate(const Value& context);
   KIVINT selectTarget(bool useAlternate);
+  // The print job's pages when drawing goes to them now; null otherwise.
+  gfx::PageCanvas* page() const;
 
   // The texts the buffer shows now, as drawn.
   const ShownTexts& shownTexts() const { return shownTexts_; }

@@ -41,6 +41,10 @@ class FontLibrary {
   // The character height of a size in points, as the system computes a font's height:
   // (dpi * points) / -72 in integer arithmetic, the minus asking for the character height.
   static int heightForPoints(int points, int dpi = kScreenDpi) { return (dpi * points) / -72; }
+  // The resolution of the device drawn on now: the screen's, or a printer's while drawing goes
+  // to its pages, so that fonts are made and measured at the page's own resolution.
+  static int deviceDpi() { return deviceDpi_; }
+  static void setDeviceDpi(int dpi) { deviceDpi_ = dpi > 0 ? dpi : kScreenDpi; }
 
   // The library the program uses.
   static FontLibrary& shared();
@@ -67,6 +71,8 @@ class FontLibrary {
   std::vector<std::string> addedFontFiles() const;
 
  private:
+  static inline int deviceDpi_ = kScreenDpi;
+
   struct AddedFace {
     std::string path;
     std::string family;

@@ -10,24 +10,32 @@ kivFontObject::kivFontObject(const Value& name, KIVINT size, KIVINT style, bool 
     : name_(name), size_(size), style_(style), custom_(custom) {}
 
 gfx::FontFace* kivFontObject::face() {
-  if (face_) return face_.get();
+  const int dpi = gfx::FontLibrary::deviceDpi();
+  const bool screen = dpi == gfx::FontLibrary::kScreenDpi;
+  if (screen && face_) return face_.get();
+  if (!screen && deviceFace_ && deviceFaceDpi_ == dpi) return deviceFace_.get();
   gfx::FontRequest request;
   if (custom_) {
     request.name = std::string(stringView(name_));
     // A negative height asks for the character height: the size is in points.
-    request.emPixels = -gfx::FontLibrary::heightForPoints(size_);
+    request.emPixels = -gfx::FontLibrary::heightForPoints(size_, dpi);
     request.bold = (style_ & kBold) != 0;
     request.italic = (style_ & kItalic) != 0;
     request.underline = (style_ & kUnderline) != 0;
   } else {
     request.name = gfx::FontLibrary::kDefaultFamily;
-    request.emPixels = gfx::FontLibrary::kDefaultEmPixels;
+    request.emPixels = gfx::FontLibrary::kDefaultEmPixels * dpi / gfx::FontLibrary::kScreenDpi;
   }
   auto opened = gfx::FontLibrary::shared().open(request);
   if (!opened.ok()) {
     kivError("Cannot find font: " + std::string(stringView(name_)) + " of size " +
              std::to_string(size_) + " with style " + std::to_string(style_));
     return nullptr;
+  }
+  if (!screen) {
+    deviceFace_ = std::move(opened).value();
+    deviceFaceDpi_ = dpi;
+    return deviceFace_.get();
   }
   face_ = std::move(opened).value();
   return face_.get();

@@ -20,7 +20,7 @@ class kivFontObject final : public kivObject {
   KIVINT style() const { return style_; }
   bool isCustom() const { return custom_; }
 
-  // The face, made on first use; reports "Cannot find font: ..." and gives null when the
+  // The face at the current device's resolution, made on first use; reports "Cannot find font: ..." and gives null when the
   // typeface cannot be provided, and tries again at the next use.
   gfx::FontFace* face();
   bool hasFace() const { return face_ != nullptr; }
@@ -34,6 +34,9 @@ class kivFontObject final : public kivObject {
   KIVINT style_ = 0;
   bool custom_ = false;
   std::shared_ptr<gfx::FontFace> face_;
+  // The face at a printer's resolution, made while drawing goes to a print job's pages.
+  std::shared_ptr<gfx::FontFace> deviceFace_;
+  int deviceFaceDpi_ = 0;
 };
 
 // A custom font: `name` is a string.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "framework/graphics/Printing.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"
@@ -62,6 +63,8 @@ platform::Result<EntryOptions> parseCommandLine(int argc, const char* const* arg
       options.headless = true;
     } else if (word == "--audio-out") {
       options.audioOut = value("--audio-out");
+    } else if (word == "--print-to") {
+      options.printTo = value("--print-to");
     } else if (word == "--disc") {
       options.disc = value("--disc");
     } else {
@@ -85,6 +88,7 @@ std::string usageText(std::string_view program) {
          "  --script FILE         run headless, fed by the script FILE; the exit status says\n"
          "                        whether every line ran and every check passed\n"
          "  --audio-out FILE.wav  with --headless: write everything played to FILE.wav\n"
+         "  --print-to FILE.pdf   save every print job as FILE.pdf instead of printing it\n"
          "  --help                show this text and end\n"
          "\n"
          "Exit status: 0 on success, 1 when the run failed, 2 for a command line not understood.\n";
@@ -177,6 +181,7 @@ int kivMain(int argc, const char* const* argv, const ProgramDescription& program
       }
     }
 
+    printing::setFixedPdfFile(options.printTo);
     if (auto directory = platform::programDirectory()) setProgramDirectory(*directory);
     std::unique_ptr<kivApplication> application = makeApplication(argumentList(options.arguments), layers);
     installApplication(application.get());

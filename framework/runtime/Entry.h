@@ -31,6 +31,7 @@ struct EntryOptions {
   std::string script;
   std::string audioOut;
   std::string disc;
+  std::string printTo;  // every print job saved as this PDF file
   std::vector<std::string> arguments;
 };
 

@@ -8,6 +8,8 @@
 
 #include "framework/forms/Forms.h"
 #include "framework/graphics/GraphicsValues.h"
+#include "framework/graphics/Printing.h"
+#include "framework/runtime/AppWindow.h"
 #include "framework/graphics/RichText.h"
 #include "framework/media/MpegAudio.h"
 #include "framework/media/Movie.h"
@@ -23,6 +25,18 @@
 #include "framework/runtime/Runtime.h"
 
 namespace {
+
+// Print jobs draw on the window's surface and speak through its message boxes.
+class WindowPrintHost final : public printing::PrintHost {
+ public:
+  DrawingContext* drawing() override { return screenDrawing(); }
+  void alert(std::string_view message) override { showAlert(makeString(message)); }
+};
+
+WindowPrintHost& windowPrintHost() {
+  static WindowPrintHost host;
+  return host;
+}
 
 bool layersInstalled = false;
 
@@ -77,13 +91,18 @@ FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescriptio
     resetValueFactories();
   });
 
-  // 4. Graphics: fonts, images and rich text as values; rich text's notices are message boxes.
+  // 4. Graphics: fonts, images and rich text as values; rich text's and printing's notices are
+  //    message boxes, and print jobs draw through the window's surface.
   layer(
       [] {
         installGraphicsValues();
         setRichTextNotice([](std::string_view message) { showAlert(makeString(message)); });
+        printing::setPrintHost(&windowPrintHost());
       },
-      [] { setRichTextNotice(nullptr); });
+      [] {
+        printing::setPrintHost(nullptr);
+        setRichTextNotice(nullptr);
+      });
 
   // 5. Sounds and movies as values.
   layer(

@@ -349,3 +349,23 @@ void AlbumForm::controlChosen(const Value& control) {
 }
 
 void registerAlbumForm() { registerClass(new AlbumForm(makeTable())); }
+
+// --- Printing ------------------------------------------------------------------------------------
+
+std::string AlbumForm::PrintJobDescription() { return PrintTitle() + ": " + DisplayedTitle(); }
+
+Value AlbumForm::PrintText(bool, KIVINT width, KIVINT height) {
+  std::string text = "{\\fs32 " + BoldLabel("DisplayStringTitleLabel", "Title") + " " +
+                     pagetext::escapeRichText(DisplayedTitle()) + "} \\par ";
+  text += "{\\fs24 " + BoldLabel("DisplayStringArtistLabel", "Artist") + " " +
+          pagetext::escapeRichText(recordText("NAME")) + "\\par " + BoldLabel("DisplayStringCategoryLabel", "Genre") +
+          " " + pagetext::escapeRichText(genreName()) + "\\par \\par }";
+  text += "{\\fs20 " + InfoText();
+  text += TrackText(record_) + "\\par ";
+  if (const std::string credit = recordText("CREDIT"); !credit.empty())
+    text += pagetext::escapeRichText(credit) + "\\par \\par ";
+  pagetext::LinkTable links;
+  PrintArticles(text, links);
+  text += "}";
+  return PrintBody(text, links, width, height);
+}

@@ -28,6 +28,10 @@ class AlbumForm : public ABDBForm {
   bool HasVideo() override;
   bool HasPhoto() override;
   std::string CitationTitle() override;
+  // Printing: the page as a print body, and the job named after the record.
+  bool CanPrint() override { return true; }
+  Value PrintText(bool graphics, KIVINT width, KIVINT height) override;
+  std::string PrintJobDescription() override;
   // Runs "AlbumMoreDlg" with the record: the album's credits.
   void ShowMore() override;
 

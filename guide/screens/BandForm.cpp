@@ -11,6 +11,7 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/data/Database.h"
+#include "guide/screens/BandMoreDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 
@@ -272,3 +273,46 @@ void BandForm::controlChosen(const Value& control) {
 }
 
 void registerBandForm() { registerClass(new BandForm(makeTable())); }
+
+// --- Printing ------------------------------------------------------------------------------------
+
+std::string BandForm::PrintJobDescription() { return PrintTitle() + ": " + recordText("NAME"); }
+
+Value BandForm::PrintText(bool, KIVINT width, KIVINT height) {
+  GuideApplication* app = theGuide();
+  std::string text = "{\\fs32 " + BoldLabel("DisplayStringArtistLabel", "Artist") + " " +
+                     pagetext::escapeRichText(recordText("NAME")) + "} \\par ";
+  text += "{\\fs24 " + BoldLabel("DisplayStringCategoryLabel", "Genre") + " " + pagetext::escapeRichText(genreName()) +
+          "\\par \\par }";
+  text += "{\\fs20 " + InfoText();
+  Database* d = db();
+  const std::vector<KIVINT> albums = DiscographyRecords();
+  if (!albums.empty() && d) {
+    text += BoldLabel("TextDiscography", "Discography") + "\\par ";
+    for (KIVINT number : albums) {
+      const Value record = d->GetRecord("ALBUM", number);
+      const kivTableObject* album = asTable(record);
+      Value title = album ? album->get("TITLE") : kivNil;
+      if (isString(title)) text += pagetext::escapeRichText(stringView(title)) + "\\par ";
+    }
+    text += "\\par ";
+  }
+  (void)app;
+  // Credits, influences and related artists, as the "More" dialog lists them.
+  BandMoreDlg more(makeTable());
+  more.collect(record_);
+  const std::pair<BandMoreDlg::Which, std::pair<const char*, const char*>> sections[] = {
+      {BandMoreDlg::kCredits, {"PrintStringCredits", "Credits"}},
+      {BandMoreDlg::kInfluences, {"PrintStringInfluence", "Influences"}},
+      {BandMoreDlg::kRelated, {"PrintStringRelated", "Related artists"}}};
+  for (const auto& [which, label] : sections) {
+    if (more.entries(which).empty()) continue;
+    text += BoldLabel(label.first, label.second) + "\\par ";
+    for (const BandMoreDlg::Entry& entry : more.entries(which)) text += pagetext::escapeRichText(entry.text) + "\\par ";
+    text += "\\par ";
+  }
+  pagetext::LinkTable links;
+  PrintArticles(text, links);
+  text += "}";
+  return PrintBody(text, links, width, height);
+}

@@ -28,6 +28,10 @@ class BandForm : public ABDBForm {
   bool HasVideo() override;
   bool HasPhoto() override;
   std::string CitationTitle() override;
+  // Printing: the page as a print body, and the job named after the record.
+  bool CanPrint() override { return true; }
+  Value PrintText(bool graphics, KIVINT width, KIVINT height) override;
+  std::string PrintJobDescription() override;
 
   // The record numbers of the artist's albums, oldest release first (an album without a date
   // last), whatever order the catalogue lists them in.

@@ -41,9 +41,10 @@ class BandMoreDlg : public GuideDlg {
   void showList(Which which);
   // Ends the dialog with the entry at `row` of the shown list; false when it cannot be jumped to.
   bool chooseRow(KIVINT row);
+  // Fills the three lists from an artist record (the printed page uses them too).
+  void collect(const Value& record);
 
  private:
-  void collect(const Value& record);
   kivListViewer* listNamed(const char* name);
   kivListViewer* shownViewer();
   // The credit menu at the pointer, with the empty lists disabled; its choice is shown.

@@ -303,3 +303,51 @@ void CategoryForm::controlChosen(const Value& control) {
 }
 
 void registerCategoryForm() { registerClass(new CategoryForm(makeTable())); }
+
+// --- Printing ------------------------------------------------------------------------------------
+
+std::string CategoryForm::PrintTitle() {
+  GuideApplication* app = theGuide();
+  return app ? app->AppText("Print Title", "") : std::string();
+}
+
+std::string CategoryForm::PrintJobDescription() {
+  const kivTableObject* e = essay();
+  Value topic = e ? e->get("TOPIC") : kivNil;
+  return PrintTitle() + ": " + (isString(topic) ? std::string(stringView(topic)) : std::string());
+}
+
+std::string CategoryForm::PrintFooterText() {
+  GuideApplication* app = theGuide();
+  if (!app) return {};
+  const kivTableObject* e = essay();
+  Value source = e ? e->get("SOURCE") : kivNil;
+  return source.is(KIV_INT_TYPE) && source.asInt() == 0 ? app->AppText("PrintTallyrankCopyright", "")
+                                                        : app->AppText("PrintQEMCopyright", "");
+}
+
+Value CategoryForm::PrintText(bool, KIVINT width, KIVINT height) {
+  const kivTableObject* e = essay();
+  const auto field = [e](const char* key) {
+    Value v = e ? e->get(key) : kivNil;
+    return isString(v) ? std::string(stringView(v)) : std::string();
+  };
+  std::string text = "{\\fs32" + BoldLabel("PrintStringArticle", "Article") + " " +
+                     pagetext::escapeRichText(field("TOPIC")) + "\\par}";
+  if (const std::string author = field("AUTHOR"); !author.empty())
+    text += "{\\fs24" + BoldLabel("PrintStringAuthor", "Written by ") + " " + pagetext::escapeRichText(author) + "\\par}";
+  text += "{\\fs24" + BoldLabel("PrintStringCategory", "Genre") + " " + pagetext::escapeRichText(genreName()) +
+          "\\par}\\par";
+  pagetext::LinkTable links;
+  std::string heading;
+  GuideApplication* app = theGuide();
+  if (const char* key = e ? headingKey(e->get("SOURCE")) : nullptr; key && app && genreCode() != "zonk")
+    heading = pagetext::escapeRichText(app->AppText(key, ""));
+  Value body = e ? e->get("ESSAY") : kivNil;
+  text += "{\\fs20 " + pagetext::appendSection("", heading, isString(body) ? stringView(body) : std::string_view(), links,
+                                               [this](std::string_view code) { return LinkExists(code); }) +
+          "}";
+  Value layout = PrintLayout(text, width, height);
+  pagetext::resolveLinks(layout, links);
+  return layout;
+}

@@ -26,6 +26,12 @@ class CategoryForm : public DBForm {
   void PreviousRecord() override;
   void NextRecord() override;
   std::string CitationTitle() override;
+  // Printing: the chosen essay as a print body, with its publisher's notice.
+  bool CanPrint() override { return true; }
+  Value PrintText(bool graphics, KIVINT width, KIVINT height) override;
+  std::string PrintTitle() override;
+  std::string PrintJobDescription() override;
+  std::string PrintFooterText() override;
 
   void SelectEssay(KIVINT index);
   KIVINT selectedEssay() const { return selectedEssay_; }

@@ -430,3 +430,54 @@ void ABDBForm::DoViewSelection(const Value& selection) {
     goToForm(formName_, tableWith("Active Genre", selection));
   }
 }
+
+// --- Printing ------------------------------------------------------------------------------------
+
+std::string ABDBForm::PrintTitle() {
+  GuideApplication* app = theGuide();
+  return app ? app->AppText("Print Title", "") : std::string();
+}
+
+std::string ABDBForm::PrintFooterText() {
+  GuideApplication* app = theGuide();
+  if (!app) return {};
+  const kivTableObject* r = asTable(record_);
+  const kivList* articles = r ? asList(r->get(textField_)) : nullptr;
+  bool tallyrank = false;
+  for (KIVINT i = 0; articles && i < articles->count(); ++i) {
+    const kivTableObject* article = articleAt(articles, i);
+    const KIVINT code = article ? publisherCode(article->get("SOURCE")) : -1;
+    if (code == 0 || code == 3) tallyrank = true;
+  }
+  const std::string spindle = app->AppText("PrintQEMCopyright", "");
+  return tallyrank ? app->AppText("PrintTallyrankCopyright", "") + ", " + spindle : spindle;
+}
+
+void ABDBForm::PrintArticles(std::string& text, pagetext::LinkTable& links) {
+  GuideApplication* app = theGuide();
+  const auto check = [this](std::string_view code) { return LinkExists(code); };
+  const kivTableObject* r = asTable(record_);
+  const kivList* articles = r ? asList(r->get(textField_)) : nullptr;
+  for (KIVINT i = 0; articles && i < articles->count(); ++i) {
+    const kivTableObject* article = articleAt(articles, i);
+    if (!article) continue;
+    const KIVINT code = publisherCode(article->get("SOURCE"));
+    std::string heading;
+    if (headingKey(code) && app) {
+      heading = pagetext::escapeRichText(app->AppText(headingKey(code), ""));
+      if (code == 0 || code == 3) {
+        Value date = article->get("DATE");
+        Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
+        heading += ": " + (isString(shown) ? pagetext::escapeRichText(stringView(shown)) : std::string("ERROR: No date"));
+      }
+    }
+    Value body = article->get("TEXT");
+    text = pagetext::appendSection(text, heading, isString(body) ? stringView(body) : std::string_view(), links, check);
+  }
+}
+
+Value ABDBForm::PrintBody(const std::string& text, const pagetext::LinkTable& links, KIVINT width, KIVINT height) {
+  Value layout = PrintLayout(text, width, height);
+  pagetext::resolveLinks(layout, links);
+  return layout;
+}

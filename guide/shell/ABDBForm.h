@@ -48,6 +48,14 @@ class ABDBForm : public DBForm {
   // A publisher code for an article's "SOURCE": 0 to 3, else 666.
   static KIVINT publisherCode(const Value& source);
 
+  // Printing: the guide's "Print Title", and the notice of the publishers whose articles print.
+  std::string PrintTitle() override;
+  std::string PrintFooterText() override;
+  // Appends every article of the record, whichever tab is chosen, with its heading.
+  void PrintArticles(std::string& text, pagetext::LinkTable& links);
+  // Lays a composed print body out for the page and gives its links their codes.
+  Value PrintBody(const std::string& text, const pagetext::LinkTable& links, KIVINT width, KIVINT height);
+
  protected:
   // The descriptors each screen sets before choosing its record.
   Value titleField_;

@@ -26,6 +26,7 @@ constexpr FormTableRow kFormTable[] = {
     {"srchdlg", "SearchDlg"},     {"band", "BandForm"},
     {"msgdlg", "MessageDlg"},     {"histdlg", "HistoryDlg"},
     {"sysdlg", "SystemDlg"},      {"exitdlg", "ExitDlg"},
+    {"prnsetup", "PrinterSetupDlg"},
 };
 
 }  // namespace

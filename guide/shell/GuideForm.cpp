@@ -404,11 +404,6 @@ void GuideForm::ShowOptions() {
   app->applySound();
 }
 
-void GuideForm::PrintScreen() {
-  GuideApplication* app = theGuide();
-  if (app) ShowMessage(makeString(app->AppText("ErrorPrintingNotAvailable", "This screen cannot be printed.")));
-}
-
 // --- Clips -------------------------------------------------------------------------------------------------
 
 void GuideForm::PlayAudioFile(std::string_view fileName) {

@@ -46,7 +46,32 @@ class GuideForm : public kivFormObject {
   virtual void PlayAudioFile(std::string_view fileName);
   // Whether the screen can print what it shows; printable screens say true.
   virtual bool CanPrint() { return false; }
+  // Runs the print dialog, then prints the screen's print text page by page with the progress
+  // dialog (GuideFormPrinting.cpp).
   virtual void PrintScreen();
+  // 1 when the print dialog was accepted; remembers its graphics choice in the globals.
+  virtual KIVINT ShowPrintDialog();
+  // The body to print in the printable area: a text layout, or a list of column tables
+  // ("Text Object", "Left", "Right").
+  virtual Value PrintText(bool graphics, KIVINT width, KIVINT height);
+  virtual std::string PrintTitle();
+  virtual std::string PrintJobDescription();
+  virtual std::string PrintFooterText();
+  virtual KIVINT PrintFirstPageHeader(KIVINT x, KIVINT y, KIVINT width, KIVINT height, bool graphics,
+                                      const std::string& title);
+  virtual KIVINT PrintPageHeader(KIVINT x, KIVINT y, KIVINT width, KIVINT height, bool graphics, KIVINT page,
+                                 const std::string& title);
+  virtual KIVINT PrintPageFooter(KIVINT x, KIVINT y, KIVINT width, KIVINT height, bool graphics, KIVINT page,
+                                 const std::string& text);
+  virtual Value BannerFont();
+  virtual Value AddressFont();
+  virtual Value TitleFont();
+  virtual Value FooterFont();
+  virtual KIVINT PrintHeaderSize();
+  virtual KIVINT PrintFooterSize();
+  // Lays composed rich text out for the page as every print body is: the screen's "Text Layout
+  // Parameters" font and line spacing, left justified, links in the text colour.
+  Value PrintLayout(const std::string& richText, KIVINT width, KIVINT height);
 
   // What the system menu withholds on this screen: "Print" unless it can print, and every
   // selection whose screen is not on this disc.

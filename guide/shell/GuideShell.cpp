@@ -1,10 +1,14 @@
 #include "guide/shell/GuideShell.h"
 
+#include "framework/graphics/Printing.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/shell/ExitDlg.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/HistoryDlg.h"
+#include "guide/shell/NowPrintingDlg.h"
+#include "guide/shell/PrintDlg.h"
+#include "guide/shell/PrinterSetupDlg.h"
 #include "guide/shell/SystemOptionsDlg.h"
 #include "guide/shell/TocForm.h"
 #include "guide/charts/QKChartForm.h"
@@ -16,6 +20,11 @@ void registerGuideShell() {
   registerClass(new SystemOptionsDlg(makeTable()));
   registerClass(new ExitDlg(makeTable()));
   registerClass(new HistoryDlg(makeTable()));
+  registerClass(new PrintDlg(makeTable()));
+  registerClass(new NowPrintingDlg(makeTable()));
+  registerClass(new PrinterSetupDlg(makeTable()));
+  // The framework's printer set-up is the guide's own dialog.
+  printing::setSetupDialog(&PrinterSetupDlg::Run);
   registerQKChartForm();
   registerThisDayDlg();
 }

@@ -23,12 +23,13 @@ TEST(Entry, CommandLine) {
   EXPECT_EQ(options->disc, "/d");
   EXPECT_EQ(stringView(valueToText(argumentList(options->arguments), false)), "(list first  last --not-an-option)");
 
-  const char* scripted[] = {"orvell", "--script", "s.script", "--audio-out", "out.wav"};
-  options = parseCommandLine(5, scripted);
+  const char* scripted[] = {"orvell", "--script", "s.script", "--audio-out", "out.wav", "--print-to", "out.pdf"};
+  options = parseCommandLine(7, scripted);
   ASSERT_TRUE(options) << options.error();
   EXPECT_TRUE(options->headless);  // a script runs headless
   EXPECT_EQ(options->script, "s.script");
   EXPECT_EQ(options->audioOut, "out.wav");
+  EXPECT_EQ(options->printTo, "out.pdf");
 }
 
 TEST(Entry, CommandLineErrorsNameTheFault) {
@@ -39,6 +40,7 @@ TEST(Entry, CommandLineErrorsNameTheFault) {
   const Case cases[] = {
       {{"orvell", "--script"}, "--script needs a value"},
       {{"orvell", "--disc"}, "--disc needs a value"},
+      {{"orvell", "--print-to"}, "--print-to needs a value"},
       {{"orvell", "--fullscreen"}, "unknown option --fullscreen"},
       {{"orvell", "-x", "--help"}, "unknown option -x"},
       {{"orvell", "--audio-out", "a.wav"}, "--audio-out needs --headless (a window plays through the sound card)"},

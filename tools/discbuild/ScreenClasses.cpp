@@ -24,7 +24,7 @@ constexpr std::string_view kFormClasses[] = {
     "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "AlbumMoreDlg", "TrackListDlg",
     "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
-    "ShopListOKCancelDlg", "QKChartForm", "ThisDayDlg",
+    "ShopListOKCancelDlg", "PrintDlg", "NowPrintingDlg", "PrinterSetupDlg", "QKChartForm", "ThisDayDlg",
     // The shopping list
     "ShopListForm", "AddAlbumDlg",
     // The search

@@ -27,6 +27,9 @@ class AlbumForm : public ABDBForm {
   bool HasAudio() override;
   bool HasVideo() override;
   bool HasPhoto() override;
+  void PlayAudioClip() override;
+  void ShowPhoto() override;
+  void PlayVideoClip() override;
   std::string CitationTitle() override;
   // Runs "AlbumMoreDlg" with the record: the album's credits.
   void ShowMore() override;

@@ -27,6 +27,9 @@ class BandForm : public ABDBForm {
   bool HasAudio() override;
   bool HasVideo() override;
   bool HasPhoto() override;
+  void PlayAudioClip() override;
+  void ShowPhoto() override;
+  void PlayVideoClip() override;
   std::string CitationTitle() override;
 
   // The record numbers of the artist's albums, oldest release first (an album without a date

@@ -21,6 +21,7 @@
 #include "tools/discbuild/ScreenFiles.h"
 #include "tools/discbuild/ScreenPasses.h"
 #include "tools/discbuild/SvgPicture.h"
+#include "tools/discbuild/CreditsPass.h"
 #include "tools/discbuild/GeneratedArt.h"
 
 namespace fs = std::filesystem;
@@ -130,5 +131,6 @@ bool GeneratedArtPass::run(DiscBuild& build) {
 void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue, std::string excerptCache) {
   build.addPass(std::make_unique<GeneratedArtPass>(catalogue));
   build.addPass(makeMoviesPass(catalogue));
+  build.addPass(std::make_unique<CreditsPass>(catalogue));
   build.addPass(std::make_unique<ExcerptsPass>(std::move(catalogue), std::move(excerptCache)));
 }

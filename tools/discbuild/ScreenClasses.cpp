@@ -24,7 +24,8 @@ constexpr std::string_view kFormClasses[] = {
     "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "AlbumMoreDlg", "TrackListDlg",
     "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
-    "ShopListOKCancelDlg"};
+    "ShopListOKCancelDlg", "CreditsDlg", "PhotoDlg", "VerticalPhotoDlg", "HorizontalPhotoDlg", "PlayDlg", "NowPlayDlg",
+    "HorizonsDlg", "MovieDlg", "MovieForm"};
 constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
                                                 "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
                                                 "Animation"};

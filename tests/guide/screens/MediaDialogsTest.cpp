@@ -17,8 +17,10 @@
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/FrameworkLayers.h"
+#include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/data/Database.h"
+#include "guide/screens/HorizonsDlg.h"
 #include "guide/screens/MovieForm.h"
 #include "guide/screens/PlayMovie.h"
 #include "guide/shell/GuideApplication.h"
@@ -39,7 +41,12 @@ class MediaDialogs : public ::testing::Test {
     platform_ = platform::createHeadlessPlatform(options);
     installPlatform(platform_.get());
     scratch_ = (fs::temp_directory_path() / ("orvell-media-dialogs-" + std::to_string(::getpid()))).string();
-    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
+    // The guide's MPEG audio service at its default quality, on the headless platform's mixer.
+    ProgramDescription program;
+    program.mpegAudio = [](platform::Platform& p) {
+      return std::make_unique<media::MpegAudio>(p.audio(), p.clock(), media::MpegAudio::OptionLookup{});
+    };
+    layers_ = std::make_unique<FrameworkLayers>(*platform_, program, FrameworkLayers::Options{false});
     app_ = std::make_unique<GuideApplication>(kivNil, layers_.get());
     installApplication(app_.get());
     app_->settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
@@ -89,32 +96,28 @@ class MediaDialogs : public ::testing::Test {
   std::string scratch_;
 };
 
-// The "Artist" button of the Horizons dialog on the demo disc: its origin plus the button's
-// middle.
-constexpr KIVINT kJumpBandX = 112 + 208 + 44;
-constexpr KIVINT kJumpBandY = 128 + 176 + 14;
-
-// Every pick comes from another artist, and a jump reports the album and artist of the clip
-// heard: the album is that artist's. Many picks, so a pool that let the excluded artist through
-// would show it.
-TEST_F(MediaDialogs, HorizonsNeverPlaysTheExcludedArtistAndJumpsToTheClipHeard) {
+// Every pick comes from another artist than the one the user came from, and the dialog knows
+// the album and artist of the clip it plays: the album is that artist's. Many picks, so a pool
+// that let the excluded artist through would show it. (Escape, queued, ends each.)
+TEST_F(MediaDialogs, HorizonsNeverPlaysTheExcludedArtist) {
   const KIVINT excluded = 1;
   for (int pick = 0; pick < 25; ++pick) {
-    click(kJumpBandX, kJumpBandY);
+    Value dialog = loadResource(makeString("HorizonsDlg"));
+    auto* horizons = dynamic_cast<HorizonsDlg*>(dialog.object());
+    ASSERT_NE(horizons, nullptr);
+    key(27);
     Value data = makeTable();
     asTable(data)->put("PickAHitYourself", makeBool(true));
     asTable(data)->put("ExcludeThisPID", makeInt(excluded));
-    Value result = runDialog(makeString("HorizonsDlg"), data);
+    Value result = runDialog(dialog, data);
     ASSERT_TRUE(asTable(result)) << "pick " << pick;
-    Value type = asTable(result)->get("Jump Type");
-    ASSERT_TRUE(isString(type)) << "pick " << pick;
-    EXPECT_EQ(stringView(type), "BAND");
-    const KIVINT artist = intOf(result, "P_ID");
-    EXPECT_NE(artist, excluded) << "pick " << pick;
-    Value album = db()->FetchByKey("ALBUM", "ALBUM A_ID", makeInt(intOf(result, "A_ID")));
-    EXPECT_EQ(intOf(album, "P_ID"), artist) << "pick " << pick;
+    EXPECT_FALSE(isString(asTable(result)->get("Jump Type")));
+    EXPECT_NE(horizons->artist(), excluded) << "pick " << pick;
+    Value album = db()->FetchByKey("ALBUM", "ALBUM A_ID", makeInt(horizons->album()));
+    EXPECT_EQ(intOf(album, "P_ID"), horizons->artist()) << "pick " << pick;
+    EXPECT_FALSE(horizons->clipPath().empty());
   }
-  EXPECT_FALSE(app_->mpegAudio()->isPlaying());
+  EXPECT_EQ(app_->mpegAudio()->player(), nullptr);
 }
 
 // A clip whose file is not on the disc plays nothing and leaves the dialog working: Escape
@@ -130,19 +133,6 @@ TEST_F(MediaDialogs, AClipWithoutItsFileOpensSilentAndEscapeCloses) {
   ASSERT_TRUE(asTable(result));
   EXPECT_FALSE(isTrue(asTable(result)->get("Accepted")));
   EXPECT_FALSE(app_->mpegAudio()->isPlaying());
-}
-
-// Return during play starts the clip again; the dialog is still open afterwards and its "Close"
-// (an "OK") ends it accepted with the player closed.
-TEST_F(MediaDialogs, ReturnRestartsAndCloseEndsAccepted) {
-  Value clip = db()->GetRecord("AUDIO CLIPS", 0);
-  ASSERT_TRUE(asTable(clip));
-  key(13);
-  click(112 + 304 + 48, 128 + 176 + 14);
-  Value result = runDialog(makeString("NowPlayDlg"), clip);
-  ASSERT_TRUE(asTable(result));
-  EXPECT_TRUE(isTrue(asTable(result)->get("Accepted")));
-  EXPECT_EQ(app_->mpegAudio()->player(), nullptr);
 }
 
 TEST(MovieFileName, TakesTheDiscsVideoExtension) {

@@ -106,8 +106,10 @@ bool GeneratedArtPass::run(DiscBuild& build) {
   for (const Artist& artist : catalogue.artists) {
     if (!artist.hasPhoto || artist.photo.empty()) continue;
     want(artist.photo, "media.lst", 0, "the photograph of artist " + std::to_string(artist.pid), [&] {
+      const bool portrait = medialayout::isPortrait(artist.pid);
       return generatedart::photoSvg(artist.name, genreCode(artist.genre, 0), std::uint64_t(artist.pid),
-                                    medialayout::kPhotoWidth, medialayout::kPhotoHeight);
+                                    portrait ? medialayout::kPortraitWidth : medialayout::kPhotoWidth,
+                                    portrait ? medialayout::kPortraitHeight : medialayout::kPhotoHeight);
     });
   }
   if (!ok) return false;

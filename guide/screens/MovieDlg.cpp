@@ -7,6 +7,7 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Resources.h"
@@ -34,8 +35,10 @@ void MovieDlg::open(const Value& data) {
   if (!isString(path)) return;
   Value previous = setCursor(systemCursor(platform::SystemCursor::arrow));
   movie_ = loadResource(path);
-  // A clip that cannot be read has been named to the user by now; the dialog just closes.
+  // A clip that is not on the disc is named to the user (one that cannot be decoded names
+  // itself as it opens), and the dialog closes.
   if (movie_.type() != KIV_MOVIE_TYPE) {
+    showAlert(makeString("Cannot find movie: " + std::string(stringView(path))));
     movie_ = kivNil;
     setCursor(previous);
     cancelDialog();

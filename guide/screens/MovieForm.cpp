@@ -6,12 +6,15 @@
 #include "framework/graphics/DrawingContext.h"
 #include "framework/media/Movie.h"
 #include "framework/object/Builtins.h"
+#include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Resources.h"
+#include "framework/runtime/Runtime.h"
 #include "guide/shell/GuideKeys.h"
 
 Value MovieForm::className() const {
@@ -54,9 +57,13 @@ void MovieForm::reopen(const Value& data) {
   }
   const bool fullWindow = isTrue(t->get("Full Window"));
   movie_ = loadResource(t->get("Movie Path"));
-  // A clip that cannot be read has been named to the user; the next press or key goes on.
+  // A clip that is not on the disc is named to the user (one that cannot be decoded names
+  // itself as it opens); either way the screen goes on by itself once it has opened, rather
+  // than wait on a dark screen for a key.
   if (movie_.type() != KIV_MOVIE_TYPE) {
+    showAlert(makeString("Cannot find movie: " + std::string(stringView(t->get("Movie Path")))));
     movie_ = kivNil;
+    postNotPlayed();
     return;
   }
   auto* movie = movie_.as<kivMovieObject>();
@@ -76,7 +83,18 @@ void MovieForm::reopen(const Value& data) {
     else
       movie->drawFrame(x, y, movie->width(), movie->height(), 0);
   }
-  kivPlay(movie_, 0, -1);
+  if (!kivPlay(movie_, 0, -1)) postNotPlayed();
+}
+
+void MovieForm::postNotPlayed() {
+  kivEvent e;
+  e.kind = KIV_EVENT_PAIR;
+  e.time = kivNow();
+  Value pair = makeList(2, 100);
+  asList(pair)->append(self());
+  asList(pair)->append(makeString("not played"));
+  e.value1 = pair;
+  postEvent(e);
 }
 
 void MovieForm::EndMovie() {
@@ -119,7 +137,10 @@ void MovieForm::mouseDown(KIVINT, KIVINT, KIVINT, KIVINT) { EndMovie(); }
 void MovieForm::keyDown(KIVINT, KIVINT) { EndMovie(); }
 
 void MovieForm::sendToActiveControl(const Value& first, const Value& second) {
-  if (first.type() == KIV_MOVIE_TYPE && first.object() == movie_.object()) {
+  const bool ours = first.type() == KIV_MOVIE_TYPE && first.object() == movie_.object();
+  // This screen's own notice that its clip did not play.
+  const bool notPlayed = first.type() == KIV_FORM_TYPE && first.object() == this;
+  if (ours || notPlayed) {
     EndMovie();
     return;
   }

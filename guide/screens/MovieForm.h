@@ -29,6 +29,8 @@ class MovieForm : public GuideForm {
 
  private:
   void darken();
+  // Queues the notice that the clip could not play, so the screen goes on once it has opened.
+  void postNotPlayed();
 
   Value movie_;
   Value next_;

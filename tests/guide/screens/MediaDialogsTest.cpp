@@ -186,4 +186,18 @@ TEST_F(MediaDialogs, AMovieWithANextScreenGoesThereWithItsData) {
   EXPECT_TRUE(isTrue(asTable(arrival)->get("Came From MovieForm")));
 }
 
+// A clip that is not on the disc is named to the user, and the movie screen goes on to its next
+// screen by itself instead of waiting on a dark screen for a key.
+TEST_F(MediaDialogs, AMissingClipGoesOnToTheNextScreenByItself) {
+  PlayMovie("no-such-clip", makeString("TocForm"), makeTable());
+  auto* form = dynamic_cast<MovieForm*>(currentFormObject());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->movie().isNil());
+  kivEvent notice = nextEvent(KIV_EVENT_PAIR, 0);
+  ASSERT_EQ(notice.kind, KIV_EVENT_PAIR);
+  app_->dispatchEvent(notice);
+  ASSERT_NE(currentFormObject(), nullptr);
+  EXPECT_EQ(stringView(currentFormObject()->className()), "TocForm");
+}
+
 }  // namespace

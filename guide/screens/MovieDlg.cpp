@@ -48,8 +48,15 @@ void MovieDlg::open(const Value& data) {
   const bool started = kivPlay(movie_, 0, -1);
   setCursor(previous);
   while (started && kivIsPlaying(movie_) && !quitFlag()) {
-    kivEvent e = peekEvent(KIV_EVENT_TICK | KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN, 100);
-    if (e.kind == KIV_EVENT_TICK) {
+    kivEvent e = peekEvent(KIV_EVENT_TICK | KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN | KIV_EVENT_QUIT | KIV_EVENT_COMMAND, 100);
+    if (e.kind == KIV_EVENT_QUIT || e.kind == KIV_EVENT_COMMAND) {
+      // Leaving the program, or the window's close button: the clip stops and the event stays
+      // queued for the program.
+      kivStop(movie_);
+      movie_.as<kivMovieObject>()->hide();
+      cancelDialog();
+      return;
+    } else if (e.kind == KIV_EVENT_TICK) {
       (void)nextEvent(KIV_EVENT_TICK, 0);
       if (kivApplication* app = theApplication()) app->tick();
     } else if (e.kind == KIV_EVENT_KEY && e.data == KIV_KEY_F1) {

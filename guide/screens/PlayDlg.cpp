@@ -23,6 +23,8 @@ namespace {
 
 // The input that can interrupt an excerpt: moves (for the rollover), presses, keys and ticks.
 constexpr KIVINT kPlayInput = KIV_EVENT_POINTER_MOVE | KIV_EVENT_BUTTON_DOWN | KIV_EVENT_KEY | KIV_EVENT_TICK;
+// A quit or the window's close button ends the excerpt too, and stays queued for the program.
+constexpr KIVINT kLeaving = KIV_EVENT_QUIT | KIV_EVENT_COMMAND;
 constexpr KIVINT kKeyReturn = 13;
 constexpr KIVINT kKeyEscape = 27;
 
@@ -143,8 +145,12 @@ void PlayDlg::PlayLoop(const std::string& path) {
   Value chosen;
   KIVINT key = 0;
   KIVINT keyFlags = 0;
-  kivEvent e = nextEvent(kPlayInput, static_cast<int>(delay));
+  kivEvent e = nextEvent(kPlayInput | kLeaving, static_cast<int>(delay));
   while (mpeg->isPlaying() && chosen.isNil() && key == 0 && !quitFlag()) {
+    if (e.kind & kLeaving) {
+      postEvent(e);
+      break;
+    }
     switch (e.kind) {
       case KIV_EVENT_BUTTON_DOWN:
         chosen = pressDuringPlay(e.x, e.y, e.flags, e.data);
@@ -165,10 +171,10 @@ void PlayDlg::PlayLoop(const std::string& path) {
         break;
     }
     if (!chosen.isNil() || key != 0) break;
-    e = nextEvent(kPlayInput, static_cast<int>(delay));
+    e = nextEvent(kPlayInput | kLeaving, static_cast<int>(delay));
   }
   // What was typed or pressed during play was for the excerpt; a quit stays queued.
-  discardEvents(KIV_EVENT_ANY & ~(KIV_EVENT_QUIT | KIV_EVENT_COMMAND));
+  discardEvents(KIV_EVENT_ANY & ~kLeaving);
   if (!chosen.isNil()) {
     pendingInput_ = makeTable();
     asTable(pendingInput_)->put("control", chosen);

@@ -30,8 +30,6 @@ class HorizonsDlg : public PlayDlg {
   KIVINT album() const { return album_; }
   KIVINT excludedArtist() const { return excluded_; }
   const Value& jumpType() const { return jumpType_; }
-  // Seeds the picks, so a test can repeat them.
-  void seed(unsigned value) { random_.seed(value); }
 
  private:
   void fillPool();

@@ -50,6 +50,9 @@ class kivMovieObject final : public kivMediaObject {
   void setSize(KIVINT width, KIVINT height);
   bool isShown() const { return shown_; }
   bool isFullWindow() const { return fullWindow_; }
+  // A full-window movie fills the media area when "FullScreenVideo" holds; movies loaded as
+  // resources start windowed.
+  void setFullWindow(bool fullWindow) { fullWindow_ = fullWindow; }
   // Draws `frame` (or the current one when negative) into the form's surface; non-negative
   // arguments become the movie's new offsets and size.
   bool drawFrame(KIVINT x, KIVINT y, KIVINT width, KIVINT height, KIVINT frame);

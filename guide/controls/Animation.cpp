@@ -28,7 +28,8 @@ void Animation::attach() {
   const std::string base(stringView(resolve(property("BaseName"))));
   for (KIVINT i = 1; i <= count_; ++i) {
     Value frame = forms::findResourceQuietly(base + std::to_string(i));
-    if (frame.isNil()) frame = forms::imageOf(makeString(base + std::to_string(i)));
+    // A frame named by the form ("playing1" "playing1.bmp") is loaded from that file.
+    frame = forms::imageOf(frame.isNil() ? makeString(base + std::to_string(i)) : frame);
     if (asImage(frame)) asList(frames_)->append(frame);
   }
   count_ = asList(frames_)->count();

@@ -1,4 +1,5 @@
 #include "guide/screens/AlbumForm.h"
+#include "guide/screens/MediaCommands.h"
 
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/RunDialog.h"
@@ -274,6 +275,24 @@ bool AlbumForm::HasVideo() {
 bool AlbumForm::HasPhoto() {
   Database* d = db();
   return d && d->RecordNumberFor("PHOTO P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
+}
+
+void AlbumForm::PlayAudioClip() {
+  Value keep = self();
+  if (Database* d = db()) mediacommands::PlayClipRecord(*d, d->RecordNumberFor("AUDIO A_ID", makeInt(recordInt("A_ID", -1))));
+}
+
+void AlbumForm::ShowPhoto() {
+  Value keep = self();
+  Database* d = db();
+  if (!d) return;
+  KIVINT number = d->RecordNumberFor("PHOTO P_ID", makeInt(recordInt("P_ID", -1)));
+  mediacommands::ShowArtistPhoto(number >= 0 ? d->GetRecord("NAME", number) : kivNil);
+}
+
+void AlbumForm::PlayVideoClip() {
+  Value keep = self();
+  if (Database* d = db()) mediacommands::PlayArtistVideo(*d, recordInt("P_ID", -1));
 }
 
 void AlbumForm::draw() {

@@ -27,6 +27,9 @@ class AlbumForm : public ABDBForm {
   bool HasAudio() override;
   bool HasVideo() override;
   bool HasPhoto() override;
+  void PlayAudioClip() override;
+  void ShowPhoto() override;
+  void PlayVideoClip() override;
   std::string CitationTitle() override;
   // Printing: the page as a print body, and the job named after the record.
   bool CanPrint() override { return true; }

@@ -45,69 +45,8 @@ void AlbumMoreDlg::open(const Value& data) {
     asTable(grey)->put("Foreground Color", given->get("Gray Text Color"));
     parameters = grey;
   }
-  if (view_.setParameters(parameters)) view_.setText(makeString(text));
-  if (Value scroller = forms::findResourceQuietly("Text Scroller"); scroller.type() == KIV_CONTROL_TYPE) {
-    kivPerform(scroller, makeString("SetMin"), makeInt(0));
-    kivPerform(scroller, makeString("SetMax"), makeInt(view_.maxScroll()));
-    kivPerform(scroller, makeString("SetPageInc"), makeInt(view_.pageLines()));
-    kivPerform(scroller, makeString("SetValue"), makeInt(0));
-  }
-  // The dialog's first draw came before the text was laid out.
-  draw();
+  showText(parameters, text);
   setCursor(previous);
-}
-
-void AlbumMoreDlg::draw() {
-  GuideDlg::draw();
-  DrawingContext* dc = forms::drawing();
-  if (dc && view_.isLaidOut()) {
-    gfx::Point previous = dc->setOrigin(originX(), originY());
-    view_.draw(*dc, backgroundImage());
-    dc->setOrigin(previous.x, previous.y);
-  }
-}
-
-void AlbumMoreDlg::followScroller() {
-  kivControlObject* c = asControl(forms::findResourceQuietly("Text Scroller"));
-  Value value = c ? c->getProperty(makeString("Value")) : kivNil;
-  if (!value.is(KIV_INT_TYPE) || value.asInt() == view_.scroll()) return;
-  view_.setScroll(value.asInt());
-  draw();
-}
-
-void AlbumMoreDlg::controlChosen(const Value& control) {
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id) && stringView(id) == "Scroller") {
-    followScroller();
-    return;
-  }
-  GuideDlg::controlChosen(control);
-}
-
-void AlbumMoreDlg::keyDown(KIVINT character, KIVINT flags) {
-  const char* action = nullptr;
-  Value data;
-  switch (character) {
-    case KIV_KEY_UP: action = "ScrollUp"; break;
-    case KIV_KEY_DOWN: action = "ScrollDown"; break;
-    case KIV_KEY_PAGE_UP: action = "PageUp"; break;
-    case KIV_KEY_PAGE_DOWN: action = "PageDown"; break;
-    case KIV_KEY_HOME: action = "SetValue"; data = makeInt(0); break;
-    case KIV_KEY_END: action = "SetValue"; data = makeInt(view_.maxScroll()); break;
-    default: break;
-  }
-  Value scroller = forms::findResourceQuietly("Text Scroller");
-  if (!action || scroller.type() != KIV_CONTROL_TYPE) {
-    GuideDlg::keyDown(character, flags);
-    return;
-  }
-  kivPerform(scroller, makeString(action), data);
-  followScroller();
-}
-
-void AlbumMoreDlg::mouseWheel(KIVINT, KIVINT, KIVINT steps, KIVINT) {
-  if (kivControlObject* c = asControl(forms::findResourceQuietly("Text Scroller"))) c->wheel(steps * 3);
 }
 
 void registerAlbumMoreDlg() { registerClass(new AlbumMoreDlg(makeTable())); }

@@ -3,29 +3,21 @@
 // credits shows the application text "NoCredits" in the "Gray Text Color".
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
-#include "framework/graphics/RichTextView.h"
+#include "guide/screens/ScrolledTextDlg.h"
 
-class AlbumMoreDlg : public GuideDlg {
+class AlbumMoreDlg : public ScrolledTextDlg {
  public:
-  using GuideDlg::GuideDlg;
+  using ScrolledTextDlg::ScrolledTextDlg;
 
   Value className() const override;
   Value newInstance(const Value& data) override;
 
   // The data is the album record.
   void open(const Value& data) override;
-  void draw() override;
-  void controlChosen(const Value& control) override;
-  void keyDown(KIVINT character, KIVINT flags) override;
-  void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
 
-  const RichTextView& view() const { return view_; }
   bool noCredits() const { return noCredits_; }
 
  private:
-  void followScroller();
-  RichTextView view_;
   bool noCredits_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "guide/screens/BandForm.h"
+#include "guide/screens/MediaCommands.h"
 
 #include <algorithm>
 #include <map>
@@ -167,6 +168,21 @@ bool BandForm::HasVideo() {
 }
 
 bool BandForm::HasPhoto() { return !recordText("PHOTO").empty(); }
+
+void BandForm::PlayAudioClip() {
+  Value keep = self();
+  if (Database* d = db()) mediacommands::PlayClipRecord(*d, d->RecordNumberFor("AUDIO P_ID", makeInt(recordInt("P_ID", -1))));
+}
+
+void BandForm::ShowPhoto() {
+  Value keep = self();
+  mediacommands::ShowArtistPhoto(record_);
+}
+
+void BandForm::PlayVideoClip() {
+  Value keep = self();
+  if (Database* d = db()) mediacommands::PlayArtistVideo(*d, recordInt("P_ID", -1));
+}
 
 std::vector<KIVINT> BandForm::DiscographyRecords() {
   std::vector<KIVINT> records;

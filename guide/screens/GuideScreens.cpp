@@ -8,6 +8,15 @@
 #include "guide/screens/CategoryForm.h"
 #include "guide/screens/DiscographyDlg.h"
 #include "guide/screens/TrackListDlg.h"
+#include "guide/screens/CreditsDlg.h"
+#include "guide/screens/PhotoDlg.h"
+#include "guide/screens/VerticalPhotoDlg.h"
+#include "guide/screens/HorizontalPhotoDlg.h"
+#include "guide/screens/PlayDlg.h"
+#include "guide/screens/NowPlayDlg.h"
+#include "guide/screens/HorizonsDlg.h"
+#include "guide/screens/MovieDlg.h"
+#include "guide/screens/MovieForm.h"
 
 void registerGuideScreens() {
   registerArticleForm();
@@ -18,4 +27,13 @@ void registerGuideScreens() {
   registerBandMoreDlg();
   registerAlbumMoreDlg();
   registerTrackListDlg();
+  registerCreditsDlg();
+  registerPhotoDlg();
+  registerVerticalPhotoDlg();
+  registerHorizontalPhotoDlg();
+  registerPlayDlg();
+  registerNowPlayDlg();
+  registerHorizonsDlg();
+  registerMovieDlg();
+  registerMovieForm();
 }

@@ -3,28 +3,17 @@
 // and scrolled by its "Text Scroller". Catalogue text is shown as written.
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
-#include "framework/graphics/RichTextView.h"
+#include "guide/screens/ScrolledTextDlg.h"
 
-class TrackListDlg : public GuideDlg {
+class TrackListDlg : public ScrolledTextDlg {
  public:
-  using GuideDlg::GuideDlg;
+  using ScrolledTextDlg::ScrolledTextDlg;
 
   Value className() const override;
   Value newInstance(const Value& data) override;
 
   // The data's "Current Record": the album record.
   void open(const Value& data) override;
-  void draw() override;
-  void controlChosen(const Value& control) override;
-  void keyDown(KIVINT character, KIVINT flags) override;
-  void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
-
-  const RichTextView& view() const { return view_; }
-
- private:
-  void followScroller();
-  RichTextView view_;
 };
 
 void registerTrackListDlg();

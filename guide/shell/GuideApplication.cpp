@@ -29,6 +29,7 @@
 #include "guide/data/Database.h"
 #include "guide/screens/GuideScreens.h"
 #include "guide/search/SearchScreens.h"
+#include "guide/screens/PlayMovie.h"
 #include "guide/shell/FormTable.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/GuideShell.h"
@@ -476,8 +477,16 @@ void GuideApplication::start() {
     Value arrival = makeTable();
     asTable(arrival)->put(kPlayAudioTutorial, makeBool(true));
     asTable(arrival)->put(kShowThisDayInMusic, makeBool(true));
-    asTable(arrival)->put(kCameFromMovieForm, makeBool(true));
-    goToForm(makeString(kTocForm), arrival);
+    // The introduction movie goes on to the contents screen; a disc without one goes there at
+    // once, arriving as the movie would have.
+    Value extension = AppPref(kVideoExtension);
+    const std::string intro = "intro." + std::string(isString(extension) ? stringView(extension) : "mpg");
+    if (std::error_code error; fs::exists(joinDirectory(makeString(VideoPath()), intro), error) && screenAvailable("MovieForm")) {
+      PlayMovie(intro, makeString(kTocForm), arrival);
+    } else {
+      asTable(arrival)->put(kCameFromMovieForm, makeBool(true));
+      goToForm(makeString(kTocForm), arrival);
+    }
   } else {
     goToForm(makeString(kTocForm), kivNil);
   }

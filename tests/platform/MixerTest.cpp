@@ -1,6 +1,7 @@
 // The mixer's conversions: sample formats, channels, volume and rate.
 #include "platform/core/audio/Mixer.h"
 #include "platform/core/audio/Resampler.h"
+#include "tests/platform/WaveImage.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,48 @@ std::vector<float> resampleTone(double frequency, int from, int to, std::size_t 
   std::vector<float> left;
   for (std::size_t i = 64; i < produced; ++i) left.push_back(output[i * 2]);  // past the filter's start
   return left;
+}
+
+// Narration (a sound over a second, played once) lowers the streams to a quarter, gliding there
+// rather than jumping, and they come back once it ends; a short click or a looping sound leaves
+// them alone.
+TEST(Mixer, StreamsDuckUnderNarrationAndComeBackAfterIt) {
+  const int rate = 8000;
+  const std::size_t glide = static_cast<std::size_t>(Mixer::kDuckGlideSeconds * rate) + 1;
+  struct Case {
+    const char* what;
+    double seconds;
+    bool loop;
+    bool ducks;
+  } cases[] = {
+      {"narration", 1.5, false, true},
+      {"a click", 0.1, false, false},
+      {"a looping sound", 1.5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mixer mixer(rate, 1);
+    auto stream = mixer.openStream({rate, 1, 16}, nullptr);
+    // A constant excerpt of 16384 long enough for the whole case.
+    const std::vector<std::int16_t> level(static_cast<std::size_t>(rate) * 3, 16384);
+    stream->write(level.data(), level.size() * 2, nullptr);
+    // Silent speech: what is heard of the stream is the stream alone.
+    const std::string speech = testing::samples16(std::vector<std::int16_t>(static_cast<std::size_t>(c.seconds * rate), 0));
+    const std::string wave = testing::pcmWave(1, rate, 16, speech);
+    ASSERT_TRUE(mixer.playSound(wave.data(), wave.size(), c.loop));
+    const std::vector<std::int16_t> first = mixFrames(mixer, glide * 2);
+    if (!c.ducks) {
+      EXPECT_EQ(first.back(), 16384);
+      continue;
+    }
+    EXPECT_LT(first[0], 16384);
+    EXPECT_GT(first[0], 4096) << "no jump: the first frame is barely lowered";
+    EXPECT_EQ(first.back(), 4096);
+    // After the narration the stream glides back to its own level.
+    mixFrames(mixer, static_cast<std::size_t>(c.seconds * rate));
+    const std::vector<std::int16_t> after = mixFrames(mixer, glide * 2);
+    EXPECT_EQ(after.back(), 16384);
+  }
 }
 
 TEST(Resampler, KeepsTheToneAndSuppressesImages) {

@@ -1,6 +1,9 @@
 # Runs the program on a script with --audio-out, then checks the sound it recorded.
 # -D PROGRAM, SCRIPT, WORK (the run's directory), DISC, CHECK (the check_wave program), EXPECT
-# ("sound" or "silence"). SCRIPT and EXPECT may be comma-separated lists of the same length: the
+# ("sound" or "silence", "quiet-end:MS": sound, but none in the last MS milliseconds, or "match:CLIP": the recording holds the MPEG clip CLIP, below DISC, as
+# MPEGDEC, our decoder as a command, decodes it at the player's default quality: a quarter of
+# the rate, one channel). DIFFER (optional, comma-separated FIRST:SECOND) names pairs of the
+# scripts' shots that must differ, as two moments of a playing movie do. SCRIPT and EXPECT may be comma-separated lists of the same length: the
 # scripts run one after the other in the same WORK, so each run sees what the last remembered.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/config/orvell)
@@ -30,8 +33,37 @@ foreach(index RANGE ${last})
   if(NOT ran EQUAL 0)
     message(FATAL_ERROR "the run of ${script} ended with ${ran}")
   endif()
-  execute_process(COMMAND ${CHECK} ${played} ${expect} RESULT_VARIABLE checked)
+  if(expect MATCHES "^match:(.*)$")
+    set(reference ${WORK}/reference-${index}.wav)
+    execute_process(COMMAND ${MPEGDEC} ${DISC}/${CMAKE_MATCH_1} ${reference} --quality 4 --channels 1
+      RESULT_VARIABLE decoded)
+    if(NOT decoded EQUAL 0)
+      message(FATAL_ERROR "mpegdec could not decode ${DISC}/${CMAKE_MATCH_1}")
+    endif()
+    execute_process(COMMAND ${CHECK} ${played} match ${reference} RESULT_VARIABLE checked)
+  elseif(expect MATCHES "^quiet-end:(.*)$")
+    execute_process(COMMAND ${CHECK} ${played} quiet-end ${CMAKE_MATCH_1} RESULT_VARIABLE checked)
+  else()
+    execute_process(COMMAND ${CHECK} ${played} ${expect} RESULT_VARIABLE checked)
+  endif()
   if(NOT checked EQUAL 0)
     message(FATAL_ERROR "expected ${expect} in ${played} (${script})")
+  endif()
+endforeach()
+
+string(REPLACE "," ";" pairs "${DIFFER}")
+foreach(pair IN LISTS pairs)
+  string(REPLACE ":" ";" names "${pair}")
+  list(GET names 0 first)
+  list(GET names 1 second)
+  foreach(name ${first} ${second})
+    if(NOT EXISTS ${WORK}/${name}.png)
+      message(FATAL_ERROR "the run took no shot ${name}.png")
+    endif()
+  endforeach()
+  file(SHA256 ${WORK}/${first}.png firstHash)
+  file(SHA256 ${WORK}/${second}.png secondHash)
+  if(firstHash STREQUAL secondHash)
+    message(FATAL_ERROR "${first}.png and ${second}.png are the same picture; the movie did not move")
   endif()
 endforeach()

@@ -8,7 +8,8 @@ string(RANDOM LENGTH 10 tag)
 set(scratch "${temporary}/orvell-damaged-${tag}")
 file(COPY "${DISC}/" DESTINATION "${scratch}/disc")
 file(WRITE "${scratch}/disc/toc.tbl" "(table\n  (\"Include In History\" true)\n  (\"History Text\" \"Ho")
-file(WRITE "${scratch}/quit.txt" "wait 100\nquit\n")
+# A key skips the introduction movie, so the start screen is loaded.
+file(WRITE "${scratch}/quit.txt" "wait 100\nkey Escape\nwait 100\nquit\n")
 execute_process(COMMAND "${ORVELL}" --disc "${scratch}/disc" --headless --script "${scratch}/quit.txt"
                 WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_VARIABLE out
                 TIMEOUT 60)

@@ -106,6 +106,9 @@ void DiscBuild::addPass(std::unique_ptr<DiscPass> pass) { passes_.push_back(std:
 std::string DiscBuild::output(std::string_view relative) {
   fs::path path = fs::path(staging_) / relative;
   std::error_code ec;
+  // Under the lock an interruption removes the staging directory with: a pass's thread asking
+  // for a place to write then waits, instead of making the directory again behind the sweep.
+  std::lock_guard lock(stagingMutex());
   fs::create_directories(path.parent_path(), ec);
   return path.string();
 }

@@ -21,6 +21,7 @@
 #include "tools/discbuild/ScreenFiles.h"
 #include "tools/discbuild/ScreenPasses.h"
 #include "tools/discbuild/SvgPicture.h"
+#include "tools/discbuild/CreditsPass.h"
 #include "tools/discbuild/GeneratedArt.h"
 
 namespace fs = std::filesystem;
@@ -105,8 +106,10 @@ bool GeneratedArtPass::run(DiscBuild& build) {
   for (const Artist& artist : catalogue.artists) {
     if (!artist.hasPhoto || artist.photo.empty()) continue;
     want(artist.photo, "media.lst", 0, "the photograph of artist " + std::to_string(artist.pid), [&] {
+      const bool portrait = medialayout::isPortrait(artist.pid);
       return generatedart::photoSvg(artist.name, genreCode(artist.genre, 0), std::uint64_t(artist.pid),
-                                    medialayout::kPhotoWidth, medialayout::kPhotoHeight);
+                                    portrait ? medialayout::kPortraitWidth : medialayout::kPhotoWidth,
+                                    portrait ? medialayout::kPortraitHeight : medialayout::kPhotoHeight);
     });
   }
   if (!ok) return false;
@@ -130,5 +133,6 @@ bool GeneratedArtPass::run(DiscBuild& build) {
 void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue, std::string excerptCache) {
   build.addPass(std::make_unique<GeneratedArtPass>(catalogue));
   build.addPass(makeMoviesPass(catalogue));
+  build.addPass(std::make_unique<CreditsPass>(catalogue));
   build.addPass(std::make_unique<ExcerptsPass>(std::move(catalogue), std::move(excerptCache)));
 }

@@ -24,6 +24,10 @@ constexpr const char* kAudioExtension = "mpg";
 constexpr int kCoverSize = 240;
 constexpr int kPhotoWidth = 320;
 constexpr int kPhotoHeight = 240;
+// Every third artist is photographed standing: a portrait, shown in the narrow photograph dialog.
+constexpr int kPortraitWidth = 216;
+constexpr int kPortraitHeight = 288;
+constexpr bool isPortrait(KIVINT pid) { return pid % 3 == 0; }
 }  // namespace medialayout
 
 class GeneratedArtPass final : public DiscPass {

@@ -29,7 +29,10 @@ constexpr std::string_view kFormClasses[] = {
     "ShopListForm", "AddAlbumDlg",
     // The search
     "SearchDlg", "SearchAlbumDlg", "SearchBandDlg", "SearchCategoryDlg", "SearchSongNameDlg", "SearchMediaDlg",
-    "SearchReviewsDlg", "SearchShoppingListDlg"};
+    "SearchReviewsDlg", "SearchShoppingListDlg",
+    // The content screens' media
+    "CreditsDlg", "PhotoDlg", "VerticalPhotoDlg", "HorizontalPhotoDlg", "PlayDlg", "NowPlayDlg", "HorizonsDlg",
+    "MovieDlg", "MovieForm"};
 constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
                                                 "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
                                                 "Animation",        "AlbumListViewer", "kivResultsListViewer"};

@@ -138,6 +138,9 @@ bool Mixer::playSound(const void* waveImage, std::size_t bytes, bool loop) {
   auto voice = std::make_unique<MixerVoice>(*format, outputRate_);
   voice->queue(data.data(), data.size(), nullptr);
   voice->setLooping(loop);
+  const double seconds = static_cast<double>(header->dataBytes) /
+                         (static_cast<double>(header->sampleRate) * std::max<unsigned>(1, header->blockAlign));
+  const bool narration = !loop && seconds > kNarrationSeconds;
 
   std::unique_ptr<MixerVoice> oldVoice;
   std::vector<std::uint8_t> oldData;
@@ -145,6 +148,7 @@ bool Mixer::playSound(const void* waveImage, std::size_t bytes, bool loop) {
     std::lock_guard lock(mutex_);
     oldVoice = std::exchange(sound_, std::move(voice));
     oldData = std::exchange(soundData_, std::move(data));
+    narrating_ = narration;
   }
   return true;  // the old sound is freed here, outside the lock
 }
@@ -163,6 +167,7 @@ void Mixer::stopSound() {
   std::lock_guard lock(mutex_);
   oldVoice = std::move(sound_);
   oldData = std::move(soundData_);
+  narrating_ = false;
 }
 
 bool Mixer::isSoundPlaying() const {
@@ -202,11 +207,22 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) {
       stream->voice.collectFinished(tags);
       for (void* tag : tags) finished.emplace_back(stream, tag);
     }
+    // The streams glide towards a quarter while narration speaks, and back after it.
+    const float target = sound_ && narrating_ && !sound_->finished() ? kDuckedGain : 1.0f;
+    if (target != 1.0f || streamGain_ != 1.0f) {
+      const float step = static_cast<float>(1.0 / (kDuckGlideSeconds * outputRate_));
+      for (std::size_t i = 0; i < frames; ++i) {
+        streamGain_ = streamGain_ > target ? std::max(target, streamGain_ - step) : std::min(target, streamGain_ + step);
+        mixBuffer_[i * 2] *= streamGain_;
+        mixBuffer_[i * 2 + 1] *= streamGain_;
+      }
+    }
     if (sound_) {
       sound_->mixInto(mixBuffer_.data(), frames);
       if (sound_->finished()) {
         sound_.reset();
         soundData_.clear();
+        narrating_ = false;
       }
     }
     // Voices keep playing while muted, so unmuting resumes where the sound has got to.

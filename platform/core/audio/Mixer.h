@@ -3,6 +3,11 @@
 // block of output, and the mixer asks each voice for its share. Voices are the interface sound
 // and the buffer-queue streams; each is converted from its own format to the output's.
 //
+// While the interface sound speaks (a sound longer than a second, played once: narration, not a
+// click) the streams, which carry excerpts and movie sound, are lowered to a quarter, gliding
+// there and back over a few milliseconds, so the excerpt ducks under the voice instead of
+// covering it.
+//
 // Done callbacks run on the thread that calls mix() (or reset()), after the mixer's lock is
 // released; once a stream is destroyed none of its callbacks runs any more. Streams are closed
 // before the device that opened them goes.
@@ -45,6 +50,11 @@ class Mixer : public AudioDevice {
 
   // Streams open at once before openStream answers `busy`.
   static constexpr std::size_t kMaxStreams = 8;
+  // The streams' gain under narration, and the shortest sound that counts as narration.
+  static constexpr float kDuckedGain = 0.25f;
+  static constexpr double kNarrationSeconds = 1.0;
+  // How long the streams take to glide to the ducked gain and back.
+  static constexpr double kDuckGlideSeconds = 0.02;
 
  private:
   class Stream;
@@ -59,6 +69,8 @@ class Mixer : public AudioDevice {
   std::unique_ptr<MixerVoice> sound_;
   std::vector<std::uint8_t> soundData_;
   std::vector<float> mixBuffer_;
+  bool narrating_ = false;     // guarded by mutex_: the sound playing is narration
+  float streamGain_ = 1.0f;    // guarded by mutex_: where the glide has got to
   float masterVolume_ = 1.0f;  // guarded by mutex_
   bool muted_ = false;         // guarded by mutex_
 };

@@ -1,0 +1,77 @@
+#include "guide/screens/ScrolledTextDlg.h"
+
+#include "framework/forms/ControlObject.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/forms/Perform.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+#include "framework/runtime/Event.h"
+#include "framework/runtime/Resources.h"
+
+void ScrolledTextDlg::showText(const Value& parameters, const std::string& text) {
+  if (view_.setParameters(parameters)) view_.setText(makeString(text));
+  if (Value scroller = forms::findResourceQuietly("Text Scroller"); scroller.type() == KIV_CONTROL_TYPE) {
+    kivPerform(scroller, makeString("SetMin"), makeInt(0));
+    kivPerform(scroller, makeString("SetMax"), makeInt(view_.maxScroll()));
+    kivPerform(scroller, makeString("SetPageInc"), makeInt(view_.pageLines()));
+    kivPerform(scroller, makeString("SetValue"), makeInt(0));
+  }
+  draw();
+}
+
+void ScrolledTextDlg::draw() {
+  GuideDlg::draw();
+  drawText();
+}
+
+void ScrolledTextDlg::drawText() {
+  DrawingContext* dc = forms::drawing();
+  if (dc && view_.isLaidOut()) {
+    gfx::Point previous = dc->setOrigin(originX(), originY());
+    view_.draw(*dc, backgroundImage());
+    dc->setOrigin(previous.x, previous.y);
+  }
+}
+
+void ScrolledTextDlg::followScroller() {
+  kivControlObject* c = asControl(forms::findResourceQuietly("Text Scroller"));
+  Value value = c ? c->getProperty(makeString("Value")) : kivNil;
+  if (!value.is(KIV_INT_TYPE) || value.asInt() == view_.scroll()) return;
+  view_.setScroll(value.asInt());
+  draw();
+}
+
+void ScrolledTextDlg::controlChosen(const Value& control) {
+  kivControlObject* c = asControl(resolve(control));
+  Value id = c ? resolve(c->property("Identifier")) : kivNil;
+  if (isString(id) && stringView(id) == "Scroller") {
+    followScroller();
+    return;
+  }
+  GuideDlg::controlChosen(control);
+}
+
+void ScrolledTextDlg::keyDown(KIVINT character, KIVINT flags) {
+  const char* action = nullptr;
+  Value data;
+  switch (character) {
+    case KIV_KEY_UP: action = "ScrollUp"; break;
+    case KIV_KEY_DOWN: action = "ScrollDown"; break;
+    case KIV_KEY_PAGE_UP: action = "PageUp"; break;
+    case KIV_KEY_PAGE_DOWN: action = "PageDown"; break;
+    case KIV_KEY_HOME: action = "SetValue"; data = makeInt(0); break;
+    case KIV_KEY_END: action = "SetValue"; data = makeInt(view_.maxScroll()); break;
+    default: break;
+  }
+  Value scroller = forms::findResourceQuietly("Text Scroller");
+  if (!action || scroller.type() != KIV_CONTROL_TYPE) {
+    GuideDlg::keyDown(character, flags);
+    return;
+  }
+  kivPerform(scroller, makeString(action), data);
+  followScroller();
+}
+
+void ScrolledTextDlg::mouseWheel(KIVINT, KIVINT, KIVINT steps, KIVINT) {
+  if (kivControlObject* c = asControl(forms::findResourceQuietly("Text Scroller"))) c->wheel(steps * 3);
+}

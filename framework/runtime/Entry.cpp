@@ -189,7 +189,12 @@ int kivMain(int argc, const char* const* argv, const ProgramDescription& program
     sources.registryFile = "/etc/" + program.name + "/registry.ini";
     sources.settingsDirectories = {std::string(stringView(programDirectory())), platform::userConfigDirectory(program.name)};
     if (!options.disc.empty()) {
-      sources.commandLine.emplace_back("SourceDisk", options.disc);
+      // The disc's files are found by joining names to it, some through the resource manager's
+      // own search: a relative disc would be taken from the wrong place, so it is made absolute.
+      std::error_code error;
+      const std::filesystem::path absolute = std::filesystem::absolute(options.disc, error);
+      const std::string disc = error ? options.disc : absolute.lexically_normal().string();
+      sources.commandLine.emplace_back("SourceDisk", disc);
       application->loadSettings();
       if (platform::Status found = checkStartupForm(options.disc); !found) {
         complain(program, found.error());

@@ -88,7 +88,7 @@ KIVINT ChartPrint::HeadingHeight() {
   return intSetting("NumRows", 0) * (m.ascent + m.descent + m.externalLeading);
 }
 
-Value ChartPrint::Body(const std::vector<ChartRow>& rows, KIVINT width, KIVINT height) {
+Value ChartPrint::Body(const std::vector<PrintRow>& rows, KIVINT width, KIVINT height) {
   std::string columns[kColumns];
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) {

@@ -16,7 +16,7 @@ namespace charts {
 
 // One row of a chart as the screen shows it. Artist and album may be linked names
 // ("=display=code"): only the display text is printed.
-struct ChartRow {
+struct PrintRow {
   std::string lastWeek;
   std::string weeks;
   std::string peak;
@@ -41,7 +41,7 @@ class ChartPrint {
   KIVINT HeadingHeight();
   // The body: a list of the five column tables ("Text Object", "Left", "Right"). Positions
   // count from 1 in the order of the rows.
-  Value Body(const std::vector<ChartRow>& rows, KIVINT width, KIVINT height);
+  Value Body(const std::vector<PrintRow>& rows, KIVINT width, KIVINT height);
   // Draws the column headings with their top at `top`, the columns moved right by `xMargin`.
   void DrawHeadings(DrawingContext& dc, KIVINT xMargin, KIVINT top, KIVINT width, KIVINT height);
 

@@ -682,3 +682,41 @@ void QKChartForm::controlChosen(const Value& control) {
 }
 
 void registerQKChartForm() { registerClass(new QKChartForm(makeTable())); }
+
+// --- Printing ----------------------------------------------------------------------------------
+
+charts::ChartPrint QKChartForm::chartPrint() {
+  GuideApplication* app = theGuide();
+  return charts::ChartPrint(app ? app->AppTableEntry("QKChartPrintColumnSettings") : kivNil,
+                            app ? app->AppTableEntry("tblQKChartPrintInfo") : kivNil);
+}
+
+std::string QKChartForm::PrintTitle() {
+  const Value title = lookup("Print Title");
+  return charts::ChartPrint::Title(isString(title) ? std::string(stringView(title)) : std::string(),
+                                   current_.displayText());
+}
+
+std::string QKChartForm::PrintFooterText() {
+  GuideApplication* app = theGuide();
+  return app ? app->AppText("PrintTallyrankCopyright", "") : std::string();
+}
+
+KIVINT QKChartForm::PrintHeaderSize() { return GuideForm::PrintHeaderSize() + chartPrint().HeadingHeight(); }
+
+Value QKChartForm::PrintText(bool, KIVINT width, KIVINT height) {
+  std::vector<charts::PrintRow> printed;
+  printed.reserve(rows_.size());
+  for (const charts::ChartRow& row : rows_) {
+    printed.push_back({std::to_string(row.lastWeek), std::to_string(row.weeks), std::to_string(row.peak), row.artist.text,
+                       row.album.text});
+  }
+  return chartPrint().Body(printed, width, height);
+}
+
+KIVINT QKChartForm::PrintPageHeader(KIVINT x, KIVINT y, KIVINT width, KIVINT height, bool graphics, KIVINT page,
+                                    const std::string& title) {
+  const KIVINT used = GuideForm::PrintPageHeader(x, y, width, height, graphics, page, title);
+  if (DrawingContext* dc = forms::drawing()) chartPrint().DrawHeadings(*dc, x, y + GuideForm::PrintHeaderSize(), width, height);
+  return used;
+}

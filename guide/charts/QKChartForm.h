@@ -11,6 +11,7 @@
 
 #include "framework/graphics/Geometry.h"
 #include "guide/charts/ChartData.h"
+#include "guide/charts/ChartPrint.h"
 #include "guide/shell/GuideForm.h"
 
 class QKChartForm : public GuideForm {
@@ -34,6 +35,15 @@ class QKChartForm : public GuideForm {
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
   void keyDown(KIVINT character, KIVINT flags) override;
   void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
+
+  // Printing: the chart shown, as five level columns under their headings on every page.
+  bool CanPrint() override { return !rows_.empty(); }
+  std::string PrintTitle() override;
+  std::string PrintFooterText() override;
+  KIVINT PrintHeaderSize() override;
+  Value PrintText(bool graphics, KIVINT width, KIVINT height) override;
+  KIVINT PrintPageHeader(KIVINT x, KIVINT y, KIVINT width, KIVINT height, bool graphics, KIVINT page,
+                         const std::string& title) override;
 
   // Shows the chart of a history state or navigation argument; nil shows the first chart.
   void onUpdate(const Value& state);
@@ -103,6 +113,8 @@ class QKChartForm : public GuideForm {
   void dayComboCommand();
   void scrollerCommand() { followScroller(); }
   static std::span<const Command<QKChartForm>> commands();
+  // The print layout the application table describes.
+  charts::ChartPrint chartPrint();
 
   bool initialized_ = false;
   bool fallbackUsed_ = false;

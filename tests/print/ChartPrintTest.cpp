@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 using charts::ChartPrint;
-using charts::ChartRow;
+using charts::PrintRow;
 
 namespace {
 
@@ -80,8 +80,8 @@ Value printInfo() {
   return t;
 }
 
-std::vector<ChartRow> madeUpRows(int count) {
-  std::vector<ChartRow> rows;
+std::vector<PrintRow> madeUpRows(int count) {
+  std::vector<PrintRow> rows;
   for (int i = 1; i <= count; ++i) {
     rows.push_back({std::to_string(i + 3), std::to_string(i % 17 + 1), std::to_string((i * 7) % 40 + 1),
                     "=Artist " + std::to_string(i) + "=P" + std::to_string(i) + "=", "Album " + std::to_string(i)});
@@ -115,7 +115,7 @@ class ChartPrinting : public ::testing::Test {
 
   // Prints the chart as the page printer does: headings under the header space, then page n of
   // every column on sheet n. Returns the number of sheets.
-  KIVINT printChart(ChartPrint& chart, const std::vector<ChartRow>& rows) {
+  KIVINT printChart(ChartPrint& chart, const std::vector<PrintRow>& rows) {
     EXPECT_EQ(printing::startPrintJob(makeString("Chart")), 1);
     const KIVINT margin = 225;
     const KIVINT width = printing::printerWidth() - 2 * margin;
@@ -181,7 +181,7 @@ TEST_F(ChartPrinting, TwoHundredRowsGiveFiveColumnsWhoseLinesAreLevelOnEveryShee
 
 TEST_F(ChartPrinting, ThePrintedSheetsShowTheHeadingsAndEachRowOnOneLineInColumnOrder) {
   if (!pdftest::toolsPresent()) GTEST_SKIP() << "poppler-utils are not installed";
-  std::vector<ChartRow> rows = madeUpRows(120);
+  std::vector<PrintRow> rows = madeUpRows(120);
   // Chart text is data: markup characters print as themselves.
   rows[2].artist = "Brace {\\b yourself}";
   ChartPrint chart(settingsTable(2), printInfo());
@@ -196,7 +196,7 @@ TEST_F(ChartPrinting, ThePrintedSheetsShowTheHeadingsAndEachRowOnOneLineInColumn
   }
   const std::string all = pdftest::text(pdf);
   for (int i : {1, 2, 60, 120}) {
-    const ChartRow& r = rows[std::size_t(i - 1)];
+    const PrintRow& r = rows[std::size_t(i - 1)];
     const std::string line = "\\b" + std::to_string(i) + " +" + r.weeks + " +" + r.peak + " +Artist " + std::to_string(i) +
                              " +Album " + std::to_string(i) + "\\b";
     EXPECT_TRUE(std::regex_search(all, std::regex(line))) << "row " << i << " is not one level line";

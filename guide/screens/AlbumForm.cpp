@@ -262,6 +262,12 @@ std::string AlbumForm::TrackText(const Value& album) {
   return out;
 }
 
+bool AlbumForm::HasTrackList() const {
+  const kivTableObject* r = asTable(record());
+  const kivList* tracks = r ? asList(r->get("TRACKS")) : nullptr;
+  return tracks && tracks->count() > 0;
+}
+
 bool AlbumForm::HasAudio() {
   Database* d = db();
   return d && d->RecordNumberFor("AUDIO A_ID", makeInt(recordInt("A_ID", -1))) >= 0;
@@ -324,6 +330,17 @@ void AlbumForm::draw() {
       dc->setOrigin(previous.x, previous.y);
       const kivImageObject* image = asImage(cover);
       forms::flushRelative(x.asInt(), y.asInt(), image->width(), image->height());
+    }
+    // An album without a track list says so where the cover's foot would invite a click.
+    if (!HasTrackList()) {
+      Value notice = lookupImage("NoTrackListImage");
+      const gfx::IntRect rect = forms::regionBox(lookup("TrackListRect"));
+      if (asImage(notice) && rect.width > 0) {
+        gfx::Point previous = dc->setOrigin(originX(), originY());
+        dc->drawImage(notice, rect.x, rect.y, 0, 0, 0, 0);
+        dc->setOrigin(previous.x, previous.y);
+        forms::flushRelative(rect.x, rect.y, rect.width, rect.height);
+      }
     }
   }
   DrawTextItem("Album Title", makeString(DisplayedTitle()), true);

@@ -24,6 +24,8 @@ class AlbumForm : public ABDBForm {
   std::string InfoText() override;
   bool TitleTooLong() override;
   std::string TitlePrefix() override;
+  // Whether the album has tracks to list; without, the cover carries a notice.
+  bool HasTrackList() const;
   bool HasAudio() override;
   bool HasVideo() override;
   bool HasPhoto() override;

@@ -9,6 +9,8 @@
 
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/RunDialog.h"
+#include "framework/forms/FormSupport.h"
+#include "framework/graphics/DrawingContext.h"
 #include "framework/forms/History.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -193,6 +195,23 @@ TEST_F(RecordScreens, ATitleTooLongForItsAreaLeadsThePage) {
       << pagetext::plainText(album->view().layout()).substr(0, 80);
   album = open<AlbumForm>("AlbumForm", "A_ID", 101);
   EXPECT_FALSE(album->TitleTooLong());
+}
+
+// An album without tracks carries the notice across the foot of its cover; one with tracks
+// shows its cover there.
+TEST_F(RecordScreens, AnAlbumWithoutTracksSaysSoOnItsCover) {
+  auto* album = open<AlbumForm>("AlbumForm", "A_ID", 101);
+  ASSERT_NE(album, nullptr);
+  ASSERT_TRUE(album->HasTrackList());
+  DrawingContext* dc = forms::drawing();
+  ASSERT_NE(dc, nullptr);
+  // Inside the notice's strip, on its hairline at the top.
+  const gfx::Pixel withTracks = dc->offscreen().pixel(150, 292) & gfx::kRgbMask;
+  asTable(album->record())->put("TRACKS", makeList());
+  EXPECT_FALSE(album->HasTrackList());
+  album->draw();
+  EXPECT_EQ(dc->offscreen().pixel(150, 292) & gfx::kRgbMask, 0xe9a23bu);
+  EXPECT_NE(withTracks, 0xe9a23bu);
 }
 
 // Ctrl+C copies the page as plain text with a line saying where it comes from.

@@ -24,6 +24,7 @@
 #include "guide/charts/QKChartForm.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
+#include "tests/support/HeadlessGuide.h"
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
 
@@ -92,42 +93,18 @@ class ChartDisc {
 
 class StartedGuide {
  public:
-  explicit StartedGuide(const std::string& disc) {
-    platform::HeadlessOptions options;
-    options.manualClock = true;
-    options.messages = nullptr;
-    platform_ = platform::createHeadlessPlatform(options);
-    installPlatform(platform_.get());
-    scratch_ = (fs::temp_directory_path() / ("orvell-chart-globals-" + std::to_string(::getpid()))).string();
-    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
-    app_ = std::make_unique<GuideApplication>(kivNil, layers_.get());
-    installApplication(app_.get());
-    app_->settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
-    app_->setGlobalsPath(scratch_ + "/globals.kiv");
-    app_->loadSettings();
-    platform::WindowOptions window;
-    (void)platform_->openWindow(window);
-    app_->window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
-    app_->initialize();
-    app_->start();
-  }
+  explicit StartedGuide(const std::string& disc)
+      : scratch_((fs::temp_directory_path() / ("orvell-chart-globals-" + std::to_string(::getpid()))).string()),
+        guide_(HeadlessGuide::Options{disc, scratch_, ProgramDescription{}}) {}
   ~StartedGuide() {
-    app_->shutdown();
-    app_->currentForm = kivNil;
-    app_->window = kivNil;
-    installApplication(nullptr);
-    app_.reset();
-    layers_.reset();
-    installPlatform(nullptr);
+    guide_.app().shutdown();
     std::error_code error;
     fs::remove_all(scratch_, error);
   }
 
  private:
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<FrameworkLayers> layers_;
-  std::unique_ptr<GuideApplication> app_;
   std::string scratch_;
+  HeadlessGuide guide_;
 };
 
 Value chartState(KIVINT displayIndex) {

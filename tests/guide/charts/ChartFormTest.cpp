@@ -23,6 +23,7 @@
 #include "guide/charts/QKChartForm.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
+#include "tests/support/HeadlessGuide.h"
 
 namespace fs = std::filesystem;
 using charts::ChartDate;
@@ -34,32 +35,14 @@ class ChartForm : public ::testing::Test {
   void SetUp() override {
     const std::string disc = std::string(ORVELL_BINARY_DIR) + "/disc";
     if (!fs::exists(disc + "/media/data/qkchart.dat")) GTEST_SKIP() << "no demo disc with charts at " << disc;
-    platform::HeadlessOptions options;
-    options.manualClock = true;
-    options.messages = nullptr;
-    platform_ = platform::createHeadlessPlatform(options);
-    installPlatform(platform_.get());
     scratch_ = (fs::temp_directory_path() / ("orvell-chart-form-" + std::to_string(::getpid()))).string();
-    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
-    app_ = std::make_unique<GuideApplication>(kivNil, layers_.get());
-    installApplication(app_.get());
-    app_->settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
-    app_->setGlobalsPath(scratch_ + "/globals.kiv");
-    app_->loadSettings();
-    platform::WindowOptions window;
-    (void)platform_->openWindow(window);
-    app_->window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
-    app_->initialize();
-    app_->start();
+    guide_ = std::make_unique<HeadlessGuide>(HeadlessGuide::Options{disc, scratch_, ProgramDescription{}});
+    app_ = &guide_->app();
+    platform_ = &guide_->platform();
   }
   void TearDown() override {
     if (!app_) return;
-    app_->currentForm = kivNil;
-    app_->window = kivNil;
-    installApplication(nullptr);
-    app_.reset();
-    layers_.reset();
-    installPlatform(nullptr);
+    guide_.reset();
     std::error_code error;
     fs::remove_all(scratch_, error);
   }
@@ -86,9 +69,9 @@ class ChartForm : public ::testing::Test {
     return c && c->isEnabled();
   }
 
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<FrameworkLayers> layers_;
-  std::unique_ptr<GuideApplication> app_;
+  std::unique_ptr<HeadlessGuide> guide_;
+  GuideApplication* app_ = nullptr;
+  platform::Platform* platform_ = nullptr;
   std::string scratch_;
 };
 

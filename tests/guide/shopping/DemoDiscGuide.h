@@ -25,6 +25,7 @@
 #include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
+#include "tests/support/HeadlessGuide.h"
 
 // Ends as soon as it opens, accepted or not as told, and keeps the text it was given.
 class AnsweringDlg : public GuideDlg {
@@ -51,34 +52,16 @@ class DemoDiscGuide : public ::testing::Test {
     std::filesystem::create_directories(scratch_ + "/run");
     ::setenv("XDG_RUNTIME_DIR", (scratch_ + "/run").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (scratch_ + "/data").c_str(), 1);
-    platform::HeadlessOptions options;
-    options.manualClock = true;
-    options.messages = nullptr;
-    platform_ = platform::createHeadlessPlatform(options);
-    installPlatform(platform_.get());
-    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
-    app_ = std::make_unique<GuideApplication>(kivNil, layers_.get());
-    installApplication(app_.get());
-    app_->settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
-    app_->setGlobalsPath(scratch_ + "/globals.kiv");
-    app_->loadSettings();
-    platform::WindowOptions window;
-    (void)platform_->openWindow(window);
-    app_->window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
-    app_->initialize();
-    app_->start();
+    guide_ = std::make_unique<HeadlessGuide>(HeadlessGuide::Options{disc, scratch_, ProgramDescription{}});
+    app_ = &guide_->app();
+    platform_ = &guide_->platform();
     for (const char* name : {"MessageDlg", "ClearYesNoDlg", "ShopListOKCancelDlg", "AttentionDlg"}) {
       asTable(app_->resources)->put(name, Value::wrap(KIV_FORM_TYPE, new AnsweringDlg(&shown_, &answer_)));
     }
   }
   void TearDown() override {
     if (!app_) return;
-    app_->currentForm = kivNil;
-    app_->window = kivNil;
-    installApplication(nullptr);
-    app_.reset();
-    layers_.reset();
-    installPlatform(nullptr);
+    guide_.reset();
     std::error_code error;
     std::filesystem::remove_all(scratch_, error);
   }
@@ -108,9 +91,9 @@ class DemoDiscGuide : public ::testing::Test {
   }
   Value appTable() { return asTable(app_->resources)->get("AppTable"); }
 
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<FrameworkLayers> layers_;
-  std::unique_ptr<GuideApplication> app_;
+  std::unique_ptr<HeadlessGuide> guide_;
+  GuideApplication* app_ = nullptr;
+  platform::Platform* platform_ = nullptr;
   std::string scratch_;
   std::vector<std::string> shown_;
   bool answer_ = true;

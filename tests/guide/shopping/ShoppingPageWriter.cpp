@@ -20,6 +20,7 @@
 #include "guide/shopping/ShoppingList.h"
 #include "platform/core/text/Windows1252.h"
 #include "platform/null/HeadlessPlatform.h"
+#include "tests/support/HeadlessGuide.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -28,22 +29,8 @@ int main(int argc, char** argv) {
   }
   ::setenv("XDG_RUNTIME_DIR", argv[3], 1);
   ::setenv("XDG_DATA_HOME", (std::string(argv[3]) + "/data").c_str(), 1);
-  platform::HeadlessOptions options;
-  options.manualClock = true;
-  options.messages = stderr;
-  auto platform = platform::createHeadlessPlatform(options);
-  installPlatform(platform.get());
-  auto layers = std::make_unique<FrameworkLayers>(*platform, ProgramDescription{}, FrameworkLayers::Options{false});
-  auto app = std::make_unique<GuideApplication>(kivNil, layers.get());
-  installApplication(app.get());
-  app->settingsSources().commandLine = {{"SourceDisk", argv[1]}, {"ShowIntro", "false"}, {"URLShoppingPage", argv[2]}};
-  app->setGlobalsPath(std::string(argv[3]) + "/globals.kiv");
-  app->loadSettings();
-  platform::WindowOptions window;
-  (void)platform->openWindow(window);
-  app->window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform->window(), 640, 480));
-  app->initialize();
-  app->start();
+  HeadlessGuide guide(HeadlessGuide::Options{argv[1], argv[3], ProgramDescription{}, {{"URLShoppingPage", argv[2]}}, stderr});
+  GuideApplication* app = &guide.app();
 
   ShoppingList list(asDatabase(app->database()), 50);
   Value saved = ShoppingList::makeSaved({217, 218, 101, 999999});
@@ -63,11 +50,5 @@ int main(int argc, char** argv) {
                   platform::windows1252ToUtf8(album.artist).c_str());
     }
   }
-  app->currentForm = kivNil;
-  app->window = kivNil;
-  installApplication(nullptr);
-  app.reset();
-  layers.reset();
-  installPlatform(nullptr);
   return status;
 }

@@ -359,7 +359,9 @@ bool ShopListForm::CanPrint() {
 
 std::string ShopListForm::PrintTitle() { return text("Print Title", "Shopping list"); }
 
-std::string ShopListForm::PrintText() {
+Value ShopListForm::PrintText(bool, KIVINT width, KIVINT height) { return PrintLayout(PrintRichText(), width, height); }
+
+std::string ShopListForm::PrintRichText() {
   GuideApplication* app = theGuide();
   Database* db = app ? asDatabase(app->database()) : nullptr;
   kivList* list = asList(screenList());

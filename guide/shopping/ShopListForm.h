@@ -32,8 +32,10 @@ class ShopListForm : public GuideForm {
 
   // Printing: only a list with albums prints; its title and its text in rich text.
   bool CanPrint() override;
-  std::string PrintTitle();
-  std::string PrintText();
+  std::string PrintTitle() override;
+  Value PrintText(bool graphics, KIVINT width, KIVINT height) override;
+  // The printed list in rich text: each album's title in bold italic, its artist under it.
+  std::string PrintRichText();
 
   // The screen list: album record numbers, ascending (missing albums after them).
   Value screenList();

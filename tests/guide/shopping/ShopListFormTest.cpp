@@ -195,7 +195,7 @@ TEST_F(ShopListScreen, AMissingAlbumIsShownKeptAndRemovable) {
   EXPECT_EQ(albums->albumText(0), "Escape Codes {\\b not bold} \\par, Meridian Null");
   // Printed: the summary's first piece in bold italic, the second under it, the catalogue's
   // braces and backslashes as text; nothing of the missing album.
-  EXPECT_EQ(form->PrintText(),
+  EXPECT_EQ(form->PrintRichText(),
             "{\\b\\i Meridian Null  }{\\par }       Escape Codes \\'7b\\'5cb not bold\\'7d \\'5cpar{\\par\\par }");
   viewer(form)->selectIndex(1, false, false);
   choose(form, "Shopping Button");

@@ -134,6 +134,40 @@ TEST_F(RecordScreens, SteppingThroughAGenreStopsAtItsEnds) {
   EXPECT_EQ(names[3], "Meridian Null");
 }
 
+// Stepping through a search's hits from the artist page stops at the first and the last hit.
+TEST_F(RecordScreens, SteppingThroughSearchResultsStopsAtTheirEnds) {
+  Value albums;
+  Value artists;
+  db()->SearchKeywords(std::string_view("genre_nuage"), &albums, &artists);
+  const kivList* hits = asList(artists);
+  ASSERT_NE(hits, nullptr);
+  const KIVINT count = hits->count();
+  ASSERT_GE(count, 2);
+  constexpr KIVINT kRecord = 0xFFFFFF;  // a hit carries its kind in the high byte
+  Value info = makeTable();
+  asTable(info)->put("BAND RESULTS", artists);
+  app_->searchInfo() = info;
+  Value data = makeTable();
+  asTable(data)->put("Search Results Active", makeBool(true));
+  asTable(data)->put("Search Results Index", makeInt(0));
+  asTable(data)->put("Record Number", makeInt(hits->getInt(0) & kRecord));
+  goToForm(makeString("BandForm"), data);
+  auto* band = dynamic_cast<BandForm*>(currentFormObject());
+  ASSERT_NE(band, nullptr);
+  ASSERT_TRUE(band->searchActive());
+  auto index = [&] { return asTable(app_->searchInfo())->get("Current Results Index").asInt(); };
+  EXPECT_FALSE(band->HasPreviousRecord());
+  band->PreviousRecord();
+  EXPECT_EQ(index(), 0);
+  for (KIVINT i = 0; i < count + 3; ++i) band->NextRecord();
+  EXPECT_FALSE(band->HasNextRecord());
+  EXPECT_EQ(index(), count - 1);
+  EXPECT_EQ(band->recordNumber(), hits->getInt(count - 1) & kRecord);
+  band->PreviousRecord();
+  EXPECT_EQ(index(), count - 2);
+  EXPECT_EQ(band->recordNumber(), hits->getInt(count - 2) & kRecord);
+}
+
 // An album whose second publisher wrote nothing has one tab; one with two has both, with the
 // chart paper's first.
 TEST_F(RecordScreens, TheTabsFollowThePublishersOfTheReviews) {

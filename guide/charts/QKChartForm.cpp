@@ -17,6 +17,7 @@
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Runtime.h"
+#include "guide/controls/Scroller.h"
 #include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
@@ -469,17 +470,17 @@ void QKChartForm::keyDown(KIVINT character, KIVINT flags) {
     return;
   }
   kivControlObject* scroller = controlNamed(kScroller);
+  const auto bound = [scroller](const char* key) {
+    const Value v = scroller ? scroller->getProperty(makeString(key)) : kivNil;
+    return v.is(KIV_INT_TYPE) ? v.asInt() : 0;
+  };
+  const KIVINT first = bound("Min");
+  const KIVINT last = bound("Max");
+  if (const ScrollKey scroll = scrollKeyAction(character, first, last); scroll.action) {
+    scrollKey(scroll.action, scroll.data);
+    return;
+  }
   switch (character) {
-    case KIV_KEY_UP: scrollKey("ScrollUp", kivNil); return;
-    case KIV_KEY_DOWN: scrollKey("ScrollDown", kivNil); return;
-    case KIV_KEY_PAGE_UP: scrollKey("PageUp", kivNil); return;
-    case KIV_KEY_PAGE_DOWN: scrollKey("PageDown", kivNil); return;
-    case KIV_KEY_HOME:
-      scrollKey("SetValue", scroller ? scroller->getProperty(makeString("Min")) : makeInt(0));
-      return;
-    case KIV_KEY_END:
-      scrollKey("SetValue", scroller ? scroller->getProperty(makeString("Max")) : makeInt(0));
-      return;
     case KIV_KEY_LEFT:
       onPreviousChart();
       forms::flushScreen();

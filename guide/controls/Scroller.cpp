@@ -9,6 +9,7 @@
 #include "framework/graphics/ImageObject.h"
 #include "framework/object/Error.h"
 #include "framework/object/String.h"
+#include "framework/runtime/Event.h"
 #include "framework/runtime/Runtime.h"
 
 namespace {
@@ -336,4 +337,16 @@ bool Scroller::wheel(KIVINT steps) {
   // The wheel moves a scroller that need not have the focus: the form is told about this one.
   if (kivFormObject* form = currentForm()) form->controlChosen(self());
   return true;
+}
+
+ScrollKey scrollKeyAction(KIVINT key, KIVINT first, KIVINT last) {
+  switch (key) {
+    case KIV_KEY_UP: return {"ScrollUp", kivNil};
+    case KIV_KEY_DOWN: return {"ScrollDown", kivNil};
+    case KIV_KEY_PAGE_UP: return {"PageUp", kivNil};
+    case KIV_KEY_PAGE_DOWN: return {"PageDown", kivNil};
+    case KIV_KEY_HOME: return {"SetValue", makeInt(first)};
+    case KIV_KEY_END: return {"SetValue", makeInt(last)};
+    default: return {};
+  }
 }

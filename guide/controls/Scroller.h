@@ -10,6 +10,14 @@
 #include "framework/forms/AppControl.h"
 #include "framework/graphics/Geometry.h"
 
+// What a key does to a scroller: the arrows move a line, Page Up and Page Down a page, Home and
+// End go to `first` and `last` ("SetValue" with `data`); no action for any other key.
+struct ScrollKey {
+  const char* action = nullptr;
+  Value data;
+};
+ScrollKey scrollKeyAction(KIVINT key, KIVINT first, KIVINT last);
+
 class Scroller : public AppControl {
  public:
   enum Part : KIVINT { kNone = 0, kUpArrow = 1, kDownArrow = 2, kKnob = 3 };

@@ -16,6 +16,7 @@
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Resources.h"
+#include "guide/controls/Scroller.h"
 
 namespace {
 
@@ -162,17 +163,7 @@ void ArticleForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
 }
 
 void ArticleForm::keyDown(KIVINT character, KIVINT flags) {
-  const char* action = nullptr;
-  Value data;
-  switch (character) {
-    case KIV_KEY_UP: action = "ScrollUp"; break;
-    case KIV_KEY_DOWN: action = "ScrollDown"; break;
-    case KIV_KEY_PAGE_UP: action = "PageUp"; break;
-    case KIV_KEY_PAGE_DOWN: action = "PageDown"; break;
-    case KIV_KEY_HOME: action = "SetValue"; data = makeInt(0); break;
-    case KIV_KEY_END: action = "SetValue"; data = makeInt(view_.maxScroll()); break;
-    default: break;
-  }
+  const auto [action, data] = scrollKeyAction(character, 0, view_.maxScroll());
   if (!action) {
     kivFormObject::keyDown(character, flags);
     return;

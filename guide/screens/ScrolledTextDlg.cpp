@@ -7,6 +7,7 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Resources.h"
+#include "guide/controls/Scroller.h"
 
 void ScrolledTextDlg::showText(const Value& parameters, const std::string& text) {
   if (view_.setParameters(parameters)) view_.setText(makeString(text));
@@ -52,17 +53,7 @@ void ScrolledTextDlg::controlChosen(const Value& control) {
 }
 
 void ScrolledTextDlg::keyDown(KIVINT character, KIVINT flags) {
-  const char* action = nullptr;
-  Value data;
-  switch (character) {
-    case KIV_KEY_UP: action = "ScrollUp"; break;
-    case KIV_KEY_DOWN: action = "ScrollDown"; break;
-    case KIV_KEY_PAGE_UP: action = "PageUp"; break;
-    case KIV_KEY_PAGE_DOWN: action = "PageDown"; break;
-    case KIV_KEY_HOME: action = "SetValue"; data = makeInt(0); break;
-    case KIV_KEY_END: action = "SetValue"; data = makeInt(view_.maxScroll()); break;
-    default: break;
-  }
+  const auto [action, data] = scrollKeyAction(character, 0, view_.maxScroll());
   Value scroller = forms::findResourceQuietly("Text Scroller");
   if (!action || scroller.type() != KIV_CONTROL_TYPE) {
     GuideDlg::keyDown(character, flags);

@@ -42,6 +42,20 @@ const char* headingKey(KIVINT code) {
   }
 }
 
+// An article's bold heading in rich text: its publisher's name, and for the two that date their
+// pieces, the date; empty for a publisher without a heading.
+std::string articleHeading(const kivTableObject& article, KIVINT code) {
+  GuideApplication* app = theGuide();
+  if (!headingKey(code) || !app) return {};
+  std::string heading = pagetext::escapeRichText(app->AppText(headingKey(code), ""));
+  if (code == 0 || code == 3) {
+    Value date = article.get("DATE");
+    Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
+    heading += ": " + (isString(shown) ? pagetext::escapeRichText(stringView(shown)) : std::string("ERROR: No date"));
+  }
+  return heading;
+}
+
 const char* tabLabelKey(KIVINT code) {
   switch (code) {
     case 0: return "TallyrankTabLabel";
@@ -271,7 +285,6 @@ void ABDBForm::controlChosen(const Value& control) {
 // --- The page ------------------------------------------------------------------------------------
 
 void ABDBForm::ArticleText() {
-  GuideApplication* app = theGuide();
   // A title the header cannot hold whole leads the page, so it is read in full.
   std::string text = TitleTooLong() ? TitlePrefix() + InfoText() : InfoText();
   pagetext::LinkTable links;
@@ -285,15 +298,7 @@ void ABDBForm::ArticleText() {
     if (!article) continue;
     const KIVINT code = publisherCode(article->get("SOURCE"));
     if (count >= 2 && code != selectedSource_) continue;
-    std::string heading;
-    if (!zonk && headingKey(code) && app) {
-      heading = pagetext::escapeRichText(app->AppText(headingKey(code), ""));
-      if (code == 0 || code == 3) {
-        Value date = article->get("DATE");
-        Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
-        heading += ": " + (isString(shown) ? pagetext::escapeRichText(stringView(shown)) : std::string("ERROR: No date"));
-      }
-    }
+    const std::string heading = zonk ? std::string() : articleHeading(*article, code);
     Value body = article->get("TEXT");
     text = pagetext::appendSection(text, heading, isString(body) ? stringView(body) : std::string_view(), links, check);
   }
@@ -454,7 +459,6 @@ std::string ABDBForm::PrintFooterText() {
 }
 
 void ABDBForm::PrintArticles(std::string& text, pagetext::LinkTable& links) {
-  GuideApplication* app = theGuide();
   const auto check = [this](std::string_view code) { return LinkExists(code); };
   const kivTableObject* r = asTable(record_);
   const kivList* articles = r ? asList(r->get(textField_)) : nullptr;
@@ -462,15 +466,7 @@ void ABDBForm::PrintArticles(std::string& text, pagetext::LinkTable& links) {
     const kivTableObject* article = articleAt(articles, i);
     if (!article) continue;
     const KIVINT code = publisherCode(article->get("SOURCE"));
-    std::string heading;
-    if (headingKey(code) && app) {
-      heading = pagetext::escapeRichText(app->AppText(headingKey(code), ""));
-      if (code == 0 || code == 3) {
-        Value date = article->get("DATE");
-        Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
-        heading += ": " + (isString(shown) ? pagetext::escapeRichText(stringView(shown)) : std::string("ERROR: No date"));
-      }
-    }
+    const std::string heading = articleHeading(*article, code);
     Value body = article->get("TEXT");
     text = pagetext::appendSection(text, heading, isString(body) ? stringView(body) : std::string_view(), links, check);
   }

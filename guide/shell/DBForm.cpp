@@ -17,6 +17,7 @@
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Resources.h"
+#include "guide/controls/Scroller.h"
 #include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
@@ -276,13 +277,11 @@ void DBForm::scrollBy(const char* action, const Value& data) {
 void DBForm::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
   const bool alt = (flags & KIV_FLAG_ALT) != 0;
+  if (const ScrollKey scroll = scrollKeyAction(character, 0, view_.maxScroll()); scroll.action) {
+    scrollBy(scroll.action, scroll.data);
+    return;
+  }
   switch (character) {
-    case KIV_KEY_UP: scrollBy("ScrollUp", kivNil); return;
-    case KIV_KEY_DOWN: scrollBy("ScrollDown", kivNil); return;
-    case KIV_KEY_PAGE_UP: scrollBy("PageUp", kivNil); return;
-    case KIV_KEY_PAGE_DOWN: scrollBy("PageDown", kivNil); return;
-    case KIV_KEY_HOME: scrollBy("SetValue", makeInt(0)); return;
-    case KIV_KEY_END: scrollBy("SetValue", makeInt(view_.maxScroll())); return;
     case KIV_KEY_LEFT:
       if (!alt) {
         PreviousRecord();

@@ -98,6 +98,15 @@ Mixer::Mixer(int outputRate, int outputChannels)
 
 Mixer::~Mixer() = default;
 
+bool Mixer::streamStarved() const {
+  std::lock_guard lock(mutex_);
+  for (const auto& stream : streams_) {
+    const MixerVoice& voice = stream->voice;
+    if (!voice.paused() && voice.playedBytes() > 0 && voice.finished()) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<BufferQueueStream> Mixer::openStream(const PcmFormat& format, BufferQueueStream::DoneCallback onDone,
                                                      AudioOpenResult* result) {
   const auto answer = [result](AudioOpenResult value) {

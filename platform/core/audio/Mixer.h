@@ -45,6 +45,10 @@ class Mixer : public AudioDevice {
   // Fills `frames` frames of output. Called by the backend's audio thread.
   void mix(std::int16_t* out, std::size_t frames);
 
+  // Whether a stream that has started playing has run out of queued data while not paused: its
+  // feeder is behind (or has not yet closed a stream it has finished with).
+  bool streamStarved() const;
+
   int outputRate() const { return outputRate_; }
   int outputChannels() const { return outputChannels_; }
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t kBlockFrames = 1024;
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
+constexpr auto kFeederWait = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -48,11 +49,32 @@ void NullAudioDevice::catchUp() {
   // From the total elapsed time, not per step, so rounding never drifts.
   const std::uint64_t target = elapsedMs_ * static_cast<std::uint64_t>(outputRate()) / 1000u;
   while (mixedFrames_ < target) {
+    if (manualClock_) waitForFeeders();
     const auto frames = static_cast<std::size_t>(std::min<std::uint64_t>(target - mixedFrames_, kBlockFrames));
     scratch_.resize(frames * static_cast<std::size_t>(outputChannels()));
     mix(scratch_.data(), frames);
     if (tap_) tap_(scratch_.data(), frames);
     mixedFrames_ += frames;
+  }
+}
+
+void NullAudioDevice::waitForFeeders() {
+  // A scripted run's clock jumps ahead of real time, while the feeders of the streams (the MPEG
+  // player's decoder) run in real time: mixing on would record silence in the middle of a clip.
+  // The device waits a little for a starved stream, and stops waiting for it once it has waited
+  // in vain (the stream has ended and is about to be closed).
+  if (!streamStarved()) {
+    gaveUpWaiting_ = false;
+    return;
+  }
+  if (gaveUpWaiting_) return;
+  const auto until = std::chrono::steady_clock::now() + kFeederWait;
+  while (streamStarved()) {
+    if (std::chrono::steady_clock::now() >= until) {
+      gaveUpWaiting_ = true;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

@@ -40,7 +40,11 @@ class NullAudioDevice final : public Mixer {
   ManualClock* manualClock_ = nullptr;
   int listenerId_ = 0;
 
+  // Under a manual clock, waits (bounded) for a starved stream's feeder before mixing on.
+  void waitForFeeders();
+
   std::mutex pumpMutex_;  // one catch-up at a time
+  bool gaveUpWaiting_ = false;  // guarded by pumpMutex_
   std::uint32_t lastMs_;
   std::uint64_t elapsedMs_ = 0;
   std::uint64_t mixedFrames_ = 0;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "discformat/Database.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormObject.h"
 #include "framework/object/String.h"
@@ -19,7 +20,6 @@
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/data/Database.h"
 #include "guide/shell/DBForm.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"

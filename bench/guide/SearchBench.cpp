@@ -16,9 +16,9 @@
 #include "bench/guide/BareLmdbIndex.h"
 #include "bench/guide/Fts5Index.h"
 #include "bench/guide/SearchDataset.h"
+#include "discformat/Database.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
-#include "guide/data/Database.h"
 
 namespace {
 

@@ -15,11 +15,12 @@
 #include <memory>
 #include <string>
 
+#include "discformat/Database.h"
 #include "framework/forms/FormObject.h"
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/data/Database.h"
+#include "guide/app/GuideStartup.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
 #include "tools/discbuild/CataloguePasses.h"
@@ -118,7 +119,7 @@ void startToContents(benchmark::State& state, const std::string& disc) {
   bool opened = false;
   for (auto _ : state) {
     FrameworkLayers layers(*platform, ProgramDescription{}, FrameworkLayers::Options{false});
-    GuideApplication app(kivNil, &layers);
+    GuideApplication app(kivNil, &layers, guideServices());
     installApplication(&app);
     app.settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
     app.setGlobalsPath(scratch + "/globals.kiv");

@@ -18,11 +18,11 @@
 
 #include "bench/guide/BareLmdbIndex.h"
 #include "bench/guide/SearchDataset.h"
+#include "discformat/Database.h"
+#include "discformat/KeywordText.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
-#include "guide/data/KeywordText.h"
 #include "guide/search/BuildQuery.h"
 
 namespace {

@@ -14,8 +14,6 @@
 #include <string>
 
 #include "framework/forms/Forms.h"
-#include "framework/forms/GuideDialogs.h"
-#include "framework/forms/GuideDlg.h"
 #include "framework/graphics/GraphicsValues.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
@@ -29,6 +27,8 @@
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/ComboBoxControl.h"
 #include "guide/controls/GuideControls.h"
+#include "guide/controls/GuideDialogs.h"
+#include "guide/controls/GuideDlg.h"
 #include "guide/controls/ListViewer.h"
 #include "guide/controls/TextField.h"
 #include "platform/null/HeadlessPlatform.h"

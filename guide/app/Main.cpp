@@ -10,6 +10,7 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Entry.h"
+#include "guide/app/GuideStartup.h"
 #include "guide/app/HandCursor.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
@@ -63,6 +64,6 @@ ProgramDescription orvell() {
 
 int main(int argc, char** argv) {
   return kivMain(argc, argv, orvell(), makeBackend, [](const Value& arguments, FrameworkLayers& layers) {
-    return std::unique_ptr<kivApplication>(std::make_unique<GuideApplication>(arguments, &layers));
+    return std::unique_ptr<kivApplication>(makeGuideApplication(arguments, &layers));
   });
 }

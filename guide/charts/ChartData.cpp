@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
+#include "discformat/Database.h"
 #include "framework/object/Date.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
 
 namespace charts {
 

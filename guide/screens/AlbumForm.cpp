@@ -1,6 +1,7 @@
 #include "guide/screens/AlbumForm.h"
 #include "guide/screens/MediaCommands.h"
 
+#include "discformat/Database.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/graphics/DrawingContext.h"
@@ -11,7 +12,6 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Resources.h"
-#include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shopping/AlbumOrder.h"

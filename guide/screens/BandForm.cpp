@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "discformat/Database.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/object/Date.h"
@@ -11,7 +12,6 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
-#include "guide/data/Database.h"
 #include "guide/screens/BandMoreDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"

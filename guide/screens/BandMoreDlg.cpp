@@ -1,5 +1,6 @@
 #include "guide/screens/BandMoreDlg.h"
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/RunDialog.h"
@@ -10,7 +11,6 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/controls/ListViewer.h"
-#include "guide/data/Database.h"
 #include "guide/screens/DiscographyDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class GuideApplication;
 class kivListViewer;

@@ -1,5 +1,6 @@
 #include "guide/screens/DiscographyDlg.h"
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/object/Date.h"
 #include "framework/object/List.h"
@@ -8,7 +9,6 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Resources.h"
 #include "guide/controls/ListViewer.h"
-#include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 
 Value DiscographyDlg::className() const {

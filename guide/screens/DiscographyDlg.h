@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class kivListViewer;
 

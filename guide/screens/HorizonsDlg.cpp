@@ -1,14 +1,14 @@
 #include "guide/screens/HorizonsDlg.h"
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Resources.h"
-#include "guide/data/Database.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 
 namespace {

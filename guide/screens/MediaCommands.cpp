@@ -1,13 +1,13 @@
 #include "guide/screens/MediaCommands.h"
 
+#include "discformat/Database.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/graphics/ImageObject.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Resources.h"
-#include "guide/data/Database.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/screens/PlayMovie.h"
 #include "guide/shell/GuideApplication.h"
 

@@ -3,7 +3,7 @@
 // by itself when the clip does.
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class MovieDlg : public GuideDlg {
  public:

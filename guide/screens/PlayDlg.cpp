@@ -2,21 +2,21 @@
 
 #include <filesystem>
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/Perform.h"
 #include "framework/media/MpegAudio.h"
 #include "framework/media/Sound.h"
-#include "framework/runtime/Application.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "framework/runtime/Application.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/controls/TextLabel.h"
-#include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 #include "guide/shell/CommandTable.h"
 
 class Database;

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "framework/forms/GuideDlg.h"
 #include "framework/graphics/RichTextView.h"
+#include "guide/controls/GuideDlg.h"
 
 class ScrolledTextDlg : public GuideDlg {
  public:

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "discformat/Database.h"
+#include "discformat/KeywordPrefixes.h"
+#include "discformat/KeywordText.h"
+#include "discformat/Vocabulary.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
-#include "guide/data/KeywordPrefixes.h"
-#include "guide/data/KeywordText.h"
-#include "guide/data/Vocabulary.h"
 
 using namespace keywordprefix;
 

@@ -1,6 +1,6 @@
 // BuildQuery: the search dialog's criteria table ("Search Info") turned into one query text of
 // plain words, prefixed words and parenthesised groups of alternatives, which the keyword search
-// resolves. The prefixes are those the disc compiler indexes with (guide/data/KeywordPrefixes.h).
+// resolves. The prefixes are those the disc compiler indexes with (discformat/KeywordPrefixes.h).
 //
 // The order is fixed: the typed keywords, then the album, artist, category, song, media and
 // review groups. "LISTS VALUES" adds nothing: the shopping list narrows the results afterwards.

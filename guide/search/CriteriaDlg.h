@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class kivTableObject;
 

@@ -1,13 +1,13 @@
 #include "guide/search/ResultsListViewer.h"
 
+#include "discformat/Database.h"
+#include "discformat/Vocabulary.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/graphics/FontValue.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
-#include "guide/data/Vocabulary.h"
 #include "guide/shell/GuideApplication.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "guide/search/SearchDescription.h"
 
+#include "discformat/Database.h"
 #include "framework/graphics/RichText.h"
 #include "framework/graphics/RichTextReader.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "discformat/Database.h"
+#include "discformat/PostingLists.h"
+#include "discformat/Vocabulary.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/Perform.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/graphics/FontValue.h"
@@ -13,7 +15,6 @@
 #include "framework/graphics/RichText.h"
 #include "framework/graphics/RichTextDrawing.h"
 #include "framework/graphics/RichTextLayout.h"
-#include "guide/search/TableCopy.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -21,12 +22,11 @@
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/ListViewer.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/controls/TextField.h"
-#include "guide/data/Database.h"
-#include "guide/data/PostingLists.h"
-#include "guide/data/Vocabulary.h"
 #include "guide/search/BuildQuery.h"
 #include "guide/search/SearchDescription.h"
+#include "guide/search/TableCopy.h"
 #include "guide/shell/GuideApplication.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 #include "guide/shell/CommandTable.h"
 
 class Database;

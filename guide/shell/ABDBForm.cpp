@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/object/Date.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Cursor.h"
-#include "guide/data/Database.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 

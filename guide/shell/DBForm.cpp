@@ -2,11 +2,11 @@
 
 #include <charconv>
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/Perform.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/graphics/DrawingContext.h"
@@ -17,8 +17,8 @@
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/Resources.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/controls/Scroller.h"
-#include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 

@@ -4,17 +4,15 @@
 #include <string>
 
 #include "framework/forms/ControlObject.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/Perform.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Runtime.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
-#include "guide/shopping/BrowserHandoff.h"
-#include "platform/core/Platform.h"
 
 using namespace guidekey;
 
@@ -49,11 +47,7 @@ void ExitDlg::controlChosen(const Value& control) {
     }
     endDialog();
   } else if (identifier == "OnLine") {
-    if (GuideApplication* app = theGuide()) {
-      BrowserHandoff handoff(*app);
-      const std::string url = handoff.onlineAddress("OnLine");
-      if (url.starts_with("http://") || url.starts_with("https://")) (void)handoff.OpenUrl(url);
-    }
+    if (GuideApplication* app = theGuide(); app && app->services().openOnlinePage) app->services().openOnlinePage("OnLine");
     endDialog();
   } else {
     GuideDlg::controlChosen(control);

@@ -2,7 +2,7 @@
 // the question off for the next runs; "Product Catalog" and "OnLine" also count as leaving.
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class ExitDlg : public GuideDlg {
  public:

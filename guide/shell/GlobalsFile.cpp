@@ -7,8 +7,7 @@
 #include "framework/object/Encoding.h"
 #include "framework/object/Error.h"
 #include "framework/object/Table.h"
-#include "platform/core/files/SafeFileWriter.h"
-#include "platform/core/files/SystemPaths.h"
+#include "framework/runtime/HostServices.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +22,7 @@ GlobalsFile::Loaded GlobalsFile::load() const {
   Loaded loaded{makeTable(), {}};
   std::error_code error;
   if (!fs::exists(path_, error)) return loaded;
-  auto bytes = platform::readWholeFile(path_, kMaxGlobalsBytes);
+  auto bytes = host::readWholeFile(path_, kMaxGlobalsBytes);
   std::string problem;
   if (!bytes) {
     problem = bytes.error();
@@ -51,19 +50,19 @@ GlobalsFile::Loaded GlobalsFile::load() const {
   return loaded;
 }
 
-platform::Result<std::string> GlobalsFile::keepAside() const {
+host::Result<std::string> GlobalsFile::keepAside() const {
   std::error_code error;
   for (int n = 1; n < 1000; ++n) {
     std::string candidate = path_ + ".damaged-" + std::to_string(n);
     if (fs::exists(candidate, error)) continue;
     fs::rename(path_, candidate, error);
-    if (error) return platform::Error{error.message()};
+    if (error) return host::Error{error.message()};
     return candidate;
   }
-  return platform::Error{"too many damaged copies beside it"};
+  return host::Error{"too many damaged copies beside it"};
 }
 
-platform::Status GlobalsFile::save(const Value& globals) const {
+host::Status GlobalsFile::save(const Value& globals) const {
   std::string reported;
   std::string bytes;
   {
@@ -73,12 +72,12 @@ platform::Status GlobalsFile::save(const Value& globals) const {
     });
     bytes = encodeToBytes(globals);
   }
-  if (!reported.empty()) return platform::Error{"cannot save " + path_ + ": " + reported};
+  if (!reported.empty()) return host::Error{"cannot save " + path_ + ": " + reported};
   std::error_code error;
   fs::create_directories(fs::path(path_).parent_path(), error);
-  if (error) return platform::Error{"cannot make the directory of " + path_ + ": " + error.message()};
-  if (platform::Status written = platform::writeFileSafely(path_, bytes); !written) {
-    return platform::Error{"cannot save " + path_ + ": " + written.error()};
+  if (error) return host::Error{"cannot make the directory of " + path_ + ": " + error.message()};
+  if (host::Status written = host::writeFileSafely(path_, bytes); !written) {
+    return host::Error{"cannot save " + path_ + ": " + written.error()};
   }
   return {};
 }

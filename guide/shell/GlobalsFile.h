@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/object/Value.h"
-#include "platform/core/Result.h"
+#include "framework/runtime/HostServices.h"
 
 class GlobalsFile {
  public:
@@ -21,11 +21,11 @@ class GlobalsFile {
   const std::string& path() const { return path_; }
   // A missing file gives empty globals without a notice.
   Loaded load() const;
-  platform::Status save(const Value& globals) const;
+  host::Status save(const Value& globals) const;
 
  private:
   // Moves the damaged file to "<path>.damaged-N" (the first N not taken); the new name.
-  platform::Result<std::string> keepAside() const;
+  host::Result<std::string> keepAside() const;
 
   std::string path_;
 };

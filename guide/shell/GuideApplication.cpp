@@ -6,13 +6,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 
+#include "discformat/Database.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
-#include "framework/forms/GuideDialogs.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/media/MpegAudio.h"
 #include "framework/object/FileName.h"
@@ -23,21 +24,13 @@
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/EventLoop.h"
+#include "framework/runtime/HostServices.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/controls/GuideControls.h"
-#include "guide/data/Database.h"
-#include "guide/screens/GuideScreens.h"
-#include "guide/search/SearchScreens.h"
-#include "guide/screens/PlayMovie.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/FormTable.h"
 #include "guide/shell/GuideKeys.h"
-#include "guide/shell/GuideShell.h"
 #include "guide/shell/ScreenGrab.h"
-#include "guide/shopping/BrowserHandoff.h"
-#include "guide/shopping/ShoppingClasses.h"
-#include "platform/core/Platform.h"
-#include "platform/core/files/SystemPaths.h"
 
 namespace fs = std::filesystem;
 using namespace guidekey;
@@ -73,8 +66,8 @@ std::string settingText(std::string_view key) { return getTextSetting(key, ""); 
 
 GuideApplication* theGuide() { return dynamic_cast<GuideApplication*>(theApplication()); }
 
-GuideApplication::GuideApplication(const Value& arguments, FrameworkLayers* layers)
-    : arguments_(arguments), layers_(layers) {
+GuideApplication::GuideApplication(const Value& arguments, FrameworkLayers* layers, GuideServices services)
+    : arguments_(arguments), layers_(layers), services_(std::move(services)) {
   // Written into the application's own table: the application is not installed yet, so
   // putDefault would write nowhere.
   environment = makeTable();
@@ -152,7 +145,7 @@ std::string GuideApplication::VideoPath() {
 
 std::string GuideApplication::globalsPath() const {
   if (!globalsPath_.empty()) return globalsPath_;
-  if (auto directory = platform::userDataDirectory("orvell")) return joinPath(*directory, "globals.kiv");
+  if (auto directory = host::userDataDirectory("orvell")) return joinPath(*directory, "globals.kiv");
   // No home to keep it in: beside the program, as the guide always did.
   return joinDirectory(programDirectory(), "globals.kiv");
 }
@@ -165,7 +158,7 @@ void GuideApplication::LoadGlobals() {
 
 bool GuideApplication::SaveGlobals() {
   if (!asTable(globals_)) return false;
-  if (platform::Status saved = GlobalsFile(globalsPath()).save(globals_); !saved) {
+  if (host::Status saved = GlobalsFile(globalsPath()).save(globals_); !saved) {
     showAlert(makeString(saved.error()));
     return false;
   }
@@ -294,18 +287,15 @@ void GuideApplication::stepVolume(KIVINT step) {
 }
 
 void GuideApplication::applySound() {
-  platform::Platform* platform = currentPlatform();
-  if (!platform) return;
-  platform->audio().setMasterVolume(static_cast<float>(optionInt(kSoundVolume)) / 100.0f);
-  platform->audio().setMuted(optionFlag(kSoundMuted));
+  host::setSoundLevel(static_cast<float>(optionInt(kSoundVolume)) / 100.0f, optionFlag(kSoundMuted));
 }
 
 void GuideApplication::saveScreenGrab() {
   DrawingContext* dc = forms::drawing();
   if (!dc) return;
-  std::string directory = platform::userDataDirectory("orvell") ? *platform::userDataDirectory("orvell") : ".";
+  std::string directory = host::userDataDirectory("orvell") ? *host::userDataDirectory("orvell") : ".";
   const std::string path = joinPath(directory, "grab" + std::to_string(grabCounter_) + ".bmp");
-  if (platform::Status saved = writeScreenGrab(dc->screen(), path); !saved) {
+  if (host::Status saved = writeScreenGrab(dc->screen(), path); !saved) {
     showAlert(makeString(saved.error()));
     return;
   }
@@ -390,12 +380,7 @@ bool GuideApplication::findDisc() {
 void GuideApplication::registerClasses() {
   if (classesRegistered_) return;
   classesRegistered_ = true;
-  registerGuideControls();
-  registerGuideDialogs();
-  registerGuideScreens();
-  registerGuideShell();
-  registerShoppingClasses();
-  registerSearchScreens();
+  if (services_.registerClasses) services_.registerClasses();
   // Forms, controls and hot text show the guide's pointing hand.
   if (!asTable(resources)) resources = makeTable();
   asTable(resources)->put("WaitCursor", programCursor(kHandCursorId));
@@ -433,13 +418,13 @@ void GuideApplication::initialize() {
   for (const FormTableRow& row : formTable()) RegisterForm(row.className, row.shortName);
   LoadGlobals();
   // The window comes back as the user left it.
-  if (platform::Platform* platform = currentPlatform(); platform && platform->window()) {
+  if (host::windowState()) {
     // The window holds a scale too large for this desktop to the largest that fits.
     Value scale = asTable(globals_)->get(kWindowScale);
-    if (scale.type() == KIV_INT_TYPE) platform->window()->setScale(static_cast<int>(std::clamp<KIVINT>(scale.asInt(), 1, 64)));
+    if (scale.type() == KIV_INT_TYPE) host::setWindowScale(static_cast<int>(std::clamp<KIVINT>(scale.asInt(), 1, 64)));
     Value fullScreen = asTable(globals_)->get(kWindowFullScreen);
-    if (fullScreen.type() == KIV_BOOLEAN_TYPE && isTrue(fullScreen) != platform->window()->isFullScreen()) {
-      platform->window()->setFullScreen(isTrue(fullScreen));
+    if (fullScreen.type() == KIV_BOOLEAN_TYPE && isTrue(fullScreen) != host::windowState()->fullScreen) {
+      host::setWindowFullScreen(isTrue(fullScreen));
     }
   }
   applySound();
@@ -481,8 +466,9 @@ void GuideApplication::start() {
     // once, arriving as the movie would have.
     Value extension = AppPref(kVideoExtension);
     const std::string intro = "intro." + std::string(isString(extension) ? stringView(extension) : "mpg");
-    if (std::error_code error; fs::exists(joinDirectory(makeString(VideoPath()), intro), error) && screenAvailable("MovieForm")) {
-      PlayMovie(intro, makeString(kTocForm), arrival);
+    if (std::error_code error; services_.playMovie && fs::exists(joinDirectory(makeString(VideoPath()), intro), error) &&
+                               screenAvailable("MovieForm")) {
+      services_.playMovie(intro, makeString(kTocForm), arrival);
     } else {
       asTable(arrival)->put(kCameFromMovieForm, makeBool(true));
       goToForm(makeString(kTocForm), arrival);
@@ -498,9 +484,9 @@ void GuideApplication::shutdown() {
   if (kivFormObject* form = currentFormObject()) form->close();
   currentForm = kivNil;
   if (startAbandoned_) return;
-  if (platform::Platform* platform = currentPlatform(); platform && platform->window() && asTable(globals_)) {
-    asTable(globals_)->put(kWindowFullScreen, makeBool(platform->window()->isFullScreen()));
-    asTable(globals_)->put(kWindowScale, makeInt(platform->window()->scale()));
+  if (const std::optional<host::WindowState> window = host::windowState(); window && asTable(globals_)) {
+    asTable(globals_)->put(kWindowFullScreen, makeBool(window->fullScreen));
+    asTable(globals_)->put(kWindowScale, makeInt(window->scale));
   }
   SaveGlobals();
   if (getFlagSetting(kShowIntro, true)) showLogo();
@@ -527,4 +513,6 @@ void GuideApplication::showLogo() {
   (void)nextEvent(KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN, 2000);
 }
 
-void GuideApplication::deleteTemporaryFiles() { BrowserHandoff::removeWebFiles(*this); }
+void GuideApplication::deleteTemporaryFiles() {
+  if (services_.removeWebFiles) services_.removeWebFiles(*this);
+}

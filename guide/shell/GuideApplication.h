@@ -1,5 +1,6 @@
 // GuideApplication: the guide's application object. It names the program, puts the guide's
-// default settings, registers the guide's classes and its form table, finds the disc, loads the
+// default settings, has the guide's classes registered (by the services start-up hands in) and
+// registers its form table, finds the disc, loads the
 // application table and the database description, keeps the user's globals, opens the database
 // at start, and leaves through the exit confirmation and the logo. Every screen reads its texts,
 // preferences, options, database and MPEG audio service from here rather than from statics.
@@ -12,6 +13,7 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "guide/shell/GlobalsFile.h"
+#include "guide/shell/GuideServices.h"
 
 namespace media {
 class MpegAudio;
@@ -19,8 +21,9 @@ class MpegAudio;
 
 class GuideApplication : public kivApplication {
  public:
-  // `layers` may be null in tests that run no window.
-  GuideApplication(const Value& arguments, FrameworkLayers* layers);
+  // `layers` may be null in tests that run no window. `services` come from the program's
+  // start-up, which knows every library of the guide.
+  GuideApplication(const Value& arguments, FrameworkLayers* layers, GuideServices services = {});
   ~GuideApplication() override;
 
   std::string windowTitle() const override { return "Orvella"; }
@@ -84,6 +87,7 @@ class GuideApplication : public kivApplication {
   Value& searchInfo() { return searchInfo_; }
   media::MpegAudio* mpegAudio();
   const Value& arguments() const { return arguments_; }
+  const GuideServices& services() const { return services_; }
 
   // The file a resource's short name stands for: the short name and ".kiv" or ".tbl", joined
   // to "ResourcePath" when that is set.
@@ -116,6 +120,7 @@ class GuideApplication : public kivApplication {
 
   Value arguments_;
   FrameworkLayers* layers_ = nullptr;
+  GuideServices services_;
   Value database_;
   Value searchInfo_;
   Value globals_;

@@ -7,7 +7,6 @@
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/graphics/DrawingContext.h"
 #include "framework/graphics/ImageObject.h"
@@ -20,10 +19,9 @@
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
-#include "guide/shopping/BrowserHandoff.h"
-#include "platform/core/Platform.h"
 
 using namespace guidekey;
 
@@ -250,11 +248,11 @@ void GuideForm::goForwardCommand() {
 }
 
 void GuideForm::goOnLine() {
-  if (GuideApplication* app = theGuide()) BrowserHandoff(*app).goOnline("OnLine");
+  if (GuideApplication* app = theGuide(); app && app->services().goOnline) app->services().goOnline("OnLine");
 }
 
 void GuideForm::goUpgrade() {
-  if (GuideApplication* app = theGuide()) BrowserHandoff(*app).goOnline("Upgrade");
+  if (GuideApplication* app = theGuide(); app && app->services().goOnline) app->services().goOnline("Upgrade");
 }
 
 void GuideForm::showHelpForScreen() {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/graphics/DrawingContext.h"
 #include "framework/graphics/FontLibrary.h"
@@ -18,10 +17,10 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Runtime.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/NowPrintingDlg.h"
-#include "platform/core/Platform.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include "guide/shell/PrinterSetupDlg.h"
 #include "guide/shell/SystemOptionsDlg.h"
 #include "guide/shell/TocForm.h"
-#include "guide/charts/QKChartForm.h"
-#include "guide/shopping/ThisDayDlg.h"
 
 void registerGuideShell() {
   registerClass(new GuideForm(makeTable()));
@@ -25,6 +23,4 @@ void registerGuideShell() {
   registerClass(new PrinterSetupDlg(makeTable()));
   // The framework's printer set-up is the guide's own dialog.
   printing::setSetupDialog(&PrinterSetupDlg::Run);
-  registerQKChartForm();
-  registerThisDayDlg();
 }

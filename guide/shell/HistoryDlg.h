@@ -2,7 +2,7 @@
 // The screen that runs it jumps to the chosen entry when the dialog is accepted.
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class HistoryDlg : public GuideDlg {
  public:

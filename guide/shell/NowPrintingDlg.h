@@ -4,7 +4,7 @@
 // progress, and the job is then abandoned rather than finished.
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class GuideForm;
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "discformat/RichTextEscape.h"
 #include "framework/object/Value.h"
-#include "guide/data/RichTextEscape.h"
 
 namespace pagetext {
 

@@ -2,7 +2,7 @@
 // printer set-up; OK prints, Cancel does not.
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class PrintDlg : public GuideDlg {
  public:

@@ -6,8 +6,8 @@
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "framework/runtime/HostServices.h"
 #include "guide/shell/GuideApplication.h"
-#include "platform/core/print/Printers.h"
 
 namespace {
 
@@ -57,10 +57,10 @@ bool PrinterSetupDlg::Run(printing::PrinterChoice& choice) {
   GuideApplication* app = theGuide();
   if (!app || !app->screenAvailable("PrinterSetupDlg")) return false;
   Value printers = makeList();
-  for (const platform::PrinterInfo& p : platform::Printers::list()) asList(printers)->append(makeString(p.name));
+  for (const std::string& name : host::printerNames()) asList(printers)->append(makeString(name));
   asList(printers)->append(makeString(printing::kSaveAsPdf));
   Value papers = makeList();
-  for (const platform::PaperSize& p : platform::paperSizes()) asList(papers)->append(makeString(p.name));
+  for (const std::string& name : host::paperSizeNames()) asList(papers)->append(makeString(name));
   Value data = makeTable();
   kivTableObject* d = asTable(data);
   d->put("Printers", printers);

@@ -3,8 +3,8 @@
 // file a PDF is saved to (empty: one named after the job in the home directory).
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
 #include "framework/graphics/Printing.h"
+#include "guide/controls/GuideDlg.h"
 
 class PrinterSetupDlg : public GuideDlg {
  public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/files/SafeFileWriter.h"
+#include "framework/runtime/HostServices.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ void put32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-platform::Status writeScreenGrab(const gfx::Surface& screen, const std::string& path) {
-  if (screen.isNull()) return platform::Error{"there is no picture on the screen to save"};
+host::Status writeScreenGrab(const gfx::Surface& screen, const std::string& path) {
+  if (screen.isNull()) return host::Error{"there is no picture on the screen to save"};
   const int width = screen.width();
   const int height = screen.height();
   const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
@@ -53,8 +53,8 @@ platform::Status writeScreenGrab(const gfx::Surface& screen, const std::string& 
     }
     while (out.size() - start < rowBytes) out.push_back(0);
   }
-  if (platform::Status written = platform::writeFileSafely(path, out); !written) {
-    return platform::Error{"cannot save the screen grab " + path + ": " + written.error()};
+  if (host::Status written = host::writeFileSafely(path, out); !written) {
+    return host::Error{"cannot save the screen grab " + path + ": " + written.error()};
   }
   return {};
 }

@@ -4,6 +4,6 @@
 #include <string>
 
 #include "framework/graphics/Surface.h"
-#include "platform/core/Result.h"
+#include "framework/runtime/HostServices.h"
 
-platform::Status writeScreenGrab(const gfx::Surface& screen, const std::string& path);
+host::Status writeScreenGrab(const gfx::Surface& screen, const std::string& path);

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class SystemOptionsDlg : public GuideDlg {
  public:

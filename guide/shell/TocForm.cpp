@@ -11,7 +11,6 @@
 #include "framework/runtime/Resources.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
-#include "guide/screens/CategoryForm.h"
 
 using namespace guidekey;
 
@@ -116,7 +115,9 @@ void TocForm::categoriesCommand() {
     return;
   }
   Value result = runDialog(makeString(kCategoryMenu));
-  if (kivTableObject* r = asTable(result)) CategoryForm::OpenFromMenu(r->get(kSelection), true);
+  if (kivTableObject* r = asTable(result); r && app->services().openGenreFromMenu) {
+    app->services().openGenreFromMenu(r->get(kSelection), true);
+  }
 }
 
 void TocForm::chartCommand() {

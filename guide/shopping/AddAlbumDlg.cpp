@@ -1,8 +1,8 @@
 #include "guide/shopping/AddAlbumDlg.h"
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/Perform.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/object/List.h"
@@ -12,7 +12,7 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/ListViewer.h"
-#include "guide/data/Database.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shopping/ShoppingList.h"
 

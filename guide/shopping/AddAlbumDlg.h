@@ -5,7 +5,7 @@
 // "Selected Albums" (album record numbers).
 #pragma once
 
-#include "framework/forms/GuideDlg.h"
+#include "guide/controls/GuideDlg.h"
 
 class kivListViewer;
 

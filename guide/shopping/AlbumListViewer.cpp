@@ -1,9 +1,9 @@
 #include "guide/shopping/AlbumListViewer.h"
 
+#include "discformat/Database.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
-#include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shopping/ShoppingList.h"
 

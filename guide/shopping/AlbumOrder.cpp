@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/forms/MessageDlg.h"
+#include "discformat/Database.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 
 AlbumOrder::Outcome AlbumOrder::AddToShoppingList(KIVINT identifier) {

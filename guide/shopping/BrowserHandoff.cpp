@@ -9,23 +9,21 @@
 #include <fstream>
 #include <vector>
 
+#include "discformat/Database.h"
 #include "framework/forms/FormNavigation.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/object/FileName.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Cursor.h"
+#include "framework/runtime/HostServices.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/data/Database.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shopping/ShoppingList.h"
 #include "guide/shopping/ShoppingPage.h"
-#include "platform/core/Platform.h"
-#include "platform/core/desktop/ProcessLauncher.h"
-#include "platform/core/files/SystemPaths.h"
 
 namespace fs = std::filesystem;
 using namespace guidekey;
@@ -38,39 +36,39 @@ bool webAddress(std::string_view address) {
   return address.starts_with("http://") || address.starts_with("https://");
 }
 
-platform::Status writeFile(const std::string& path, const std::string& text) {
+host::Status writeFile(const std::string& path, const std::string& text) {
   std::error_code ignored;
   fs::remove(path, ignored);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) return platform::Error{"cannot write " + path};
+  if (!out) return host::Error{"cannot write " + path};
   return {};
 }
 
 }  // namespace
 
-platform::Result<std::string> BrowserHandoff::webDirectory() {
-  auto runtime = platform::runtimeDirectory("orvell");
-  if (!runtime) return platform::Error{runtime.error()};
+host::Result<std::string> BrowserHandoff::webDirectory() {
+  auto runtime = host::runtimeDirectory("orvell");
+  if (!runtime) return host::Error{runtime.error()};
   const std::string directory = (fs::path(*runtime) / "orvell").string();
   std::error_code error;
-  if (fs::is_symlink(directory, error)) return platform::Error{"refusing the web directory " + directory + ": it is a symbolic link"};
+  if (fs::is_symlink(directory, error)) return host::Error{"refusing the web directory " + directory + ": it is a symbolic link"};
   if (!fs::exists(directory, error)) {
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return platform::Error{"cannot make " + directory};
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return host::Error{"cannot make " + directory};
   }
   struct stat info {};
   if (::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-    return platform::Error{"refusing the web directory " + directory + ": not a directory of this user"};
+    return host::Error{"refusing the web directory " + directory + ": not a directory of this user"};
   }
   return directory;
 }
 
-platform::Result<std::string> BrowserHandoff::webFile(std::string_view textKey, std::string_view fallback) {
+host::Result<std::string> BrowserHandoff::webFile(std::string_view textKey, std::string_view fallback) {
   std::string name = app_.AppText(textKey, fallback);
   if (name.empty()) name = std::string(fallback);
   if (name == "." || name == ".." || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-    return platform::Error{"the file name \"" + name + "\" of " + std::string(textKey) + " is not a plain file name"};
+    return host::Error{"the file name \"" + name + "\" of " + std::string(textKey) + " is not a plain file name"};
   }
   auto directory = webDirectory();
   if (!directory) return directory;
@@ -101,15 +99,12 @@ bool BrowserHandoff::OpenUrl(const std::string& address) {
   }
   // The shortcut notes what was handed over, as the guide always kept it.
   if (auto shortcut = webFile(kTempUrlFileName, "orvella-store.url")) (void)writeFile(*shortcut, "[InternetShortcut]\nURL=" + address);
-  platform::Platform* platform = currentPlatform();
-  std::string failure = "no desktop";
-  if (platform) {
-    if (platform::Status opened = platform->desktop().openUrl(address); opened) {
-      putSetting(kWebBrowser, makeString(""), false);
-      return true;
-    } else {
-      failure = opened.error();
-    }
+  std::string failure;
+  if (host::Status opened = host::openUrl(address); opened) {
+    putSetting(kWebBrowser, makeString(""), false);
+    return true;
+  } else {
+    failure = opened.error();
   }
   if (auto shortcut = webFile(kTempUrlFileName, "orvella-store.url")) {
     std::error_code ignored;
@@ -124,7 +119,7 @@ bool BrowserHandoff::OpenUrl(const std::string& address) {
   std::string argument = address;
   if (argument.starts_with("file:")) argument.erase(0, 5);
   if (argument.starts_with("-")) return false;
-  if (!platform::runProgram(browser, {argument})) return false;
+  if (!host::startProgram(browser, {argument})) return false;
   putSetting(kWebBrowser, makeString(browser), false);
   return true;
 }
@@ -164,7 +159,7 @@ bool BrowserHandoff::hasAlbumToSend(const Value& screenList) {
   return false;
 }
 
-platform::Result<std::string> BrowserHandoff::writeShoppingPage(const Value& screenList) {
+host::Result<std::string> BrowserHandoff::writeShoppingPage(const Value& screenList) {
   ShoppingList list(asDatabase(app_.database()), 0);
   std::vector<ShoppingList::Album> albums;
   kivList* entries = asList(screenList);
@@ -174,9 +169,9 @@ platform::Result<std::string> BrowserHandoff::writeShoppingPage(const Value& scr
     ShoppingList::Album album = list.albumOf(entry.asInt());
     if (!album.missing) albums.push_back(std::move(album));
   }
-  if (albums.empty()) return platform::Error{"the shopping list holds no album to send"};
+  if (albums.empty()) return host::Error{"the shopping list holds no album to send"};
   ShoppingPage::Store store{pref("URLShoppingPage"), pref("UploadStringAlbumID"), pref(kUploadStringFromId)};
-  if (!webAddress(store.shoppingPage)) return platform::Error{"the store's shopping page is not a web address: " + store.shoppingPage};
+  if (!webAddress(store.shoppingPage)) return host::Error{"the store's shopping page is not a web address: " + store.shoppingPage};
   const std::string address = ShoppingPage::address(store, albums);
   ShoppingPage::Texts texts;
   texts.start = app_.AppText("HtmlShoppingStart", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body><form method=\"post\" action=\"");
@@ -191,8 +186,8 @@ platform::Result<std::string> BrowserHandoff::writeShoppingPage(const Value& scr
   }
   auto path = webFile(kTempHtmlFileName, "orvella-basket.html");
   if (!path) return path;
-  if (platform::Status written = writeFile(*path, ShoppingPage::page(texts, address, albums)); !written) {
-    return platform::Error{written.error()};
+  if (host::Status written = writeFile(*path, ShoppingPage::page(texts, address, albums)); !written) {
+    return host::Error{written.error()};
   }
   return *path;
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "framework/object/Value.h"
-#include "platform/core/Result.h"
+#include "framework/runtime/HostServices.h"
 
 class GuideApplication;
 
@@ -20,7 +20,7 @@ class BrowserHandoff {
 
   // "$XDG_RUNTIME_DIR/orvell" (or the private runtime directory the platform gives), made
   // private to the user when missing.
-  static platform::Result<std::string> webDirectory();
+  static host::Result<std::string> webDirectory();
   // Removes the shortcut and the shopping page the application texts name.
   static void removeWebFiles(GuideApplication& app);
 
@@ -38,12 +38,12 @@ class BrowserHandoff {
   bool ShoppingUpload(const Value& screenList);
   // Writes the shopping page for the screen list; its path. Fails for a list with nothing to
   // send, a store address that is not a web address, or a file that cannot be written.
-  platform::Result<std::string> writeShoppingPage(const Value& screenList);
+  host::Result<std::string> writeShoppingPage(const Value& screenList);
 
  private:
   // The file of the web directory an application text names; refuses names that would leave
   // the directory.
-  platform::Result<std::string> webFile(std::string_view textKey, std::string_view fallback);
+  host::Result<std::string> webFile(std::string_view textKey, std::string_view fallback);
   std::string pref(std::string_view key);
   static bool hasAlbumToSend(const Value& screenList);
 

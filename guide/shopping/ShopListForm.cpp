@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/Perform.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/object/List.h"
@@ -15,18 +15,16 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Event.h"
+#include "framework/runtime/HostServices.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/ListViewer.h"
-#include "guide/data/Database.h"
+#include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/PageText.h"
 #include "guide/shopping/BrowserHandoff.h"
 #include "guide/shopping/ShoppingExport.h"
-#include "platform/core/Platform.h"
-#include "platform/core/files/SystemPaths.h"
-#include "platform/core/text/Windows1252.h"
 
 namespace fs = std::filesystem;
 using namespace guidekey;
@@ -316,7 +314,7 @@ std::vector<std::string> ShopListForm::exportList() {
   std::vector<ShoppingList::Album> albums;
   for (KIVINT i = 0; i < list->count(); ++i) albums.push_back(shopping.albumOf(list->get(i).asInt()));
   const std::string missing = app->AppText("Missing Album Export Text", "No longer on this disc");
-  auto directory = platform::userDataDirectory("orvell");
+  auto directory = host::userDataDirectory("orvell");
   if (!directory) {
     ShowMessage(makeString(directory.error()));
     return {};
@@ -337,7 +335,7 @@ std::vector<std::string> ShopListForm::exportList() {
     }
     written.push_back(path);
   }
-  if (platform::Platform* platform = currentPlatform()) platform->desktop().setClipboardText(platform::utf8ToWindows1252(plain));
+  host::setClipboardText(host::utf8ToWindows1252(plain));
   return written;
 }
 

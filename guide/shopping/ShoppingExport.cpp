@@ -1,6 +1,6 @@
 #include "guide/shopping/ShoppingExport.h"
 
-#include "platform/core/text/Windows1252.h"
+#include "framework/runtime/HostServices.h"
 
 std::string ShoppingExport::csvField(std::string_view text) {
   std::string field(text);
@@ -21,8 +21,8 @@ std::string ShoppingExport::csvField(std::string_view text) {
 std::string ShoppingExport::csv(const std::vector<ShoppingList::Album>& albums, std::string_view missingText) {
   std::string out = "Key,Title,Artist\r\n";
   for (const ShoppingList::Album& album : albums) {
-    const std::string title = album.missing ? std::string(missingText) : platform::windows1252ToUtf8(album.title);
-    const std::string artist = album.missing ? std::string() : platform::windows1252ToUtf8(album.artist);
+    const std::string title = album.missing ? std::string(missingText) : host::windows1252ToUtf8(album.title);
+    const std::string artist = album.missing ? std::string() : host::windows1252ToUtf8(album.artist);
     out += std::to_string(album.identifier) + "," + csvField(title) + "," + csvField(artist) + "\r\n";
   }
   return out;
@@ -35,8 +35,8 @@ std::string ShoppingExport::text(const std::vector<ShoppingList::Album>& albums,
       out += std::string(missingText) + " (" + std::to_string(album.identifier) + ")\n";
       continue;
     }
-    out += platform::windows1252ToUtf8(album.title);
-    if (!album.artist.empty()) out += " - " + platform::windows1252ToUtf8(album.artist);
+    out += host::windows1252ToUtf8(album.title);
+    if (!album.artist.empty()) out += " - " + host::windows1252ToUtf8(album.artist);
     out += " (" + std::to_string(album.identifier) + ")\n";
   }
   return out;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "discformat/Database.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
 
 namespace {
 

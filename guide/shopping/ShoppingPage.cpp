@@ -1,6 +1,6 @@
 #include "guide/shopping/ShoppingPage.h"
 
-#include "platform/core/text/Windows1252.h"
+#include "framework/runtime/HostServices.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string ShoppingPage::cleanForAddress(std::string_view text) {
   for (char c : text) {
     if (kRemoved.find(c) == std::string_view::npos) kept += c;
   }
-  const std::string utf8 = platform::windows1252ToUtf8(kept);
+  const std::string utf8 = host::windows1252ToUtf8(kept);
   std::string out;
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
@@ -98,8 +98,8 @@ std::string ShoppingPage::page(const Texts& texts, const std::string& address,
   for (const ShoppingList::Album& album : albums) {
     if (album.missing || album.identifier < 0) continue;
     out += "<li><input type=\"hidden\" name=\"album\" value=\"" + std::to_string(album.identifier & ShoppingList::kLowBits) +
-           "\"><span class=\"title\">" + htmlEscape(platform::windows1252ToUtf8(album.title)) +
-           "</span> <span class=\"artist\">" + htmlEscape(platform::windows1252ToUtf8(album.artist)) + "</span></li>\n";
+           "\"><span class=\"title\">" + htmlEscape(host::windows1252ToUtf8(album.title)) +
+           "</span> <span class=\"artist\">" + htmlEscape(host::windows1252ToUtf8(album.artist)) + "</span></li>\n";
   }
   out += "</ol>\n";
   out += texts.close;

@@ -17,6 +17,7 @@
 #include "framework/runtime/Event.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Runtime.h"
+#include "guide/app/GuideStartup.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideForm.h"
 #include "platform/null/HeadlessPlatform.h"
@@ -74,7 +75,7 @@ class PagePrinting : public ::testing::Test {
     scratch_ = (fs::temp_directory_path() / ("orvell-page-printing-" + std::to_string(::getpid()))).string();
     fs::create_directories(scratch_);
     layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
-    app_ = std::make_unique<GuideApplication>(kivNil, layers_.get());
+    app_ = makeGuideApplication(kivNil, layers_.get());
     installApplication(app_.get());
     app_->settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
     app_->setGlobalsPath(scratch_ + "/globals.kiv");

@@ -4,10 +4,10 @@
 // same single-copy lock and directories as the guide.
 #include <memory>
 
-#include "framework/forms/GuideDialogs.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Entry.h"
 #include "guide/controls/GuideControls.h"
+#include "guide/controls/GuideDialogs.h"
 #include "platform/null/HeadlessPlatform.h"
 
 namespace {

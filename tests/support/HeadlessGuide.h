@@ -14,6 +14,7 @@
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Runtime.h"
+#include "guide/app/GuideStartup.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
 
@@ -37,7 +38,7 @@ class HeadlessGuide {
     platform_ = platform::createHeadlessPlatform(headless);
     installPlatform(platform_.get());
     layers_ = std::make_unique<FrameworkLayers>(*platform_, options.program, FrameworkLayers::Options{false});
-    app_ = std::make_unique<GuideApplication>(kivNil, layers_.get());
+    app_ = makeGuideApplication(kivNil, layers_.get());
     installApplication(app_.get());
     app_->settingsSources().commandLine = {{"SourceDisk", options.disc}, {"ShowIntro", "false"}};
     for (auto& setting : options.settings) app_->settingsSources().commandLine.push_back(std::move(setting));

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "discformat/Vocabulary.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Vocabulary.h"
 #include "tools/discbuild/FieldReader.h"
 #include "tools/discbuild/Progress.h"
 

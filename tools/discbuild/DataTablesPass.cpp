@@ -8,15 +8,15 @@
 #include <string>
 #include <tuple>
 
+#include "discformat/DataTable.h"
+#include "discformat/RichTextEscape.h"
+#include "discformat/Vocabulary.h"
 #include "framework/object/Archive.h"
 #include "framework/object/Date.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/DataTable.h"
-#include "guide/data/RichTextEscape.h"
-#include "guide/data/Vocabulary.h"
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/DiscLayout.h"

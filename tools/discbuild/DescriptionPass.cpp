@@ -3,11 +3,11 @@
 // Every file stays on the disc ("install" "no"), so the guide finds them below "SourceDisk".
 #include <string>
 
+#include "discformat/Vocabulary.h"
 #include "framework/object/Encoding.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Vocabulary.h"
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/DiscLayout.h"

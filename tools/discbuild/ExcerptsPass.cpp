@@ -20,11 +20,11 @@
 #include <set>
 #include <cstdio>
 
+#include "discformat/Vocabulary.h"
 #include "framework/object/FileName.h"
 #include "framework/object/String.h"
-#include "guide/data/Vocabulary.h"
-#include "platform/core/desktop/ProcessLauncher.h"
 #include "platform/core/audio/WaveFile.h"
+#include "platform/core/desktop/ProcessLauncher.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/ExcerptSynth.h"
 #include "tools/discbuild/MediaPasses.h"

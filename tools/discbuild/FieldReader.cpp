@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "discformat/Vocabulary.h"
 #include "framework/object/Date.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Vocabulary.h"
 
 FieldReader::FieldReader(const Value& entry, std::string_view text, std::size_t line, const std::string& file,
                          Diagnostics& diagnostics)

@@ -9,11 +9,13 @@
 #include <iterator>
 #include <map>
 
+#include "discformat/Vocabulary.h"
 #include "framework/object/FileName.h"
 #include "framework/object/String.h"
-#include "guide/data/Vocabulary.h"
 #include "tools/discbuild/BitmapFile.h"
+#include "tools/discbuild/CreditsPass.h"
 #include "tools/discbuild/DiscBuild.h"
+#include "tools/discbuild/GeneratedArt.h"
 #include "tools/discbuild/MediaPasses.h"
 #include "tools/discbuild/MoviesPass.h"
 #include "tools/discbuild/ParallelWork.h"
@@ -21,8 +23,6 @@
 #include "tools/discbuild/ScreenFiles.h"
 #include "tools/discbuild/ScreenPasses.h"
 #include "tools/discbuild/SvgPicture.h"
-#include "tools/discbuild/CreditsPass.h"
-#include "tools/discbuild/GeneratedArt.h"
 
 namespace fs = std::filesystem;
 

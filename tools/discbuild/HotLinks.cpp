@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "guide/data/Vocabulary.h"
+#include "discformat/Vocabulary.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "discformat/KeywordPrefixes.h"
+#include "discformat/KeywordText.h"
+#include "discformat/Vocabulary.h"
 #include "framework/object/String.h"
-#include "guide/data/KeywordPrefixes.h"
-#include "guide/data/KeywordText.h"
-#include "guide/data/Vocabulary.h"
 
 namespace {
 

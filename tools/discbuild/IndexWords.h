@@ -1,5 +1,5 @@
 // The words under which a text is indexed, cut and lower-cased exactly as the search cuts what
-// the user types (guide/data/KeywordText.h), so that every indexed word can be found.
+// the user types (discformat/KeywordText.h), so that every indexed word can be found.
 //
 // A piece between query delimiters is indexed as it stands, and so is each run of letters and
 // digits inside it, so that "r&b" is found as "r&b", "r" and "b", and "(live)" as "live". Pieces

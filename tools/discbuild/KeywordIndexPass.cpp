@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "discformat/PostingLists.h"
 #include "framework/object/Archive.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
-#include "guide/data/PostingLists.h"
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/DiscLayout.h"

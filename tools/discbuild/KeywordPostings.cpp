@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "discformat/KeywordPrefixes.h"
+#include "discformat/Vocabulary.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/String.h"
-#include "guide/data/KeywordPrefixes.h"
-#include "guide/data/Vocabulary.h"
 #include "tools/discbuild/IndexWords.h"
 #include "tools/discbuild/Progress.h"
 

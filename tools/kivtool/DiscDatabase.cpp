@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "discformat/Database.h"
 #include "framework/object/FileName.h"
-#include "guide/data/Database.h"
 #include "tools/kivtool/ErrorCapture.h"
 #include "tools/kivtool/ResourceFiles.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "discformat/MessagePresenter.h"
 #include "framework/object/Value.h"
-#include "guide/data/MessagePresenter.h"
 
 namespace kivtool {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "discformat/Database.h"
 #include "framework/object/Date.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
 #include "tools/kivtool/Commands.h"
 #include "tools/kivtool/DiscDatabase.h"
 #include "tools/kivtool/ErrorCapture.h"

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "discformat/Database.h"
+#include "discformat/Vocabulary.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
-#include "guide/data/Vocabulary.h"
 #include "tools/kivtool/Commands.h"
 #include "tools/kivtool/DiscDatabase.h"
 #include "tools/kivtool/ErrorCapture.h"

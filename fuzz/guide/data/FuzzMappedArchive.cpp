@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "discformat/MappedArchive.h"
 #include "framework/object/Archive.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/Stream.h"
-#include "guide/data/MappedArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ScopedErrorHandler quiet([](const char*) { return 0; });

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "discformat/KeywordSearch.h"
+#include "discformat/KeywordText.h"
 #include "framework/object/Archive.h"
 #include "framework/object/Error.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/KeywordSearch.h"
-#include "guide/data/KeywordText.h"
 #include "guide/search/BuildQuery.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "discformat/Database.h"
 #include "framework/object/Date.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
 #include "tests/guide/data/CatalogueFixture.h"
 
 using charts::ChartDate;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/forms/AppControl.h"
-#include "framework/forms/GuideDialogs.h"
-#include "framework/forms/GuideDlg.h"
-#include "framework/forms/MessageDlg.h"
 #include "framework/forms/Perform.h"
 #include "framework/forms/RunDialog.h"
-#include "framework/forms/SelectDlg.h"
 #include "guide/controls/GuideControls.h"
+#include "guide/controls/GuideDialogs.h"
+#include "guide/controls/GuideDlg.h"
+#include "guide/controls/MessageDlg.h"
+#include "guide/controls/SelectDlg.h"
 #include "guide/controls/TextLabel.h"
 #include "tests/forms/FormsFixture.h"
 

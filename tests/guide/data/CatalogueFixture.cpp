@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "discformat/Database.h"
 #include "framework/object/List.h"
 #include "framework/object/Notation.h"
-#include "guide/data/Database.h"
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
 

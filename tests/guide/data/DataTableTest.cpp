@@ -1,5 +1,5 @@
 // Data tables: archives whose item 0 is the schema and whose records come out as tables.
-#include "guide/data/DataTable.h"
+#include "discformat/DataTable.h"
 
 #include <gtest/gtest.h>
 

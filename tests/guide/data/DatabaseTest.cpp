@@ -1,5 +1,5 @@
 // The database opened on the compiled small catalogue fixture, queried as the screens query it.
-#include "guide/data/Database.h"
+#include "discformat/Database.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "discformat/Vocabulary.h"
 #include "framework/object/Archive.h"
 #include "framework/object/Builtins.h"
 #include "framework/object/Date.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Vocabulary.h"
 #include "tests/guide/data/CatalogueFixture.h"
 #include "tests/support/ErrorRecorder.h"
 

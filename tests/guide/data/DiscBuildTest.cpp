@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "discformat/Database.h"
 #include "framework/object/Builtins.h"
 #include "framework/object/String.h"
-#include "guide/data/Database.h"
 #include "tests/guide/data/CatalogueFixture.h"
 #include "tools/gencatalog/CatalogueGenerator.h"
 

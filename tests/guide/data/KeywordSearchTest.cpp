@@ -1,5 +1,5 @@
 // The keyword search over a small hand-made keyword archive and index.
-#include "guide/data/KeywordSearch.h"
+#include "discformat/KeywordSearch.h"
 
 #include <gtest/gtest.h>
 

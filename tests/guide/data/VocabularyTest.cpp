@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "guide/data/KeywordText.h"
-#include "guide/data/Vocabulary.h"
+#include "discformat/KeywordText.h"
+#include "discformat/Vocabulary.h"
 #include "tools/discbuild/IndexWords.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "discformat/Database.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/History.h"
 #include "framework/forms/RunDialog.h"
@@ -19,7 +20,6 @@
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/data/Database.h"
 #include "guide/screens/HorizonsDlg.h"
 #include "guide/screens/MovieForm.h"
 #include "guide/screens/PlayMovie.h"

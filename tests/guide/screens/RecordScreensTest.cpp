@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "discformat/Database.h"
 #include "framework/forms/FormNavigation.h"
-#include "framework/forms/RunDialog.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/DrawingContext.h"
 #include "framework/forms/History.h"
+#include "framework/forms/RunDialog.h"
+#include "framework/graphics/DrawingContext.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/AppWindow.h"
@@ -20,7 +21,6 @@
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/data/Database.h"
 #include "guide/screens/AlbumForm.h"
 #include "guide/screens/AlbumMoreDlg.h"
 #include "guide/screens/BandForm.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "discformat/Database.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
-#include "guide/data/Database.h"
 #include "guide/search/BuildQuery.h"
 #include "guide/search/SearchDlg.h"
 #include "tests/guide/data/CatalogueFixture.h"

@@ -8,9 +8,10 @@
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/graphics/ImageObject.h"
-#include "framework/object/List.h"
 #include "framework/object/Encoding.h"
+#include "framework/object/List.h"
 #include "framework/object/Reference.h"
+#include "guide/app/GuideStartup.h"
 #include "guide/shell/FormTable.h"
 #include "guide/shell/GlobalsFile.h"
 #include "guide/shell/GuideForm.h"
@@ -284,7 +285,7 @@ TEST_F(Application, TheWindowComesBackFullScreenWhenItWasLeftSo) {
   EXPECT_TRUE(isTrue(get(saved.globals, kWindowFullScreen)));
 
   platform_->window()->setFullScreen(false);
-  GuideApplication next(kivNil, nullptr);
+  GuideApplication next(kivNil, nullptr, guideServices());
   install(next);
   next.setGlobalsPath(path("data/globals.kiv"));
   next.environment = app_.environment;

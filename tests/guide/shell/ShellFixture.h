@@ -10,6 +10,7 @@
 #include "framework/forms/Forms.h"
 #include "framework/graphics/GraphicsValues.h"
 #include "framework/object/Notation.h"
+#include "framework/object/Reference.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
@@ -17,7 +18,7 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Navigation.h"
 #include "framework/runtime/Resources.h"
-#include "framework/object/Reference.h"
+#include "guide/app/GuideStartup.h"
 #include "guide/shell/GuideApplication.h"
 #include "tests/runtime/RuntimeFixture.h"
 #include "tests/support/ErrorRecorder.h"
@@ -68,6 +69,6 @@ class ShellFixture : public RuntimeFixture {
   }
 
   ErrorRecorder errors_;
-  GuideApplication app_{kivNil, nullptr};
+  GuideApplication app_{kivNil, nullptr, guideServices()};
   std::string settingsText_;
 };

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/forms/GuideDlg.h"
+#include "discformat/Database.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -22,7 +22,7 @@
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/data/Database.h"
+#include "guide/controls/GuideDlg.h"
 #include "guide/shell/GuideApplication.h"
 #include "platform/null/HeadlessPlatform.h"
 #include "tests/support/HeadlessGuide.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "discformat/Database.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Runtime.h"
-#include "guide/data/Database.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shopping/BrowserHandoff.h"
 #include "guide/shopping/ShoppingList.h"

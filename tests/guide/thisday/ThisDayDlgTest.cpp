@@ -1,4 +1,4 @@
-#include "guide/shopping/ThisDayDlg.h"
+#include "guide/charts/ThisDayDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,10 @@
 #include <string>
 
 #include "framework/object/String.h"
-#include "framework/forms/GuideDialogs.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/FormProtocol.h"
 #include "framework/runtime/Resources.h"
-#include "guide/controls/GuideControls.h"
-#include "guide/screens/GuideScreens.h"
-#include "guide/search/SearchScreens.h"
-#include "guide/shell/GuideShell.h"
+#include "guide/app/GuideStartup.h"
 #include "tests/runtime/RuntimeFixture.h"
 #include "tools/discbuild/ScreenClasses.h"
 
@@ -26,11 +22,7 @@ class ScreenClasses : public RuntimeFixture {
 };
 
 TEST_F(ScreenClasses, FollowTheClassesTheGuideRegisters) {
-  registerGuideControls();
-  registerGuideDialogs();
-  registerGuideScreens();
-  registerGuideShell();
-  registerSearchScreens();
+  registerGuideClasses();
   const kivTableObject* classes = asTable(asTable(app_.resources)->get("Classes"));
   ASSERT_NE(classes, nullptr);
   std::set<std::string> registered;

@@ -1,0 +1,67 @@
+#include "guide/controls/SelectDlg.h"
+
+#include "framework/forms/ControlObject.h"
+#include "framework/object/Error.h"
+#include "framework/object/List.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
+
+SelectDlg::SelectDlg(const Value& data) : GuideDlg(data), selection_(emptyString()) {}
+
+Value SelectDlg::className() const {
+  static const Value name = makeString("SelectDlg");
+  return name;
+}
+
+Value SelectDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new SelectDlg(data)); }
+
+void SelectDlg::open(const Value& data) {
+  GuideDlg::open(data);
+  finishOpen(data);
+}
+
+void SelectDlg::finishOpen(const Value& data) {
+  clickCancel_ = 0;
+  if (const kivTableObject* t = asTable(data)) {
+    if (const kivList* disabled = asList(resolve(t->get("Disabled List")))) {
+      static const Value identifier = makeString("Identifier");
+      for (KIVINT i = 0; i < disabled->count(); ++i) {
+        Value found = findControl(identifier, disabled->get(i));
+        if (found.isNil()) continue;
+        kivControlObject* c = asControl(found);
+        if (!c || stringView(c->className()) != "kivButton") {
+          kivTypeError("kivButtonPointer(textFieldCtrl)", 1);
+          continue;
+        }
+        c->setEnabled(false);
+      }
+    }
+  }
+  selection_ = emptyString();
+}
+
+void SelectDlg::controlChosen(const Value& control) {
+  Value keep = self();
+  Value chosen;
+  kivControlObject* c = controlOf(control, &chosen);
+  if (!c) return;
+  Value identifier = resolve(c->property("Identifier"));
+  selection_ = identifier.isNil() ? emptyString() : identifier;
+  endDialog();
+}
+
+void SelectDlg::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
+  Value keep = self();
+  if (outsideBackground(x, y)) {
+    clickCancel_ = 1;
+    cancelDialog();
+  }
+  kivDialogObject::mouseDown(x, y, flags, clicks);
+}
+
+Value SelectDlg::result() {
+  Value table = GuideDlg::result();
+  asTable(table)->put("Click Cancel", makeBool(clickCancel_ != 0));
+  asTable(table)->put("Selection", selection_);
+  return table;
+}

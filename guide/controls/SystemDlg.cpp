@@ -1,0 +1,20 @@
+#include "guide/controls/SystemDlg.h"
+
+#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/ImageOperations.h"
+#include "framework/object/String.h"
+
+Value SystemDlg::className() const {
+  static const Value name = makeString("SystemDlg");
+  return name;
+}
+
+Value SystemDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new SystemDlg(data)); }
+
+void SystemDlg::open(const Value& data) {
+  loadResources();
+  Value background = lookupImage("Background Image");
+  Value mask = lookupImage("Background Mask");
+  if (asImage(background) && asImage(mask)) kivSetImageMask(background, mask);
+  CascadeMenuDlg::open(data);
+}

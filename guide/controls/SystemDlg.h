@@ -1,0 +1,15 @@
+// SystemDlg: the guide's system menu, a cascade menu whose picture has the shape its
+// "Background Mask" gives it.
+#pragma once
+
+#include "guide/controls/CascadeMenuDlg.h"
+
+class SystemDlg : public CascadeMenuDlg {
+ public:
+  using CascadeMenuDlg::CascadeMenuDlg;
+
+  Value className() const override;
+  Value newInstance(const Value& data) override;
+
+  void open(const Value& data) override;
+};

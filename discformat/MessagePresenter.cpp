@@ -1,7 +1,7 @@
 #include "discformat/MessagePresenter.h"
 
-#include <cstdio>
+#include <string>
 
-void StderrMessagePresenter::ShowMessage(std::string_view text) {
-  std::fprintf(stderr, "orvell: %.*s\n", static_cast<int>(text.size()), text.data());
-}
+#include "framework/object/Notice.h"
+
+void StderrMessagePresenter::ShowMessage(std::string_view text) { notice("orvell: " + std::string(text)); }

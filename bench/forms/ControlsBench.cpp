@@ -18,6 +18,7 @@
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/GuideControls.h"
@@ -38,10 +39,7 @@ class Program {
     platform_ = platform::createHeadlessPlatform(options);
     installPlatform(platform_.get());
     installApplication(&app_);
-    installResourceManager();
-    installGraphicsValues();
-    installClassRegistry();
-    installForms();
+    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
     registerGuideControls();
     if (!platform_->openWindow({})) std::abort();
     app_.window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
@@ -61,6 +59,7 @@ class Program {
     app_.currentForm = kivNil;
     app_.window = kivNil;
     app_.resources = kivNil;
+    layers_.reset();
     installApplication(nullptr);
     installPlatform(nullptr);
   }
@@ -73,6 +72,7 @@ class Program {
 
  private:
   std::unique_ptr<platform::HeadlessPlatform> platform_;
+  std::unique_ptr<FrameworkLayers> layers_;
   kivApplication app_;
   Value form_, list_, field_;
 };

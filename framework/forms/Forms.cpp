@@ -17,10 +17,11 @@ Value makePlainForm(const Value& data) {
   return Value::wrap(KIV_FORM_TYPE, new kivFormObject(data));
 }
 
-void installForms() {
-  setPlainFormMaker(makePlainForm);
-  setPlainControlMaker(makePlainControl);
-  ValueFactories& factories = valueFactories();
+FormClasses formClasses() {
+  return {makePlainForm, makePlainControl, [](const Value& name, const Value& data) { goToForm(name, data); }};
+}
+
+void installForms(ValueFactories& factories) {
   // The encoding writes a form or control as its property table; the stand-ins of values read
   // before this point still answer through the defaults.
   auto fallbackForm = defaultValueFactories().form.properties;
@@ -33,5 +34,4 @@ void installForms() {
     if (const kivControlObject* control = asControl(v)) return control->data();
     return fallbackControl(v);
   };
-  setFormOpener([](const Value& name, const Value& data) { goToForm(name, data); });
 }

@@ -4,9 +4,13 @@
 #pragma once
 
 #include "framework/object/Value.h"
+#include "framework/object/ValueFactories.h"
+#include "framework/runtime/ClassRegistry.h"
 
-// Once, before the application runs (after installClassRegistry).
-void installForms();
+// The encoding reads the forms layer's property tables through `factories`.
+void installForms(ValueFactories& factories);
+// The plain form, dialog and control classes and navigation with history, for the class registry.
+FormClasses formClasses();
 
 // A form of the framework's own classes from a table: a kivDialogObject when the table's "Class"
 // is "kivDialogObject", otherwise a plain kivFormObject.

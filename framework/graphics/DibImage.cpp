@@ -9,16 +9,17 @@
 #include "framework/graphics/Palette.h"
 #include "framework/graphics/PaletteValue.h"
 #include "framework/object/Buffer.h"
+#include "framework/object/Notice.h"
 #include "framework/object/Error.h"
 
 kivDIBImageObject::kivDIBImageObject(const Value& buffer) { data_ = buffer; }
 
 namespace {
 
-// One line on standard error about a picture that draws only in part or not at all, naming it.
+// One notice about a picture that draws only in part or not at all, naming it.
 void warnAbout(const kivDIBImageObject& image, const char* what, const std::string& why) {
   const std::string& name = image.fileName();
-  std::fprintf(stderr, "warning: %s %s: %s\n", name.empty() ? "a bitmap" : name.c_str(), what, why.c_str());
+  notice("warning: " + (name.empty() ? std::string("a bitmap") : name) + " " + what + ": " + why);
 }
 
 }  // namespace

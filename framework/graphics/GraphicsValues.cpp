@@ -7,8 +7,7 @@
 #include "framework/object/String.h"
 #include "framework/object/ValueFactories.h"
 
-void installGraphicsValues() {
-  ValueFactories& f = valueFactories();
+void installGraphicsValues(ValueFactories& f) {
   f.font.make = [](const Value& name, KIVINT size, KIVINT style) {
     return name.isNil() ? kivDefaultFont() : kivFont(name, size, style);
   };
@@ -30,5 +29,5 @@ void installGraphicsValues() {
     fields->data = object->data();
     return true;
   };
-  installRichTextValues();
+  installRichTextValues(f);
 }

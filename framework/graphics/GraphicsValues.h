@@ -2,4 +2,5 @@
 // of the object system's stand-ins.
 #pragma once
 
-void installGraphicsValues();
+struct ValueFactories;
+void installGraphicsValues(ValueFactories& factories);

@@ -6,6 +6,7 @@
 #include "framework/graphics/DibWriter.h"
 #include "framework/graphics/JpegLoader.h"
 #include "framework/object/Buffer.h"
+#include "framework/object/Notice.h"
 #include "framework/object/Error.h"
 
 kivJpegImageObject::kivJpegImageObject(const Value& buffer) { data_ = buffer; }
@@ -26,7 +27,7 @@ void kivJpegImageObject::renderIntoContext(gfx::Surface& target, KIVINT x, KIVIN
                                            gfx::RasterOp rop) {
   auto decoded = gfx::JpegLoader::decode(dataBytes());
   if (!decoded.ok()) {
-    std::fprintf(stderr, "warning: JPEG not drawn: %s\n", decoded.error().c_str());
+    notice("warning: JPEG not drawn: " + decoded.error());
     return;
   }
   drawPixels(decoded.value().pixels, target, x, y, w, h, sx, sy, mask, rop,

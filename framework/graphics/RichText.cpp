@@ -7,6 +7,7 @@
 #include "framework/graphics/RichTextFlow.h"
 #include "framework/object/Buffer.h"
 #include "framework/object/Error.h"
+#include "framework/object/Notice.h"
 #include "framework/object/Region.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -16,15 +17,7 @@ namespace {
 constexpr const char* kData = "rtfData";
 constexpr const char* kStyle = "nStyle";
 
-std::function<void(std::string_view)>& notice() {
-  static std::function<void(std::string_view)> handler;
-  return handler;
-}
-
-void showNotice(std::string_view message) {
-  if (notice()) notice()(message);
-  else std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
-}
+void showNotice(std::string_view message) { notice(message); }
 
 kivTableObject* builderTable(const Value& builder, const char* signature) {
   kivTableObject* table = asTable(builder);
@@ -152,4 +145,4 @@ Value layoutText(const Value& builder, const Value& region, const Value& font, K
   return layoutRichText(isString(data) ? data : emptyString(), request);
 }
 
-void setRichTextNotice(std::function<void(std::string_view message)> notice_) { notice() = std::move(notice_); }
+

@@ -40,6 +40,4 @@ Value layoutRichText(const Value& text, const RichTextLayoutRequest& request);
 Value layoutText(const Value& builder, const Value& region, const Value& font, KIVINT lineSpacing,
                  KIVINT justification, KIVINT textColour, KIVINT backgroundColour, KIVINT hotColour);
 
-// The non-fatal notice shown when a layout's default font has no name ("Warning: font
-// problem"). The runtime installs its message box; until then the notice goes to standard error.
-void setRichTextNotice(std::function<void(std::string_view message)> notice);
+// A layout whose default font has no name says "Warning: font problem" through notice().

@@ -41,8 +41,7 @@ Value makeTextLayout(KIVINT right, KIVINT bottom, const Value& fonts, const Valu
   return Value::wrap(KIV_RICHTEXT_TYPE, new kivTextLayout(right, bottom, fonts, pages));
 }
 
-void installRichTextValues() {
-  ValueFactories& f = valueFactories();
+void installRichTextValues(ValueFactories& f) {
   f.richText.make = makeTextLayout;
   f.richText.fields = [](const Value& text, RichTextFields* fields) {
     const kivTextLayout* layout = asTextLayout(text);

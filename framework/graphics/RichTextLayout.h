@@ -64,4 +64,5 @@ inline kivTextLayout* asTextLayout(const Value& v) {
 }
 
 // Makes laid-out texts the values the binary encoding rebuilds.
-void installRichTextValues();
+struct ValueFactories;
+void installRichTextValues(ValueFactories& factories);

@@ -31,14 +31,16 @@ constexpr std::int64_t kSoundAheadMs = 300;
 // Packets decoded in one slice of idle work at most.
 constexpr int kPacketsPerSlice = 16;
 
-// The playing list holds its movies, so a movie nobody else keeps still plays to its end.
-std::vector<Value>& playingMovies() {
-  static std::vector<Value> movies;
-  return movies;
+// The movie layer's playing list; null without a movie layer, when no movie plays.
+std::vector<Value>* playingMovies() {
+  MovieLayer* layer = currentLayers().movies;
+  return layer ? &layer->playing : nullptr;
 }
 
 void leavePlayingList(const kivObject* movie) {
-  auto& list = playingMovies();
+  std::vector<Value>* playing = playingMovies();
+  if (!playing) return;
+  auto& list = *playing;
   list.erase(std::remove_if(list.begin(), list.end(), [movie](const Value& v) { return v.object() == movie; }),
              list.end());
 }
@@ -57,7 +59,7 @@ void postMovieEvent(const Value& movie, const char* what) {
 int advancePlayingMovies() {
   int wait = -1;
   // A copy: a movie that ends leaves the list.
-  std::vector<Value> movies = playingMovies();
+  std::vector<Value> movies = playingMovies() ? *playingMovies() : std::vector<Value>{};
   for (const Value& m : movies) {
     int w = m.as<kivMovieObject>()->advance();
     if (w >= 0 && (wait < 0 || w < wait)) wait = w;
@@ -66,12 +68,12 @@ int advancePlayingMovies() {
 }
 
 void watchPlayingMovies() {
-  static std::uint64_t watchedLoop = 0;
-  if (!currentPlatform()) return;
+  MovieLayer* layer = currentLayers().movies;
+  if (!layer || !currentPlatform()) return;
   EventLoop& loop = eventLoop();
-  if (loop.serial() == watchedLoop) return;
+  if (loop.serial() == layer->watchedLoop) return;
   loop.addIdleWork(advancePlayingMovies);
-  watchedLoop = loop.serial();
+  layer->watchedLoop = loop.serial();
 }
 
 }  // namespace
@@ -226,7 +228,8 @@ void kivMovieObject::showPicture(const media::MovieFrame& picture, const Placeme
 
 bool kivMovieObject::play(KIVINT from, KIVINT to) {
   if (playing_) stop();
-  if (!show()) return false;
+  // Without the movie layer nothing would advance the pictures.
+  if (!playingMovies() || !show()) return false;
   KIVINT frames = length();
   if (from >= frames || from < 0) from = 0;
   if (to < 0 || to >= frames) to = frames - 1;
@@ -260,7 +263,7 @@ bool kivMovieObject::play(KIVINT from, KIVINT to) {
   anchorNow_ = kivNow();
   lastClockMs_ = 0;
   playing_ = true;
-  playingMovies().push_back(Value::share(KIV_MOVIE_TYPE, this));
+  playingMovies()->push_back(Value::share(KIV_MOVIE_TYPE, this));
   watchPlayingMovies();
   advance();
   return true;
@@ -401,7 +404,9 @@ void kivMovieObject::stop() {
 }
 
 void closeAllMovies() {
-  auto& list = playingMovies();
+  std::vector<Value>* playing = playingMovies();
+  if (!playing) return;
+  auto& list = *playing;
   while (!list.empty()) {
     Value last = list.back();
     last.as<kivMovieObject>()->stop();
@@ -409,11 +414,8 @@ void closeAllMovies() {
   }
 }
 
-void installMovies() {
-  setMovieLoader([](const std::string& path, const std::string& extension) {
-    return kivMovieObject::create(path, extension, false);
-  });
-  static bool teardownAdded = false;
-  if (!teardownAdded) addTeardownWork(closeAllMovies);
-  teardownAdded = true;
+Value loadMovieFile(const std::string& path, const std::string& extension) {
+  return kivMovieObject::create(path, extension, false);
 }
+
+MovieLayer::~MovieLayer() { closeAllMovies(); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/media/MovieReader.h"
+#include "framework/object/CurrentLayers.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Value.h"
 #include "platform/core/audio/AudioDevice.h"
@@ -115,8 +116,26 @@ class kivMovieObject final : public kivMediaObject {
   std::int64_t lastClockMs_ = 0;
 };
 
-// Installs movies: the resource manager's loader for movie files ("avi", "mpg", "mpeg") and the
-// idle work that plays them; every movie stops at teardown.
-void installMovies();
+// The resource manager's loader for movie files ("avi", "mpg", "mpeg"); the owner of the layers
+// hands it in. A movie that plays adds the idle work that plays it.
+Value loadMovieFile(const std::string& path, const std::string& extension);
 // Stops every playing movie, last first (program end).
 void closeAllMovies();
+
+// Movies as a layer: the list of playing movies, which holds them so that a movie nobody else
+// keeps still plays to its end, advanced as idle work of the event loop (added once to each
+// loop). The movies still playing stop when it goes. Without it no movie plays.
+class MovieLayer {
+ public:
+  MovieLayer() = default;
+  ~MovieLayer();
+  MovieLayer(const MovieLayer&) = delete;
+  MovieLayer& operator=(const MovieLayer&) = delete;
+
+  std::vector<Value> playing;
+  // The serial of the event loop the advancing was added to.
+  std::uint64_t watchedLoop = 0;
+
+ private:
+  LayerSlot<MovieLayer> slot_{&CurrentLayers::movies, this};
+};

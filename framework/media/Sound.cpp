@@ -20,18 +20,12 @@
 
 namespace {
 
-// The one sound that plays, shared by all sounds.
-struct PlayingState {
-  bool playing = false;
-  bool looping = false;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  Value current;
-};
+using PlayingState = SoundLayer::Playing;
 
-PlayingState& playing() {
-  static PlayingState s;
-  return s;
+// The sound layer's one playing sound; null without a sound layer, when no sound plays.
+PlayingState* playing() {
+  SoundLayer* layer = currentLayers().sounds;
+  return layer ? &layer->playing : nullptr;
 }
 
 void postSoundEvent(const Value& sound, const char* what) {
@@ -46,11 +40,7 @@ void postSoundEvent(const Value& sound, const char* what) {
 }
 
 void clearPlaying() {
-  PlayingState& s = playing();
-  s.playing = false;
-  s.looping = false;
-  s.start = s.end = 0;
-  s.current = kivNil;
+  if (PlayingState* s = playing()) *s = PlayingState{};
 }
 
 // The header facts of a WAVE image; nothing when it is not one.
@@ -159,8 +149,9 @@ KIVINT kivSoundObject::durationMs() const {
 }
 
 int soundCompletionCheck() {
-  PlayingState& s = playing();
-  if (!s.playing || s.looping) return -1;
+  PlayingState* state = playing();
+  if (!state || !state->playing || state->looping) return -1;
+  PlayingState& s = *state;
   // Compared by difference: the clock wraps.
   auto left = static_cast<std::int32_t>(s.end - kivNow());
   if (left > 0) return left;
@@ -174,21 +165,22 @@ namespace {
 
 // The completion check runs as idle work of whichever event loop is current.
 void watchForTheEnd() {
-  static std::uint64_t watchedLoop = 0;
-  if (!hasEventLoop() && !currentPlatform()) return;
+  SoundLayer* layer = currentLayers().sounds;
+  if (!layer || (!hasEventLoop() && !currentPlatform())) return;
   EventLoop& loop = eventLoop();
-  if (loop.serial() == watchedLoop) return;
+  if (loop.serial() == layer->watchedLoop) return;
   loop.addIdleWork(soundCompletionCheck);
-  watchedLoop = loop.serial();
+  layer->watchedLoop = loop.serial();
 }
 
 }  // namespace
 
 bool kivSoundObject::startPlaying(KIVINT length, bool loop) {
   soundCompletionCheck();
-  PlayingState& s = playing();
+  PlayingState* state = playing();
   platform::Platform* platform = currentPlatform();
-  if (s.playing || !platform) return false;
+  if (!state || state->playing || !platform) return false;
+  PlayingState& s = *state;
   platform::AudioDevice& device = platform->audio();
   bool started = false;
   if (inMemory_) {
@@ -215,18 +207,20 @@ bool kivSoundObject::startPlaying(KIVINT length, bool loop) {
 
 bool kivSoundObject::play(KIVINT start, KIVINT length) {
   soundCompletionCheck();
-  if (playing().playing || start != 0) return false;
+  if (!playing() || playing()->playing || start != 0) return false;
   return startPlaying(length, false);
 }
 
 bool kivSoundObject::playLooped() {
   soundCompletionCheck();
-  if (playing().playing) return false;
+  if (!playing() || playing()->playing) return false;
   return startPlaying(-1, true);
 }
 
 bool kivSoundObject::isPlaying() {
-  PlayingState& s = playing();
+  PlayingState* state = playing();
+  if (!state) return false;
+  PlayingState& s = *state;
   if (!s.playing || s.current.object() != this) return false;
   if (s.looping) return true;
   if (static_cast<std::int32_t>(s.end - kivNow()) > 0) return true;
@@ -237,7 +231,9 @@ bool kivSoundObject::isPlaying() {
 
 void kivSoundObject::stop() {
   soundCompletionCheck();
-  PlayingState& s = playing();
+  PlayingState* state = playing();
+  if (!state) return;
+  PlayingState& s = *state;
   if (!s.playing || s.current.object() != this) return;
   Value stopped = s.current;
   clearPlaying();
@@ -247,19 +243,20 @@ void kivSoundObject::stop() {
 
 KIVINT kivSoundObject::position() {
   soundCompletionCheck();
-  PlayingState& s = playing();
+  PlayingState* state = playing();
+  if (!state) return -1;
+  PlayingState& s = *state;
   if (!s.playing || s.current.object() != this) return -1;
   return static_cast<KIVINT>(static_cast<long long>(kivNow() - s.start) * 22050 / 1000);
 }
 
 void stopCurrentSound() {
   soundCompletionCheck();
-  Value current = playing().current;
+  Value current = playing() ? playing()->current : kivNil;
   if (auto* sound = current.type() == KIV_SOUND_TYPE ? current.as<kivSoundObject>() : nullptr) sound->stop();
 }
 
-void installSounds() {
-  ValueFactories& f = valueFactories();
+SoundLayer::SoundLayer(ValueFactories& f) {
   f.sound.fromData = [](const Value& kind, bool inMemory, const Value& source) -> Value {
     if (inMemory) return kivSoundObject::fromMemory(source, stringView(kind));
     return kivSoundObject::fromFile(std::string(stringView(source)));
@@ -273,7 +270,4 @@ void installSounds() {
     fields->source = s->source();
     return true;
   };
-  static bool teardownAdded = false;
-  if (!teardownAdded) addTeardownWork(stopCurrentSound);
-  teardownAdded = true;
 }

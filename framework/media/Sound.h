@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/object/CurrentLayers.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Value.h"
 
@@ -54,6 +55,29 @@ void stopCurrentSound();
 // Notices a sound that reached its end and posts its "ended" event; the event loop runs it
 // when idle. Returns the milliseconds until the playing sound ends, or -1.
 int soundCompletionCheck();
-// Installs sounds as the values the notation and the encoding make, and the completion check
-// as idle work of the event loop.
-void installSounds();
+struct ValueFactories;
+
+// Sounds as a layer: it makes sounds the values the notation and the encoding make (through the
+// factories it is given) and keeps the one sound that plays. The completion check is idle work
+// of the event loop, added once to each loop. Without a sound layer no sound plays.
+class SoundLayer {
+ public:
+  explicit SoundLayer(ValueFactories& factories);
+  SoundLayer(const SoundLayer&) = delete;
+  SoundLayer& operator=(const SoundLayer&) = delete;
+
+  // The one sound that plays, shared by all sounds.
+  struct Playing {
+    bool playing = false;
+    bool looping = false;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    Value current;
+  };
+  Playing playing;
+  // The serial of the event loop the completion check was added to.
+  std::uint64_t watchedLoop = 0;
+
+ private:
+  LayerSlot<SoundLayer> slot_{&CurrentLayers::sounds, this};
+};

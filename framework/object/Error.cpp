@@ -4,35 +4,34 @@
 
 #include "framework/object/String.h"
 
-namespace {
-KivErrorHandler& errorHandlerSlot() {
-  static KivErrorHandler handler;
+KivErrorHandler ErrorLayer::exchangeHandler(KivErrorHandler handler) {
+  std::swap(handler, handler_);
   return handler;
 }
-KivExitHandler& exitHandlerSlot() {
-  static KivExitHandler handler;
-  return handler;
-}
-}  // namespace
 
-void setErrorHandler(KivErrorHandler handler) { errorHandlerSlot() = std::move(handler); }
-void setExitHandler(KivExitHandler handler) { exitHandlerSlot() = std::move(handler); }
-const KivErrorHandler& errorHandler() { return errorHandlerSlot(); }
-const KivExitHandler& exitHandler() { return exitHandlerSlot(); }
+KivExitHandler ErrorLayer::exchangeExitHandler(KivExitHandler exit) {
+  std::swap(exit, exit_);
+  return exit;
+}
+
+int ErrorLayer::exit(int code) const {
+  if (!exit_) return 0;
+  // The handler may be replaced while it runs; call a copy.
+  KivExitHandler call = exit_;
+  return call(code);
+}
 
 int kivError(const Value& message) {
-  if (const KivErrorHandler& handler = errorHandlerSlot()) {
+  const ErrorLayer* layer = currentLayers().errors;
+  if (!layer) return 0;
+  if (const KivErrorHandler& handler = layer->handler()) {
     // The handler may be replaced while it runs; call a copy.
     KivErrorHandler call = handler;
     int answer = isString(message) ? call(message.as<kivString>()->data())
                                    : call("Bogus argument passed to kivError()");
     if (answer == 0) return 0;
   }
-  if (const KivExitHandler& exit = exitHandlerSlot()) {
-    KivExitHandler call = exit;
-    return call(-1);
-  }
-  return 0;
+  return layer->exit(-1);
 }
 
 int kivError(std::string_view message) { return kivError(makeString(message)); }
@@ -47,7 +46,7 @@ int kivTypeError(std::string_view signature, int argument) {
 }
 
 void kivOutOfMemory() {
-  if (const KivExitHandler& exit = exitHandlerSlot()) exit(-1);
+  if (const ErrorLayer* layer = currentLayers().errors; layer && layer->exitHandler()) layer->exit(-1);
   std::abort();
 }
 
@@ -57,8 +56,13 @@ std::string messageWith(std::string_view text, const Value& value) {
   return message;
 }
 
-ScopedErrorHandler::ScopedErrorHandler(KivErrorHandler handler) : previous_(errorHandler()) {
-  setErrorHandler(std::move(handler));
+ScopedErrorHandler::ScopedErrorHandler(KivErrorHandler handler) {
+  if (!currentLayers().errors) own_ = std::make_unique<ErrorLayer>();
+  layer_ = currentLayers().errors;
+  previous_ = layer_->exchangeHandler(std::move(handler));
 }
 
-ScopedErrorHandler::~ScopedErrorHandler() { setErrorHandler(std::move(previous_)); }
+ScopedErrorHandler::~ScopedErrorHandler() {
+  layer_->exchangeHandler(std::move(previous_));
+  own_.reset();
+}

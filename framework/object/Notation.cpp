@@ -340,7 +340,7 @@ Value NotationReader::checkedOneString(std::string_view argumentMessage, const c
 
 Value NotationReader::readForm(Keyword keyword, const char* formStart, int depth) {
   const char* bodyStart = cursor_;
-  ValueFactories& factories = valueFactories();
+  const ValueFactories& factories = valueFactories();
   // Checks and constructors report against the whole form.
   auto markForm = [&] { errorAt_ = static_cast<std::size_t>(formStart - begin_); };
   auto wrapping = [](KIVINT a, KIVINT b) {

@@ -9,6 +9,7 @@
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
+#include "framework/object/ValueFactories.h"
 
 const Value kivNil;
 
@@ -286,17 +287,13 @@ std::string& printIndentation() {
   return indentation;
 }
 
-namespace {
-ReferenceResolver referenceResolver = nullptr;
-}
-
-void setReferenceResolver(ReferenceResolver resolver) { referenceResolver = resolver; }
-
 Value resolve(const Value& v) {
+  if (v.type() != KIV_REFERENCE_TYPE) return v;
+  const auto& resolver = valueFactories().resolveReference;
   Value result = v;
   // A resource that names itself would loop; the resolver reports failures and gives nil.
-  for (int depth = 0; result.type() == KIV_REFERENCE_TYPE && referenceResolver && depth < 64; ++depth) {
-    result = referenceResolver(result);
+  for (int depth = 0; result.type() == KIV_REFERENCE_TYPE && resolver && depth < 64; ++depth) {
+    result = resolver(result);
   }
   return result;
 }

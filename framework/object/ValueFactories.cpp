@@ -1,5 +1,7 @@
 #include "framework/object/ValueFactories.h"
 
+#include "framework/object/Notice.h"
+
 #include <cstdio>
 #include <string>
 
@@ -98,7 +100,7 @@ class SoundHolder final : public kivMediaObject {
   const SoundFields& fields() const { return fields_; }
 
   bool play(KIVINT, KIVINT) override {
-    std::fprintf(stderr, "warning: STUB: no sound player installed; the sound is not played\n");
+    notice("warning: STUB: no sound player installed; the sound is not played");
     return false;
   }
   bool preroll(KIVINT) override { return true; }
@@ -220,9 +222,9 @@ ValueFactories defaultValueFactories() {
   return f;
 }
 
-ValueFactories& valueFactories() {
-  static ValueFactories factories = defaultValueFactories();
-  return factories;
+const ValueFactories& valueFactories() {
+  if (const ValueFactories* current = currentLayers().factories) return *current;
+  // Never changed: a table of its own is made current to change one.
+  static const ValueFactories defaults = defaultValueFactories();
+  return defaults;
 }
-
-void resetValueFactories() { valueFactories() = defaultValueFactories(); }

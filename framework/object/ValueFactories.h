@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "framework/object/CurrentLayers.h"
 #include "framework/object/Value.h"
 
 // The fields the binary encoding writes for each type.
@@ -97,14 +98,29 @@ struct ValueFactories {
   // the "(textfile NAME)" and "(file NAME)" forms. Nil, after a report, when it cannot be read.
   std::function<Value(const Value& name, bool text)> readFile;
 
+  // Loads what a reference names (the resource manager's); empty: a reference stays as it is.
+  std::function<Value(const Value& reference)> resolveReference;
   // The desktop's size in pixels: a polygon's bounding box starts from it. The default is the
   // 640 by 480 media area, so that a hot-spot polygon on a form gets its exact box.
   std::function<void(KIVINT* width, KIVINT* height)> desktopSize;
 };
 
-// The process-wide table, filled with the defaults on first use.
-ValueFactories& valueFactories();
-// Puts every entry back to its default (for tests and for the end of a run).
-void resetValueFactories();
+// The current table: the one the framework's layers own (or a scope's), else the defaults.
+const ValueFactories& valueFactories();
 // The table of defaults, for a layer that replaces some entries and keeps the rest.
 ValueFactories defaultValueFactories();
+
+// A table made current for its own lifetime: the framework's layers fill theirs from the
+// defaults; a test or a kit pass that replaces a few entries for a while starts from the current
+// one. The table that was current before comes back when it goes.
+class ValueFactoriesLayer : public ValueFactories {
+ public:
+  enum class Start { defaults, current };
+  explicit ValueFactoriesLayer(Start start = Start::current)
+      : ValueFactories(start == Start::defaults ? defaultValueFactories() : valueFactories()) {}
+  ValueFactoriesLayer(const ValueFactoriesLayer&) = delete;
+  ValueFactoriesLayer& operator=(const ValueFactoriesLayer&) = delete;
+
+ private:
+  LayerSlot<ValueFactories> slot_{&CurrentLayers::factories, this};
+};

@@ -57,7 +57,8 @@ void requestQuit() {
   quit.time = kivNow();
   if (postEvent(quit)) return;
   discardEvents(KIV_EVENT_ANY);
-  if (!postEvent(quit) && exitHandler()) exitHandler()(0);
+  if (postEvent(quit)) return;
+  if (const ErrorLayer* errors = currentLayers().errors) errors->exit(0);
 }
 
 Value programDirectory() { return makeString(process().programDirectory); }
@@ -156,7 +157,6 @@ int kivApplication::run() {
   settingsChanged = false;
   quitFlag() = false;
   loadSettings();
-  installResourceManager();
 
   platform::Platform* platform = currentPlatform();
   if (!platform) {

@@ -1,5 +1,7 @@
 #include "framework/runtime/ClassRegistry.h"
 
+#include <vector>
+
 #include "framework/object/Error.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -10,14 +12,14 @@
 
 namespace {
 
-PlainClassMaker& plainForm() {
-  static PlainClassMaker maker;
-  return maker;
+const PlainClassMaker* plainForm() {
+  const ClassRegistryLayer* layer = currentLayers().classes;
+  return layer && layer->forms().plainForm ? &layer->forms().plainForm : nullptr;
 }
 
-PlainClassMaker& plainControl() {
-  static PlainClassMaker maker;
-  return maker;
+const PlainClassMaker* plainControl() {
+  const ClassRegistryLayer* layer = currentLayers().classes;
+  return layer && layer->forms().plainControl ? &layer->forms().plainControl : nullptr;
 }
 
 // The prototype registered under the data's "Class", or null.
@@ -35,9 +37,6 @@ kivRegistrable* registeredClass(const Value& data) {
 
 }  // namespace
 
-void setPlainFormMaker(PlainClassMaker maker) { plainForm() = std::move(maker); }
-void setPlainControlMaker(PlainClassMaker maker) { plainControl() = std::move(maker); }
-
 void registerClass(kivObject* prototype) {
   Value wrapped = Value::wrap(KIV_OBJECT_TYPE, prototype);
   auto* registrable = dynamic_cast<kivRegistrable*>(prototype);
@@ -48,7 +47,9 @@ void registerClass(kivObject* prototype) {
   kivTableObject* resources = asTable(app->resources);
   Value classes = resources->get("Classes");
   if (!asTable(classes)) {
-    classes = makeTable();
+    // The layer's own table when there is one, so that its removal takes the classes with it.
+    const ClassRegistryLayer* layer = currentLayers().classes;
+    classes = layer ? layer->classes() : makeTable();
     resources->put("Classes", classes);
   }
   if (asTable(classes)->contains(name)) {
@@ -61,7 +62,7 @@ void registerClass(kivObject* prototype) {
 Value makeForm(const Value& data) {
   Value form;
   if (kivRegistrable* cls = registeredClass(data)) form = cls->newInstance(data);
-  if (form.isNil()) form = plainForm() ? plainForm()(data) : defaultValueFactories().form.make(data);
+  if (form.isNil()) form = plainForm() ? (*plainForm())(data) : defaultValueFactories().form.make(data);
   if (kivFormProtocol* f = asForm(form); f && f->formName().isNil()) {
     Value name = asTable(data) ? resolve(asTable(data)->get("Name")) : kivNil;
     if (name.isNil()) {
@@ -82,10 +83,24 @@ Value makeControl(const Value& data) {
     Value control = cls->newInstance(data);
     if (!control.isNil()) return control;
   }
-  return plainControl() ? plainControl()(data) : defaultValueFactories().control.make(data);
+  return plainControl() ? (*plainControl())(data) : defaultValueFactories().control.make(data);
 }
 
-void installClassRegistry() {
-  valueFactories().form.make = makeForm;
-  valueFactories().control.make = makeControl;
+ClassRegistryLayer::ClassRegistryLayer(ValueFactories& factories, FormClasses forms)
+    : forms_(std::move(forms)), classes_(makeTable()) {
+  factories.form.make = makeForm;
+  factories.control.make = makeControl;
+}
+
+ClassRegistryLayer::~ClassRegistryLayer() {
+  if (kivApplication* app = theApplication()) {
+    kivTableObject* resources = asTable(app->resources);
+    if (resources && resources->get("Classes").object() == classes_.object()) resources->remove(makeString("Classes"));
+  }
+  // Whoever still holds the table finds it empty: the prototypes go now.
+  if (kivTableObject* table = asTable(classes_)) {
+    std::vector<Value> names;
+    for (KIVINT i = table->firstIndex(); i >= 0; i = table->nextIndex(i)) names.push_back(table->keyAt(i));
+    for (const Value& name : names) table->remove(name);
+  }
 }

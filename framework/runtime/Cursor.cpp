@@ -10,19 +10,9 @@
 
 namespace {
 
-struct CursorState {
-  std::map<int, platform::CursorImage> images;
-  std::map<int, platform::CursorId> programHandles;  // made in the current window
-  Value current;
-  platform::CursorId lastHandle = 0;
-  bool cachingRead = false;
-  bool caching = false;
-};
+using CursorState = CursorLayer;
 
-CursorState& cursors() {
-  static CursorState s;
-  return s;
-}
+CursorState* cursors() { return currentLayers().cursors; }
 
 platform::Window* window() {
   platform::Platform* p = currentPlatform();
@@ -35,7 +25,9 @@ platform::CursorId handleOf(const Value& cursor) {
   if (cursor.type() != KIV_CURSOR_TYPE) return w->systemCursor(platform::SystemCursor::arrow);
   const auto* c = cursor.as<kivCursor>();
   if (c->kind() == kivCursor::Kind::system) return w->systemCursor(static_cast<platform::SystemCursor>(c->id()));
-  CursorState& s = cursors();
+  CursorState* layer = cursors();
+  if (!layer) return w->systemCursor(platform::SystemCursor::arrow);
+  CursorState& s = *layer;
   auto made = s.programHandles.find(c->id());
   if (made != s.programHandles.end()) return made->second;
   auto image = s.images.find(c->id());
@@ -48,13 +40,12 @@ platform::CursorId handleOf(const Value& cursor) {
 
 }  // namespace
 
-void registerCursorImage(int id, const platform::CursorImage& image) {
-  cursors().images[id] = image;
-  cursors().programHandles.erase(id);
+CursorLayer::CursorLayer(const std::vector<std::pair<int, platform::CursorImage>>& pictures) {
+  for (const auto& [id, image] : pictures) images[id] = image;
 }
 
 Value programCursor(int id) {
-  if (!cursors().images.count(id)) {
+  if (!cursors() || !cursors()->images.count(id)) {
     kivError("Cannot find cursor resource: " + std::to_string(id));
     return kivNil;
   }
@@ -65,10 +56,11 @@ Value systemCursor(platform::SystemCursor shape) {
   return Value::wrap(KIV_CURSOR_TYPE, new kivCursor(kivCursor::Kind::system, static_cast<int>(shape)));
 }
 
-Value currentCursor() { return cursors().current; }
+Value currentCursor() { return cursors() ? cursors()->current : kivNil; }
 
 Value setCursor(const Value& cursor) {
-  CursorState& s = cursors();
+  if (!cursors()) return kivNil;
+  CursorState& s = *cursors();
   if (!s.cachingRead) {
     s.caching = getFlagSetting("DisableDrawingAttributeCaching", false);
     s.cachingRead = true;
@@ -84,13 +76,9 @@ Value setCursor(const Value& cursor) {
   return previous;
 }
 
-void forgetCursorImages() {
-  cursors().images.clear();
-  cursors().programHandles.clear();
-}
-
 void resetCursors() {
-  CursorState& s = cursors();
+  if (!cursors()) return;
+  CursorState& s = *cursors();
   s.programHandles.clear();
   s.current = kivNil;
   s.lastHandle = 0;

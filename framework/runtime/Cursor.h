@@ -2,8 +2,14 @@
 // identifier, and the system's arrow, text beam and wait cursors.
 #pragma once
 
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "framework/object/CurrentLayers.h"
 #include "framework/object/Value.h"
 #include "platform/core/window/CursorImage.h"
+#include "platform/core/window/Window.h"
 
 class kivCursor final : public kivObject {
  public:
@@ -22,10 +28,25 @@ class kivCursor final : public kivObject {
 // Identifier of the pointing hand the guide shows over what can be clicked.
 constexpr int kHandCursorId = 102;
 
-// Registers the picture of program cursor `id` (the program hands in its own cursors).
-void registerCursorImage(int id, const platform::CursorImage& image);
-// Forgets every registered picture (the framework's layers are going).
-void forgetCursorImages();
+// The cursors as a layer: the pictures of the program's own cursors (handed in when the layer
+// is made), the platform's handles made for them in the current window, and the cursor shown.
+// Without a cursor layer no program cursor exists and setting a cursor does nothing.
+class CursorLayer {
+ public:
+  explicit CursorLayer(const std::vector<std::pair<int, platform::CursorImage>>& images);
+  CursorLayer(const CursorLayer&) = delete;
+  CursorLayer& operator=(const CursorLayer&) = delete;
+
+  std::map<int, platform::CursorImage> images;
+  std::map<int, platform::CursorId> programHandles;  // made in the current window
+  Value current;
+  platform::CursorId lastHandle = 0;
+  bool cachingRead = false;
+  bool caching = false;
+
+ private:
+  LayerSlot<CursorLayer> slot_{&CurrentLayers::cursors, this};
+};
 
 // Program cursor `id`; "Cannot find cursor resource: " + id and nil when none is registered.
 Value programCursor(int id);

@@ -26,124 +26,91 @@
 
 namespace {
 
-// Print jobs draw on the window's surface and speak through its message boxes.
+// Print jobs draw on the window's surface and speak through the notices.
 class WindowPrintHost final : public printing::PrintHost {
  public:
   DrawingContext* drawing() override { return screenDrawing(); }
-  void alert(std::string_view message) override { showAlert(makeString(message)); }
+  void alert(std::string_view message) override { notice(message); }
 };
-
-WindowPrintHost& windowPrintHost() {
-  static WindowPrintHost host;
-  return host;
-}
-
-bool layersInstalled = false;
 
 }  // namespace
 
-bool FrameworkLayers::installed() { return layersInstalled; }
+bool FrameworkLayers::installed() { return currentLayers().owner != nullptr; }
+
+FrameworkLayers::PlatformInstallation::PlatformInstallation(platform::Platform& platform) { installPlatform(&platform); }
+FrameworkLayers::PlatformInstallation::~PlatformInstallation() { installPlatform(nullptr); }
 
 FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescription program)
     : FrameworkLayers(platform, std::move(program), Options{}) {}
 
+namespace {
+
+NoticeChannel::Show noticeShow(platform::Platform& platform, NoticeChannel::Show chosen) {
+  if (chosen) return chosen;
+  if (platform.isHeadless()) return noticeOnStandardError;
+  return [](std::string_view message) { showAlert(makeString(message)); };
+}
+
+}  // namespace
+
 FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescription program, Options options)
-    : platform_(platform), program_(std::move(program)) {
-  assert(!layersInstalled && "one set of framework layers at a time");
-  layersInstalled = true;
+    : platform_(platform),
+      program_(std::move(program)),
+      errors_(options.fatalErrors ? std::optional<ErrorLayer>(std::in_place) : std::nullopt),
+      notices_(noticeShow(platform, std::move(options.notices))),
+      platformInstallation_(platform),
+      resources_(factories_, loadMovieFile),
+      sounds_(factories_),
+      endOfRun_({closeAllMovies, stopCurrentSound}),
+      classes_(factories_, formClasses()),
+      cursors_(program_.cursors),
+      printHost_(std::make_unique<WindowPrintHost>()) {
+  assert(owner_.previous() == nullptr && "one set of framework layers at a time");
 
   // 1. Errors: in the running program every report is fatal, shown in a box on the platform.
-  if (options.fatalErrors) {
-    KivErrorHandler previousError = errorHandler();
-    KivExitHandler previousExit = exitHandler();
+  if (errors_) {
     std::new_handler previousNew = std::get_new_handler();
-    layer(
-        [this] {
-          setErrorHandler([this](const char* message) {
-            // A headless desktop shows its message boxes on standard error itself: the message once.
-            if (!platform_.isHeadless()) std::fprintf(stderr, "%s\n", message);
-            platform_.desktop().showFatalError(message);
-            return 1;
-          });
-          setExitHandler([](int code) {
-            std::fputs("\n[Exiting abnormally...]\n", stderr);
-            std::fflush(stderr);
-            // The framework's -1 would read as 255; a program that failed ends with status 1.
-            ::_exit(code < 0 ? 1 : code);
-            return 0;
-          });
-          std::set_new_handler([] { kivOutOfMemory(); });
-        },
-        [previousError, previousExit, previousNew] {
-          std::set_new_handler(previousNew);
-          setExitHandler(previousExit);
-          setErrorHandler(previousError);
-        });
+    errors_->exchangeHandler([this](const char* message) {
+      // A headless desktop shows its message boxes on standard error itself: the message once.
+      if (!platform_.isHeadless()) std::fprintf(stderr, "%s\n", message);
+      platform_.desktop().showFatalError(message);
+      return 1;
+    });
+    errors_->exchangeExitHandler([](int code) {
+      std::fputs("\n[Exiting abnormally...]\n", stderr);
+      std::fflush(stderr);
+      // The framework's -1 would read as 255; a program that failed ends with status 1.
+      ::_exit(code < 0 ? 1 : code);
+      return 0;
+    });
+    std::set_new_handler([] { kivOutOfMemory(); });
+    removals_.push_back([previousNew] { std::set_new_handler(previousNew); });
   }
 
-  // 2. The platform, under the event loop and the clock.
-  layer([this] { installPlatform(&platform_); }, [] { installPlatform(nullptr); });
+  // 2. to 5. The platform under the event loop and the clock, the resource manager, sounds and
+  //    movies are members made above; the factories every layer fills are the owner's, so the
+  //    next owner starts again from the defaults.
 
-  // 3. The resource manager: references, and the notation's image, sound and file forms. The
-  //    value factories every later layer fills go back to their defaults with it.
-  layer(installResourceManager, [] {
-    setReferenceResolver(nullptr);
-    resetValueFactories();
-  });
+  // 4. Graphics: fonts, images and rich text as values; print jobs draw through the window's
+  //    surface and speak through the notices.
+  installGraphicsValues(factories_);
+  layer([this] { printing::setPrintHost(printHost_.get()); }, [] { printing::setPrintHost(nullptr); });
 
-  // 4. Graphics: fonts, images and rich text as values; rich text's and printing's notices are
-  //    message boxes, and print jobs draw through the window's surface.
-  layer(
-      [] {
-        installGraphicsValues();
-        setRichTextNotice([](std::string_view message) { showAlert(makeString(message)); });
-        printing::setPrintHost(&windowPrintHost());
-      },
-      [] {
-        printing::setPrintHost(nullptr);
-        setRichTextNotice(nullptr);
-      });
+  // 6. and 7. The class registry (a member) makes forms and controls by their "Class", the
+  //    forms layer's plain classes otherwise; its property tables go to the encoding.
+  installForms(factories_);
 
-  // 5. Sounds and movies as values.
-  layer(
-      [] {
-        installSounds();
-        installMovies();
-      },
-      [] { setMovieLoader(nullptr); });
+  // 8. The program's cursors (a member); their handles are the window's, forgotten with it.
+  removals_.push_back(resetCursors);
 
-  // 6. The class registry makes forms and controls by their "Class".
-  layer(installClassRegistry, [] {});
-
-  // 7. Forms, dialogs and controls; navigation with history opens forms by name.
-  layer(installForms, [] {
-    setFormOpener(nullptr);
-    setPlainFormMaker(nullptr);
-    setPlainControlMaker(nullptr);
-  });
-
-  // 8. The program's cursors.
-  layer(
-      [this] {
-        for (const auto& [id, image] : program_.cursors) registerCursorImage(id, image);
-      },
-      [] {
-        resetCursors();
-        forgetCursorImages();
-      });
-
-  // 9. The program's MPEG audio service, last made and first gone: its worker plays through
-  //    the platform's audio device.
-  layer(
-      [this] {
-        if (program_.mpegAudio) mpegAudio_ = program_.mpegAudio(platform_);
-      },
-      [this] { mpegAudio_.reset(); });
+  // 9. The program's MPEG audio service.
+  if (program_.mpegAudio) mpegAudio_ = program_.mpegAudio(platform_);
 }
 
 FrameworkLayers::~FrameworkLayers() {
+  // The worker goes before anything it plays through.
+  mpegAudio_.reset();
   for (auto remove = removals_.rbegin(); remove != removals_.rend(); ++remove) (*remove)();
-  layersInstalled = false;
 }
 
 void FrameworkLayers::layer(const std::function<void()>& install, std::function<void()> remove) {

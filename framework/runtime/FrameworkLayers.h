@@ -1,15 +1,27 @@
-// The framework's layers, installed in one place. Each layer reaches the others through a hook
-// it is given at start-up (the error handlers, the platform, the value factories, the resource
-// manager, the class registry, the form opener, sounds, rich text's notices, the program's
-// cursors and its MPEG service). This object installs them in one fixed order and removes them
-// in the reverse when it goes, so the whole start-up reads here and a test can make a fresh one.
+// The framework's layers, owned in one place: the error layer, the notice channel, the value
+// factories, the platform under the event loop, the resource manager, graphics, sounds and
+// movies, the class registry, forms and navigation, the program's cursors and its MPEG service.
+// They are made in that order and go in the reverse when this object goes (members and the
+// removals below), so the whole start-up reads here and a test can make a fresh set. Code below
+// this owner reaches the layers through the record in framework/object/CurrentLayers.h.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "framework/object/Error.h"
+#include "framework/object/Notice.h"
+#include "framework/object/ValueFactories.h"
+#include "framework/graphics/Printing.h"
+#include "framework/media/Movie.h"
+#include "framework/media/Sound.h"
+#include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/Cursor.h"
 #include "framework/runtime/ProgramDescription.h"
+#include "framework/runtime/Resources.h"
+#include "framework/runtime/Runtime.h"
 #include "platform/core/Platform.h"
 
 class FrameworkLayers {
@@ -18,6 +30,8 @@ class FrameworkLayers {
     // The running program makes every reported error fatal: a message box, then exit -1.
     // Tests leave their own handlers in place.
     bool fatalErrors = true;
+    // Where notices go; empty: standard error in a headless run, a message box in the window.
+    NoticeChannel::Show notices;
   };
 
   FrameworkLayers(platform::Platform& platform, ProgramDescription program, Options options);
@@ -35,11 +49,38 @@ class FrameworkLayers {
   static bool installed();
 
  private:
-  // Runs `install` now and keeps `remove` for the teardown.
+  // Makes the platform the one under the event loop and the clock for its lifetime.
+  class PlatformInstallation {
+   public:
+    explicit PlatformInstallation(platform::Platform& platform);
+    ~PlatformInstallation();
+    PlatformInstallation(const PlatformInstallation&) = delete;
+    PlatformInstallation& operator=(const PlatformInstallation&) = delete;
+  };
+
+  // Runs `install` now and keeps `remove` for the teardown (what is not an object of its own).
   void layer(const std::function<void()>& install, std::function<void()> remove);
 
   platform::Platform& platform_;
   ProgramDescription program_;
+  // The layers, in the order they are made; they go in the reverse. Without fatal errors there
+  // is no error layer of the owner's: the caller's (a test's recorder) stays in force.
+  LayerSlot<FrameworkLayers> owner_{&CurrentLayers::owner, this};
+  std::optional<ErrorLayer> errors_;
+  NoticeChannel notices_;
+  ValueFactoriesLayer factories_{ValueFactoriesLayer::Start::defaults};
+  PlatformInstallation platformInstallation_;
+  // Movies load through the resource manager with the movie layer's loader.
+  ResourceLayer resources_;
+  SoundLayer sounds_;
+  MovieLayer movies_;
+  // At the end of the application's run movies close, then the sound stops.
+  EndOfRun endOfRun_;
+  // Forms and controls by their "Class", the forms layer's plain classes otherwise.
+  ClassRegistryLayer classes_;
+  CursorLayer cursors_;
+  std::unique_ptr<printing::PrintHost> printHost_;
+  // Last made and first gone: its worker plays through the platform's audio device.
   std::unique_ptr<media::MpegAudio> mpegAudio_;
   std::vector<std::function<void()>> removals_;
 };

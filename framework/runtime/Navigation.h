@@ -1,5 +1,6 @@
-// Opening a form by name. The forms layer installs its navigation (with history) here; until
-// it does, the named form is loaded and made current directly.
+// Opening a form by name: through the navigation (with history) the forms layer hands the
+// runtime layer when the owner makes it; without one, the named form is loaded and made current
+// directly.
 #pragma once
 
 #include <functional>
@@ -7,5 +8,4 @@
 #include "framework/object/Value.h"
 
 using FormOpener = std::function<void(const Value& name, const Value& data)>;
-void setFormOpener(FormOpener opener);
 void openFormByName(const Value& name, const Value& data);

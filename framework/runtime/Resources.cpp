@@ -10,6 +10,7 @@
 #include "framework/object/Error.h"
 #include "framework/object/FileName.h"
 #include "framework/object/Notation.h"
+#include "framework/object/Notice.h"
 #include "framework/object/Reference.h"
 #include "framework/object/Stream.h"
 #include "framework/object/String.h"
@@ -22,14 +23,9 @@
 
 namespace {
 
-Value& extensions() {
-  static Value table;
-  return table;
-}
-
-MovieLoader& movieLoader() {
-  static MovieLoader loader;
-  return loader;
+Value movieOf(const std::string& path, const std::string& extension) {
+  const ResourceLayer* layer = currentLayers().resources;
+  return layer && layer->movieLoader() ? layer->movieLoader()(path, extension) : kivNil;
 }
 
 // The notation's file forms read names as resources do: under the media directory, ignoring case.
@@ -50,9 +46,9 @@ void warnOfMissingPicture(const Value& name) {
   if (!isString(name) || getFlagSetting("ResourceFatal", false)) return;
   const std::string text(stringView(name));
   if (extensionType(toLowerText(extensionPart(filePart(text)))) != KIV_IMAGE_TYPE) return;
-  static std::set<std::string> warned;
+  ResourceLayer* layer = currentLayers().resources;
   const std::string path = std::filesystem::path(joinDirectory(makeString(mediaDirectory()), text)).lexically_normal().string();
-  if (warned.insert(path).second) std::fprintf(stderr, "warning: %s: picture not found\n", path.c_str());
+  if (!layer || layer->firstMissing(path)) notice("warning: " + path + ": picture not found");
 }
 
 // Reads a resource file with `read`; what goes wrong on the way is reported once, naming the file
@@ -103,7 +99,7 @@ Value loadFile(const std::string& path, KIVINT type, const std::string& extensio
       return namingTheFile(path, [&] { return valueFactories().sound.fromData(makeString("wav"), false, makeString(path)); },
                            noLine);
     case KIV_MOVIE_TYPE:
-      return movieLoader() ? movieLoader()(path, extension) : kivNil;
+      return movieOf(path, extension);
     default: {
       Value text = readWholeFile(path, false);
       if (text.isNil()) return kivNil;
@@ -125,33 +121,29 @@ Value loadFile(const std::string& path, KIVINT type, const std::string& extensio
 
 }  // namespace
 
-void setMovieLoader(MovieLoader loader) { movieLoader() = std::move(loader); }
-
-void installResourceManager() {
-  initializeExtensionTable();
-  setReferenceResolver([](const Value& reference) { return loadResource(referenceName(reference)); });
-  ValueFactories& factories = valueFactories();
+ResourceLayer::ResourceLayer(ValueFactories& factories, MovieLoader movies) : movies_(std::move(movies)) {
+  factories.resolveReference = [](const Value& reference) { return loadResource(referenceName(reference)); };
   factories.image.fromName = [](const Value& name) { return loadImage(name); };
   factories.sound.fromName = [](const Value& name) { return loadSound(name, true); };
   factories.sound.fromFile = [](const Value& name) { return loadSound(name, false); };
   factories.readFile = readResourceFile;
 }
 
-void initializeExtensionTable() {
-  if (!extensions().isNil()) return;
-  extensions() = makeTable();
-  auto* table = asTable(extensions());
-  table->put("kiv", makeInt(KIV_OBJECT_TYPE));
-  for (const char* text : {"frm", "lst", "tbl", "txt"}) table->put(text, makeInt(KIV_STRING_TYPE));
-  for (const char* image : {"bmp", "dib", "jpg", "rle"}) table->put(image, makeInt(KIV_IMAGE_TYPE));
-  table->put("wav", makeInt(KIV_SOUND_TYPE));
-  for (const char* movie : {"avi", "mpg", "mpeg"}) table->put(movie, makeInt(KIV_MOVIE_TYPE));
-}
-
 KIVINT extensionType(std::string_view extension) {
-  initializeExtensionTable();
-  const Value* type = asTable(extensions())->find(toLowerText(extension));
-  return type ? type->asInt() : -1;
+  struct Known {
+    std::string_view extension;
+    KIVINT type;
+  };
+  static constexpr Known kKnown[] = {
+      {"kiv", KIV_OBJECT_TYPE}, {"frm", KIV_STRING_TYPE}, {"lst", KIV_STRING_TYPE}, {"tbl", KIV_STRING_TYPE},
+      {"txt", KIV_STRING_TYPE}, {"bmp", KIV_IMAGE_TYPE},  {"dib", KIV_IMAGE_TYPE},  {"jpg", KIV_IMAGE_TYPE},
+      {"rle", KIV_IMAGE_TYPE},  {"wav", KIV_SOUND_TYPE},  {"avi", KIV_MOVIE_TYPE},  {"mpg", KIV_MOVIE_TYPE},
+      {"mpeg", KIV_MOVIE_TYPE},
+  };
+  const std::string lowered = toLowerText(extension);
+  for (const Known& known : kKnown)
+    if (known.extension == lowered) return known.type;
+  return -1;
 }
 
 std::string mediaDirectory() {
@@ -235,5 +227,5 @@ Value loadMovie(const Value& name) {
   std::string_view text = stringView(resolved);
   std::string extension = toLowerText(extensionPart(filePart(text)));
   std::string path = findMediaFile(text).value_or(joinDirectory(makeString(mediaDirectory()), text));
-  return movieLoader() ? movieLoader()(path, extension) : kivNil;
+  return movieOf(path, extension);
 }

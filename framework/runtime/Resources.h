@@ -6,16 +6,36 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "framework/object/CurrentLayers.h"
 #include "framework/object/Value.h"
 
-// Builds the extension table and installs the resource manager where the rest of the framework
-// finds it: the resolver of references and the notation's image, sound and file forms.
-void installResourceManager();
-// Builds the table from lower-case extension to the type code its files hold.
-void initializeExtensionTable();
+struct ValueFactories;
+
+// Makes a movie of a file (path, lower-case extension): the movie layer's, handed in by the owner.
+using MovieLoader = std::function<Value(const std::string& path, const std::string& extension)>;
+
+// The resource manager as a layer: it fills the value factories it is given with the resolver of
+// references and the notation's image, sound and file forms, and keeps what it learns on the way.
+class ResourceLayer {
+ public:
+  ResourceLayer(ValueFactories& factories, MovieLoader movies);
+  ResourceLayer(const ResourceLayer&) = delete;
+  ResourceLayer& operator=(const ResourceLayer&) = delete;
+
+  const MovieLoader& movieLoader() const { return movies_; }
+  // True the first time a missing picture at `path` is told.
+  bool firstMissing(const std::string& path) { return warned_.insert(path).second; }
+
+ private:
+  MovieLoader movies_;
+  std::set<std::string> warned_;
+  LayerSlot<ResourceLayer> slot_{&CurrentLayers::resources, this};
+};
+
 // The type code files with `extension` hold (lower-cased first), or -1 when it is not known.
 KIVINT extensionType(std::string_view extension);
 
@@ -31,7 +51,3 @@ Value loadResource(std::string_view name);
 Value loadImage(const Value& name);
 Value loadSound(const Value& name, bool follow);
 Value loadMovie(const Value& name);
-
-// Makes a movie of a file (path, lower-case extension); the video layer installs it.
-using MovieLoader = std::function<Value(const std::string& path, const std::string& extension)>;
-void setMovieLoader(MovieLoader loader);

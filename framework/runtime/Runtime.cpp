@@ -10,7 +10,6 @@ namespace {
 struct RuntimeState {
   platform::Platform* platform = nullptr;
   std::unique_ptr<EventLoop> loop;
-  std::vector<std::function<void()>> teardown;
 };
 
 RuntimeState& state() {
@@ -49,9 +48,6 @@ void startTimer(std::uint32_t periodMs) { eventLoop().startTimer(periodMs); }
 bool stopTimer() { return eventLoop().stopTimer(); }
 void pumpFor(std::uint32_t ms) { eventLoop().pumpFor(ms); }
 
-void addTeardownWork(std::function<void()> work) { state().teardown.push_back(std::move(work)); }
-
 void runTeardownWork() {
-  // Later layers tear down first.
-  for (auto it = state().teardown.rbegin(); it != state().teardown.rend(); ++it) (*it)();
+  if (const EndOfRun* end = currentLayers().endOfRun) end->run();
 }

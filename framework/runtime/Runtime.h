@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+#include "framework/object/CurrentLayers.h"
 
 #include "framework/runtime/Event.h"
 #include "framework/runtime/EventLoop.h"
@@ -29,7 +32,19 @@ void startTimer(std::uint32_t periodMs);
 bool stopTimer();
 void pumpFor(std::uint32_t ms);
 
-// Work run as the program tears down (stop movies and sounds, remove added fonts): each layer
-// adds its own.
-void addTeardownWork(std::function<void()> work);
+// Work run as the program's run ends (stop movies and sounds), given by the owner of the layers
+// when it makes them; the application's run calls it after shutdown.
+class EndOfRun {
+ public:
+  explicit EndOfRun(std::vector<std::function<void()>> work) : work_(std::move(work)) {}
+  EndOfRun(const EndOfRun&) = delete;
+  EndOfRun& operator=(const EndOfRun&) = delete;
+  void run() const {
+    for (const auto& work : work_) work();
+  }
+
+ private:
+  std::vector<std::function<void()>> work_;
+  LayerSlot<EndOfRun> slot_{&CurrentLayers::endOfRun, this};
+};
 void runTeardownWork();

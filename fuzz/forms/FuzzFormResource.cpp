@@ -26,6 +26,7 @@
 #include "framework/runtime/AppWindow.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/ClassRegistry.h"
+#include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/GuideControls.h"
@@ -35,7 +36,6 @@ namespace {
 
 struct Program {
   Program() {
-    setErrorHandler([](const char*) { return 0; });
     platform::HeadlessOptions options;
     options.manualClock = true;
     options.messages = nullptr;
@@ -45,10 +45,7 @@ struct Program {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "orvell-fuzz-forms-empty";
     std::filesystem::create_directories(empty);
     putSetting("SourceDisk", makeString(empty.string()), false);
-    installResourceManager();
-    installGraphicsValues();
-    installClassRegistry();
-    installForms();
+    layers = std::make_unique<FrameworkLayers>(*platform, ProgramDescription{}, FrameworkLayers::Options{false});
     registerGuideControls();
     if (!platform->openWindow({})) std::abort();
     app.window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform->window(), 640, 480));
@@ -57,7 +54,10 @@ struct Program {
     asTable(app.resources)->put("Mask", makeContextImage(gfx::Surface::create(24, 16, 0xFFFFFF), kivNil));
   }
 
+  // Reports are let go, so the neutral results run on.
+  ErrorLayer errors{[](const char*) { return 0; }, nullptr};
   std::unique_ptr<platform::HeadlessPlatform> platform;
+  std::unique_ptr<FrameworkLayers> layers;
   kivApplication app;
 };
 

@@ -11,20 +11,18 @@
 #include "framework/graphics/RichTextLayout.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
+#include "framework/object/Notice.h"
 #include "framework/object/Region.h"
 #include "framework/object/String.h"
 #include "tests/support/QuietGraphicsHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    setErrorHandler([](const char*) { return 0; });
-    setRichTextNotice([](std::string_view) {});
-    return true;
-  }();
+  // Reports and notices are let go for the whole run.
+  static const ErrorLayer errors([](const char*) { return 0; }, nullptr);
+  static const NoticeChannel notices([](std::string_view) {});
   static QuietGraphicsHost host{false};
   static DrawingContext surface(host, 160, 120);
   static const Value font = kivFont(makeString("Liberation Serif"), 10, 0);
-  (void)ready;
   if (size == 0) return 0;
 
   const std::uint8_t options = data[0];

@@ -26,12 +26,17 @@ inline void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  setErrorHandler([](const char*) {
-    ++reports();
-    return 0;
-  });
+  // The fuzzer's layers live as long as the process: an error layer that counts the reports and
+  // factories whose file forms read no files.
+  static ErrorLayer errors(
+      [](const char*) {
+        ++reports();
+        return 0;
+      },
+      nullptr);
+  static ValueFactoriesLayer factories;
   // Named files are not read: a file form gives the name's bytes.
-  ValueFactories& f = valueFactories();
+  ValueFactories& f = factories;
   f.readFile = [](const Value& name, bool) {
     std::string_view bytes = stringView(name);
     return bytes.empty() ? kivNil : bufferFromBytes(bytes.data(), bytes.size());

@@ -16,6 +16,7 @@
 #include "framework/forms/History.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/media/MpegAudio.h"
+#include "framework/object/Notice.h"
 #include "framework/object/FileName.h"
 #include "framework/object/Reference.h"
 #include "framework/object/String.h"
@@ -170,8 +171,7 @@ void GuideApplication::reportGlobalsNotice() {
   std::string text = AppText(kNoticeGlobalsDamaged, "");
   text = text.empty() ? globalsNotice_ : text + "\n" + globalsNotice_;
   globalsNotice_.clear();
-  std::fprintf(stderr, "orvell: %s\n", text.c_str());
-  showAlert(makeString(text));
+  notice(text);
 }
 
 Value GuideApplication::SystemOptions() {

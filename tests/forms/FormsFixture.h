@@ -175,10 +175,7 @@ class FormsFixture : public RuntimeFixture {
   void SetUp() override {
     calls().clear();
     install(app_);
-    installResourceManager();
-    installGraphicsValues();
-    installClassRegistry();
-    installForms();
+    makeLayers();
     platform::WindowOptions options;
     options.mediaWidth = 640;
     options.mediaHeight = 480;
@@ -193,11 +190,7 @@ class FormsFixture : public RuntimeFixture {
     app_.history = kivNil;
     app_.resources = kivNil;
     app_.window = kivNil;
-    setFormOpener(nullptr);
-    setPlainFormMaker(nullptr);
-    setPlainControlMaker(nullptr);
-    resetValueFactories();
-    setReferenceResolver(nullptr);
+    layers_.reset();
   }
 
   // A value read from the notation.

@@ -4,6 +4,8 @@
 
 #include "framework/graphics/GraphicsValues.h"
 #include "framework/object/Encoding.h"
+#include "framework/object/Notice.h"
+#include "framework/object/ValueFactories.h"
 #include "framework/object/Table.h"
 #include "tests/graphics/RichTextTestSupport.h"
 #include "tests/support/ErrorRecorder.h"
@@ -254,9 +256,8 @@ TEST(RichTextLayout, ErrorsAreReportedAndTheRestIsLaidOut) {
   }
   {
     std::vector<std::string> notices;
-    setRichTextNotice([&](std::string_view m) { notices.emplace_back(m); });
+    NoticeChannel channel([&](std::string_view m) { notices.emplace_back(m); });
     EXPECT_FALSE(lay("x", makeRectangle(0, 0, 100, 100), kivDefaultFont()).isNil());
-    setRichTextNotice(nullptr);
     EXPECT_EQ(notices, std::vector<std::string>{"Warning: font problem"});
   }
 }
@@ -278,7 +279,8 @@ TEST(RichTextLayout, ABuilderIsLaidOutWithTheHotMaskOfDoubleUnderline) {
 
 TEST(RichTextLayout, EncodesAndDecodesWithItsFields) {
   ErrorRecorder errors;
-  installGraphicsValues();
+  ValueFactoriesLayer factories;
+  installGraphicsValues(factories);
   const Value layout = lay("a {\\uldb link} b\\page c", makeRectangle(0, 0, 300, 100), mono());
   const std::string bytes = encodeToBytes(layout);
   const Value back = decodeFromBytes(bytes.data(), bytes.size());

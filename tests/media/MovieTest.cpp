@@ -70,16 +70,14 @@ class MovieTest : public RuntimeFixture {
     installPlatform(headless.get());
     platform_ = std::move(headless);
     install(app_);
-    installResourceManager();
-    installGraphicsValues();
-    installMovies();
+    makeLayers();
     platform::WindowOptions window;
     ASSERT_TRUE(platform_->openWindow(window));
     app_.window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
   }
   void TearDown() override {
     closeAllMovies();
-    setMovieLoader(nullptr);
+    layers_.reset();
     app_.window = kivNil;
     if (messages_) std::fclose(messages_);
   }

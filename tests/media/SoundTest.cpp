@@ -56,7 +56,7 @@ class SoundTest : public RuntimeFixture {
  protected:
   void SetUp() override {
     install(app_);
-    installSounds();
+    makeLayers();
   }
   Value sound(int rate, int frames) {
     std::string image = waveImage(rate, 1, 16, frames);

@@ -94,9 +94,7 @@ TEST(Encoding, WritesTheExactBytes) {
 }
 
 TEST(Encoding, ValuesThatCannotBeEncoded) {
-  struct Restore {
-    ~Restore() { resetValueFactories(); }
-  } restore;
+  ValueFactoriesLayer factories;
   class Movie : public kivObject {};
   struct Case {
     Value value;
@@ -117,7 +115,7 @@ TEST(Encoding, ValuesThatCannotBeEncoded) {
     EXPECT_EQ(errors.take(), c.message);
   }
 
-  valueFactories().image.fields = [](const Value&, ImageFields* f) {
+  factories.image.fields = [](const Value&, ImageFields* f) {
     f->kind = makeString("context");
     return true;
   };

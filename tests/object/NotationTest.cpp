@@ -231,11 +231,9 @@ TEST(NotationReader, FilesAreReadRelativeToTheCurrentDirectoryByDefault) {
 }
 
 TEST(NotationReader, FactoriesBuildTheLaterLayersValues) {
-  struct Restore {
-    ~Restore() { resetValueFactories(); }
-  } restore;
+  ValueFactoriesLayer factories;
   Value seenName;
-  valueFactories().image.fromName = [&](const Value& name) {
+  factories.image.fromName = [&](const Value& name) {
     seenName = name;
     return makeInt(99);
   };
@@ -407,7 +405,7 @@ TEST(NotationPrinter, StringsAreEscapedWhenQuoted) {
 }
 
 TEST(NotationPrinter, FontsFormsControlsAndOtherObjects) {
-  ValueFactories& f = valueFactories();
+  const ValueFactories& f = valueFactories();
   EXPECT_EQ(text(f.font.make(makeString("Arial"), 8, 2)), "(font \"Arial\" 8 2)");
   EXPECT_EQ(text(f.font.make(kivNil, 0, 0)), "(font ANSI_VAR_FONT)");
   Value table = makeTable();

@@ -193,22 +193,23 @@ TEST(Value, TypeNames) {
 
 TEST(Error, HandlersDecideWhetherTheCallerGoesOn) {
   std::vector<int> exits;
-  setExitHandler([&](int code) {
-    exits.push_back(code);
-    return 7;
-  });
   {
-    ErrorRecorder errors;
-    EXPECT_EQ(kivError(makeInt(3)), 0);
-    EXPECT_EQ(errors.take(), "Bogus argument passed to kivError()");
-    EXPECT_TRUE(exits.empty());
+    ErrorLayer layer(nullptr, [&](int code) {
+      exits.push_back(code);
+      return 7;
+    });
+    {
+      ErrorRecorder errors;
+      EXPECT_EQ(kivError(makeInt(3)), 0);
+      EXPECT_EQ(errors.take(), "Bogus argument passed to kivError()");
+      EXPECT_TRUE(exits.empty());
+    }
+    {
+      ScopedErrorHandler refuse([](const char*) { return 1; });
+      EXPECT_EQ(kivError("fatal"), 7);
+      EXPECT_EQ(exits, std::vector<int>{-1});
+    }
   }
-  {
-    ScopedErrorHandler refuse([](const char*) { return 1; });
-    EXPECT_EQ(kivError("fatal"), 7);
-    EXPECT_EQ(exits, std::vector<int>{-1});
-  }
-  setExitHandler(nullptr);
   ScopedErrorHandler none(nullptr);
   EXPECT_EQ(kivError("nobody listens"), 0);
 }

@@ -4,7 +4,9 @@
 
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "framework/object/ValueFactories.h"
 #include "framework/runtime/Application.h"
+#include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/DesktopServices.h"
 #include "framework/runtime/Navigation.h"
 #include "framework/runtime/Runtime.h"
@@ -100,12 +102,15 @@ TEST_F(RunLoop, StartsAfterInitializeAndEndsOnACloseRequest) {
   TestApp app;
   install(app);
   std::vector<std::string> opened;
-  setFormOpener([&](const Value& name, const Value&) { opened.emplace_back(stringView(name)); });
+  // The navigation the forms layer would give the registry, recording what it opens.
+  ValueFactoriesLayer factories;
+  ClassRegistryLayer classes(factories, {nullptr, nullptr, [&](const Value& name, const Value&) {
+                                            opened.emplace_back(stringView(name));
+                                          }});
   platform::RawInput close;
   close.kind = platform::InputKind::closeRequest;
   push(close);
   EXPECT_EQ(app.run(), 0);
-  setFormOpener(nullptr);
   EXPECT_EQ(app.calls, (std::vector<std::string>{"initialize", "start", "shutdown"}));
   EXPECT_EQ(opened, std::vector<std::string>{"startup.frm"});
   ASSERT_NE(platform_->headlessWindow(), nullptr);

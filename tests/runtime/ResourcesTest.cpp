@@ -38,7 +38,7 @@ class ResourceTest : public RuntimeFixture {
  protected:
   void SetUp() override {
     install(app_);
-    installResourceManager();
+    makeLayers();
   }
   kivApplication app_;
 };
@@ -188,14 +188,17 @@ TEST_F(ResourceTest, Cursors) {
   picture.andMask.assign(8, 0);
   picture.colour.assign(64, 0xFFFFFFu);
   ASSERT_TRUE(picture.validate());
-  registerCursorImage(kHandCursorId, picture);
+  ProgramDescription program;
+  program.cursors.emplace_back(kHandCursorId, picture);
+  makeLayers(FrameworkLayers::Options{false}, program);
   Value hand = programCursor(kHandCursorId);
   ASSERT_EQ(hand.type(), KIV_CURSOR_TYPE);
   setCursor(kivNil);
   EXPECT_TRUE(setCursor(hand).isNil());
   EXPECT_EQ(setCursor(kivNil).object(), hand.object());
   EXPECT_TRUE(currentCursor().isNil());
-  forgetCursorImages();
+  // The next set of layers knows only its own program's cursors.
+  makeLayers();
   EXPECT_TRUE(programCursor(kHandCursorId).isNil());
   EXPECT_EQ(errors.take(), "Cannot find cursor resource: 102");
 }

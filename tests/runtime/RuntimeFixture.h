@@ -1,5 +1,7 @@
 // A headless program for runtime tests: a headless platform on a manual clock, installed with
-// an application, so the event loop, settings and resources run without a display.
+// an application, so the event loop, settings and resources run without a display. Tests that
+// need the framework's layers make them with makeLayers, as the program does; they go before
+// the platform.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "framework/runtime/Application.h"
+#include "framework/runtime/FrameworkLayers.h"
 #include "framework/runtime/Runtime.h"
 #include "platform/null/HeadlessPlatform.h"
 
@@ -27,9 +30,16 @@ class RuntimeFixture : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   ~RuntimeFixture() override {
+    layers_.reset();
     installApplication(nullptr);
     installPlatform(nullptr);
     std::filesystem::remove_all(dir_);
+  }
+
+  // The framework's layers over the headless platform; errors stay with the test's recorder.
+  void makeLayers(FrameworkLayers::Options options = FrameworkLayers::Options{false}, ProgramDescription program = {}) {
+    layers_.reset();
+    layers_ = std::make_unique<FrameworkLayers>(*platform_, std::move(program), std::move(options));
   }
 
   void install(kivApplication& app) {
@@ -48,4 +58,5 @@ class RuntimeFixture : public ::testing::Test {
 
   std::unique_ptr<platform::HeadlessPlatform> platform_;
   std::filesystem::path dir_;
+  std::unique_ptr<FrameworkLayers> layers_;
 };

@@ -76,10 +76,9 @@ class ResourceReader {
         }
         return 0;
       });
-      ValueFactories saved = valueFactories();
-      installRecorders();
+      ValueFactoriesLayer recorders;
+      installRecorders(recorders);
       value = reader.read();
-      valueFactories() = saved;
       reader_ = nullptr;
       if (message.empty()) {
         const std::size_t end = afterBlanksAndComments(resource.text, reader.position());
@@ -160,8 +159,7 @@ class ResourceReader {
   // references to those names (loaded when first needed, as the forms themselves would be),
   // and the names are gathered like any other. A file form's text is read from the screens.
   // Forms and controls stay plain property tables, checked as they are read.
-  void installRecorders() {
-    ValueFactories& f = valueFactories();
+  void installRecorders(ValueFactories& f) {
     const auto asReference = [this](const Value& name) {
       if (isString(name)) use(std::string(screenlayout::kScreensDirectory) + "/" + current_->name, stringView(name));
       return makeReference(name);

@@ -27,10 +27,7 @@ class ShellFixture : public RuntimeFixture {
  protected:
   void SetUp() override {
     install(app_);
-    installResourceManager();
-    installGraphicsValues();
-    installClassRegistry();
-    installForms();
+    makeLayers();
     platform::WindowOptions options;
     ASSERT_TRUE(platform_->openWindow(options));
     app_.window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
@@ -41,11 +38,7 @@ class ShellFixture : public RuntimeFixture {
     app_.history = kivNil;
     app_.resources = kivNil;
     app_.window = kivNil;
-    setFormOpener(nullptr);
-    setPlainFormMaker(nullptr);
-    setPlainControlMaker(nullptr);
-    resetValueFactories();
-    setReferenceResolver(nullptr);
+    layers_.reset();
   }
 
   // A disc in the test's directory with the contents screen and the application table, and

@@ -64,6 +64,13 @@ struct Spellings {
   }
 };
 
+// "=" separates the parts of the guide's summary lines and hot links, so an artist's name or an
+// album's title cannot hold one: it becomes a hyphen.
+std::string summaryText(std::string text) {
+  std::replace(text.begin(), text.end(), '=', '-');
+  return text;
+}
+
 struct Input {
   LibraryTrack track;
   std::string albumArtist;  // as the tags give it, or empty
@@ -106,15 +113,15 @@ Library groupTracks(const std::vector<std::pair<std::string, TrackTags>>& given)
     in.track.path = path;
     in.track.directory = std::filesystem::path(path).parent_path().string();
     in.track.title = cp(tags.title);
-    in.track.artist = cp(!tags.artist.empty() ? tags.artist : !tags.albumArtist.empty() ? tags.albumArtist : kUnknownArtist);
+    in.track.artist = summaryText(cp(!tags.artist.empty() ? tags.artist : !tags.albumArtist.empty() ? tags.albumArtist : kUnknownArtist));
     in.track.number = tags.track;
     in.track.disc = std::max(tags.disc, 1);
     in.track.seconds = tags.seconds;
     in.track.year = tags.year;
     in.track.genre = cp(tags.genre);
     in.track.picture = tags.picture;
-    in.albumArtist = cp(tags.albumArtist);
-    in.album = cp(tags.album.empty() ? std::string(kNoAlbum) : tags.album);
+    in.albumArtist = summaryText(cp(tags.albumArtist));
+    in.album = summaryText(cp(tags.album.empty() ? std::string(kNoAlbum) : tags.album));
     in.compilation = tags.compilation;
     inputs.push_back(std::move(in));
   }

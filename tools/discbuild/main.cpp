@@ -32,7 +32,12 @@ int usage() {
 
 int main(int argc, char** argv) {
   DiscBuild::removeStagingOnSignals();
-  if (argc > 1 && !std::strcmp(argv[1], "--from-music")) return musicdisc::musicDiscMain(argc - 2, argv + 2, ORVELL_DEMO_DISC_SOURCE);
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--from-music")) {
+      std::vector<char*> rest(argv + 1, argv + argc);
+      rest.erase(rest.begin() + (i - 1));
+      return musicdisc::musicDiscMain(int(rest.size()), rest.data(), ORVELL_DEMO_DISC_SOURCE);
+    }
   DiscBuildOptions options;
   std::vector<std::string> paths;
   bool media = true;

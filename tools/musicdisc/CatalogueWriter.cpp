@@ -155,7 +155,8 @@ std::string writeCatalogue(const Library& library, const CatalogueChoices& choic
     }
     t += ")))\n";
     if (i < choices.excerpts.size() && choices.excerpts[i])
-      media.text() += "  (table" + field("KIND", "\"audio\"") + field("FILENAME", notationText(excerptName(album))) +
+      // The program adds ".mpg" to the name itself when it plays the excerpt.
+      media.text() += "  (table" + field("KIND", "\"audio\"") + field("FILENAME", notationText("excerpt-" + std::to_string(album.id))) +
                       field("A_ID", std::to_string(album.id)) +
                       field("SONGNAME", notationText(i < choices.excerptSongs.size() ? choices.excerptSongs[i] : "")) + ")\n";
   }

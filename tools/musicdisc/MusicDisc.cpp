@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -120,6 +121,36 @@ class PreparedMediaPass final : public DiscPass {
 
  private:
   std::vector<std::pair<std::string, std::string>> files_;
+};
+
+// The introduction movie is the same for every disc this program makes, and takes seconds to
+// encode: it is kept beside the disc, known by this program's executable (size and time).
+std::string programStamp() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.string() + "\n" + std::to_string(fs::file_size(exe, ec)) + "\n" +
+         std::to_string(fs::last_write_time(exe, ec).time_since_epoch().count());
+}
+
+class KeepMoviesPass final : public DiscPass {
+ public:
+  KeepMoviesPass(fs::path cache, std::string stamp) : cache_(std::move(cache)), stamp_(std::move(stamp)) {}
+  const char* name() const override { return "keeping the movies for the next build"; }
+  bool run(DiscBuild& build) override {
+    std::error_code ec;
+    fs::remove_all(cache_, ec);
+    fs::create_directories(cache_, ec);
+    const fs::path movies = fs::path(build.staging()) / "media" / "movies";
+    for (fs::directory_iterator it(movies, ec), end; !ec && it != end; it.increment(ec))
+      if (!place(it->path().string(), (cache_ / it->path().filename()).string())) return true;  // only a cache
+    std::ofstream(cache_ / ".program") << stamp_;
+    return true;
+  }
+
+ private:
+  fs::path cache_;
+  std::string stamp_;
 };
 
 // The staging source: the demo disc's screens, art, sounds and settings, linked, beside the
@@ -302,7 +333,18 @@ bool buildMusicDisc(const MusicDiscOptions& options, MusicDiscSummary& summary) 
   buildOptions.progress = options.progress;
   DiscBuild build(buildOptions);
   SharedCatalogue catalogue = addCataloguePasses(build);
-  build.addPass(makeMoviesPass(catalogue));
+  const fs::path movieCache = cacheDirectory / "movies";
+  const std::string stamp = programStamp();
+  std::ifstream stampFile(movieCache / ".program");
+  const std::string kept((std::istreambuf_iterator<char>(stampFile)), std::istreambuf_iterator<char>());
+  if (!stamp.empty() && kept == stamp) {
+    for (fs::directory_iterator it(movieCache, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename() != ".program")
+        placed.emplace_back(it->path().string(), "media/movies/" + it->path().filename().string());
+  } else {
+    build.addPass(makeMoviesPass(catalogue));
+    if (!stamp.empty()) build.addPass(std::make_unique<KeepMoviesPass>(movieCache, stamp));
+  }
   build.addPass(std::make_unique<CreditsPass>(catalogue));
   build.addPass(std::make_unique<PreparedMediaPass>(std::move(placed)));
   addScreenPasses(build);

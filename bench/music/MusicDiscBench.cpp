@@ -1,7 +1,7 @@
 // discbuild --from-music on a folder of 10,000 tracks: 1,000 albums of ten tracks by 250 artists,
 // made by copying two short tones (Ogg Vorbis and MP3, encoded by the ffmpeg command) under new
 // tags written with TagLib. The first build reads every file (the files read per second are
-// its counter); a re-build after one file was retagged reads that file alone. Neither cuts
+// its counter, with the tags alone read by BM_ReadTags); a re-build after one file was retagged reads that file alone. Neither cuts
 // excerpts: the goal is the tags, the catalogue and the disc build at scale.
 //
 //   build/bench/music/bench_music_disc [--benchmark_filter=...]
@@ -19,6 +19,8 @@
 
 #include "platform/core/desktop/ProcessLauncher.h"
 #include "tools/musicdisc/MusicDisc.h"
+#include "tools/musicdisc/TagCache.h"
+#include "tools/musicdisc/TrackTags.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +111,7 @@ void BM_MusicDiscFirstBuild(benchmark::State& state) {
     if (!musicdisc::buildMusicDisc(options(), summary) || summary.read != f.files) state.SkipWithError("the build failed");
   }
   state.counters["files"] = double(f.files);
-  state.counters["files_read_per_s"] = benchmark::Counter(double(f.files) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["files_per_s_whole_build"] = benchmark::Counter(double(f.files) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MusicDiscFirstBuild)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
@@ -129,6 +131,19 @@ void BM_MusicDiscRebuildOneChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MusicDiscRebuildOneChanged)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// The tags alone, one file after another: the files TagLib reads per second on one thread.
+void BM_ReadTags(benchmark::State& state) {
+  const std::vector<musicdisc::FoundFile> files = musicdisc::findMusicFiles(folder().music.string());
+  std::size_t read = 0;
+  for (auto _ : state)
+    for (const auto& file : files) {
+      benchmark::DoNotOptimize(musicdisc::readTrackTags(file.path));
+      ++read;
+    }
+  state.counters["files_per_s"] = benchmark::Counter(double(read), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadTags)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // Removes the scratch folder when the program ends.
 struct Cleanup {

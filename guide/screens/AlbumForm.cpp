@@ -222,6 +222,20 @@ std::string AlbumForm::InfoText() {
   return out;
 }
 
+void AlbumForm::ArticleText() {
+  const kivTableObject* r = asTable(record_);
+  const kivList* articles = r ? asList(r->get(textField_)) : nullptr;
+  if ((articles && articles->count() > 0) || !HasTrackList()) {
+    ABDBForm::ArticleText();
+    return;
+  }
+  GuideApplication* app = theGuide();
+  const std::string heading = app ? app->AppText("TextTracks", "Tracks") : std::string("Tracks");
+  const std::string text = (TitleTooLong() ? TitlePrefix() + InfoText() : InfoText()) + "{\\b " +
+                           pagetext::escapeRichText(heading) + "}{\\par\\pard }" + TrackText(record_);
+  LayoutText(text, {});
+}
+
 bool AlbumForm::TitleTooLong() { return TextTooWide("Album Title", DisplayedTitle()); }
 
 std::string AlbumForm::TitlePrefix() {

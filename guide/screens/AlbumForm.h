@@ -22,6 +22,8 @@ class AlbumForm : public ABDBForm {
   Value historyState() override;
   void controlChosen(const Value& control) override;
   std::string InfoText() override;
+  // An album without a review (a disc made from tags) shows its track list instead.
+  void ArticleText() override;
   bool TitleTooLong() override;
   std::string TitlePrefix() override;
   // Whether the album has tracks to list; without, the cover carries a notice.

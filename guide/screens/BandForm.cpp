@@ -150,6 +150,36 @@ std::string BandForm::InfoText() {
   return out;
 }
 
+void BandForm::ArticleText() {
+  const kivTableObject* r = asTable(record_);
+  const kivList* articles = r ? asList(r->get(textField_)) : nullptr;
+  Database* d = db();
+  const std::vector<KIVINT> albums = articles && articles->count() > 0 ? std::vector<KIVINT>() : DiscographyRecords();
+  if (albums.empty() || !d) {
+    ABDBForm::ArticleText();
+    return;
+  }
+  std::string body;
+  for (KIVINT number : albums) {
+    const Value record = d->GetRecord("ALBUM", number);
+    const kivTableObject* album = asTable(record);
+    const Value title = album ? album->get("TITLE") : kivNil;
+    const Value aid = album ? album->get("A_ID") : kivNil;
+    if (!isString(title) || !aid.is(KIV_INT_TYPE)) continue;
+    body += "=" + pagetext::escapeRichText(stringView(title)) + "=A" + std::to_string(aid.asInt()) + "=";
+    if (const long long order = releaseOrder(album->get("DATE")); order != 99999999LL)
+      body += " (" + std::to_string(order / 10000) + ")";
+    body += "\\par ";
+  }
+  GuideApplication* app = theGuide();
+  const std::string heading = app ? app->AppText("TextDiscography", "Discography") : std::string("Discography");
+  pagetext::LinkTable links;
+  const std::string text = pagetext::appendSection(TitleTooLong() ? TitlePrefix() + InfoText() : InfoText(),
+                                                   pagetext::escapeRichText(heading), body, links,
+                                                   [this](std::string_view code) { return LinkExists(code); });
+  LayoutText(text, links);
+}
+
 bool BandForm::TitleTooLong() { return TextTooWide("Band Title", recordText("NAME")); }
 
 std::string BandForm::TitlePrefix() {

@@ -22,6 +22,9 @@ class BandForm : public ABDBForm {
   Value historyState() override;
   void controlChosen(const Value& control) override;
   std::string InfoText() override;
+  // An artist without a biography (a disc made from tags) shows its discography instead, each
+  // album a link, so the page is never an empty box.
+  void ArticleText() override;
   bool TitleTooLong() override;
   std::string TitlePrefix() override;
   bool HasAudio() override;

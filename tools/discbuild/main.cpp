@@ -6,6 +6,8 @@
 // --no-media leaves out the catalogue's pictures and excerpts: scale tests of the database need
 // none of the thousands a synthetic catalogue names. The excerpts are kept for the next build in
 // a directory beside OUT, ".OUT.excerpts".
+// discbuild --from-music MUSIC_DIR OUT makes a disc of a folder of music files instead, with the
+// demo disc's screens (tools/musicdisc/MusicDisc.h).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,11 +18,13 @@
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/MediaPasses.h"
 #include "tools/discbuild/ScreenPasses.h"
+#include "tools/musicdisc/MusicDisc.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: discbuild [-q] [--no-media] SRC OUT\n");
+  std::fprintf(stderr, "usage: discbuild [-q] [--no-media] SRC OUT\n"
+                       "       discbuild --from-music MUSIC_DIR OUT [-q] [--no-excerpts] [--screens SRC]\n");
   return 2;
 }
 
@@ -28,6 +32,12 @@ int usage() {
 
 int main(int argc, char** argv) {
   DiscBuild::removeStagingOnSignals();
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--from-music")) {
+      std::vector<char*> rest(argv + 1, argv + argc);
+      rest.erase(rest.begin() + (i - 1));
+      return musicdisc::musicDiscMain(int(rest.size()), rest.data(), ORVELL_DEMO_DISC_SOURCE);
+    }
   DiscBuildOptions options;
   std::vector<std::string> paths;
   bool media = true;

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "guide/data/KeywordText.h"
+#include "discformat/KeywordText.h"
 #include "platform/core/text/Windows1252.h"
 
 namespace musicdisc {

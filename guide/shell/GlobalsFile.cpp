@@ -64,6 +64,12 @@ platform::Result<std::string> GlobalsFile::keepAside() const {
 }
 
 platform::Status GlobalsFile::save(const Value& globals) const {
+  platform::Result<std::string> bytes = encode(globals);
+  if (!bytes) return platform::Error{bytes.error()};
+  return write(*bytes);
+}
+
+platform::Result<std::string> GlobalsFile::encode(const Value& globals) const {
   std::string reported;
   std::string bytes;
   {
@@ -74,6 +80,10 @@ platform::Status GlobalsFile::save(const Value& globals) const {
     bytes = encodeToBytes(globals);
   }
   if (!reported.empty()) return platform::Error{"cannot save " + path_ + ": " + reported};
+  return bytes;
+}
+
+platform::Status GlobalsFile::write(const std::string& bytes) const {
   std::error_code error;
   fs::create_directories(fs::path(path_).parent_path(), error);
   if (error) return platform::Error{"cannot make the directory of " + path_ + ": " + error.message()};

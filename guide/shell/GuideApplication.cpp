@@ -37,6 +37,7 @@
 #include "guide/shopping/BrowserHandoff.h"
 #include "guide/shopping/ShoppingClasses.h"
 #include "platform/core/Platform.h"
+#include "platform/core/desktop/TerminationSignals.h"
 #include "platform/core/files/SystemPaths.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,10 @@ GuideApplication::GuideApplication(const Value& arguments, FrameworkLayers* laye
   putGuideDefaults(asTable(environment));
 }
 
-GuideApplication::~GuideApplication() = default;
+GuideApplication::~GuideApplication() {
+  signals_.reset();
+  if (stateWorkId_ != 0 && hasEventLoop() && eventLoop().serial() == stateLoopSerial_) eventLoop().removeIdleWork(stateWorkId_);
+}
 
 media::MpegAudio* GuideApplication::mpegAudio() { return layers_ ? layers_->mpegAudio() : nullptr; }
 
@@ -233,6 +237,67 @@ void GuideApplication::requestExit() {
   requestQuit();
 }
 
+void GuideApplication::requestTermination() {
+  terminationRequested_ = true;
+  if (platform::Platform* platform = currentPlatform()) platform->events().wake();
+}
+
+void GuideApplication::endWithoutAsking() {
+  terminating_ = true;
+  if (exitConfirmed_) return;
+  exitConfirmed_ = true;
+  // A dialog open at the time (the exit question among them) ends with the loop it runs.
+  requestQuit();
+}
+
+// --- Remembered state ---------------------------------------------------------------------------
+
+void GuideApplication::rememberWindow() {
+  platform::Platform* platform = currentPlatform();
+  if (!platform || !platform->window() || !asTable(globals_)) return;
+  asTable(globals_)->put(kWindowFullScreen, makeBool(platform->window()->isFullScreen()));
+  asTable(globals_)->put(kWindowScale, makeInt(platform->window()->scale()));
+}
+
+void GuideApplication::startRememberingState() {
+  // The defaults and the window as it opened are what was loaded, not a change to write.
+  SystemOptions();
+  rememberWindow();
+  const GlobalsFile file(globalsPath());
+  if (auto bytes = file.encode(globals_)) rememberedBytes_ = std::move(*bytes);
+  saver_ = std::make_unique<GlobalsSaver>(file);
+  lastStateCheck_ = std::chrono::steady_clock::now();
+}
+
+int GuideApplication::watchRememberedState() {
+  if (terminationRequested_.exchange(false)) endWithoutAsking();
+  if (!saver_ || !asTable(globals_)) return -1;
+  // Encoding runs here, when the loop has nothing else to do; at most a few times a second, so
+  // that a burst of changes (a held Ctrl+Up) is one write.
+  const auto now = std::chrono::steady_clock::now();
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastStateCheck_);
+  if (since < kStateCheckInterval) return static_cast<int>((kStateCheckInterval - since).count());
+  lastStateCheck_ = now;
+  handOverChangedState();
+  return static_cast<int>(kStateCheckInterval.count());
+}
+
+void GuideApplication::handOverChangedState() {
+  rememberWindow();
+  platform::Result<std::string> bytes = GlobalsFile(globalsPath()).encode(globals_);
+  if (bytes && *bytes != rememberedBytes_) {
+    rememberedBytes_ = *bytes;
+    saver_->submit(std::move(*bytes));
+  }
+}
+
+platform::Result<int> GuideApplication::writeRememberedStateNow() {
+  if (!saver_ || !asTable(globals_)) return platform::Error{"the guide has not started"};
+  handOverChangedState();
+  if (platform::Status written = saver_->flush(); !written) return platform::Error{written.error()};
+  return saver_->writes();
+}
+
 void GuideApplication::command(const Value& value) {
   if (isString(value) && stringView(value) == kCloseWindowCommand) {
     requestExit();
@@ -365,7 +430,21 @@ void GuideApplication::openScreen(std::string_view className, const Value& data)
   goToForm(makeString(className), data);
 }
 
+void GuideApplication::useInstalledDisc() {
+  // Named by --disc or a settings file: that disc, found or not.
+  if (!settingText(kSourceDisk).empty() || findMediaFile(resourceFile("toc"))) return;
+  // An installed program (PREFIX/bin/orvell), opened from the desktop, names no disc: it opens
+  // the demo disc installed with it. A build tree has none there and looks where it always did.
+  const fs::path installed = fs::path(std::string(stringView(programDirectory()))) / ".." / "share" / "orvell" / "disc";
+  std::error_code error;
+  if (!fs::is_directory(installed, error)) return;
+  const Value disc = makeString(installed.lexically_normal().string());
+  putSetting(kSourceDisk, disc, false);
+  putSetting("CDROMPATH", disc, false);
+}
+
 bool GuideApplication::findDisc() {
+  useInstalledDisc();
   // A desktop that cannot ask (a headless run) answers OK at once; after this many answers
   // the prompt counts as cancelled rather than asking for ever.
   constexpr int kMaxPrompts = 50;
@@ -404,6 +483,19 @@ void GuideApplication::registerClasses() {
 
 void GuideApplication::initialize() {
   registerClasses();
+  // A logout or `kill` ends the guide without the exit question, its state saved.
+  if (!signals_) {
+    auto installed = platform::TerminationSignals::install([this](int) { requestTermination(); });
+    if (installed) {
+      signals_ = std::move(*installed);
+    } else {
+      std::fprintf(stderr, "orvell: warning: %s; SIGTERM ends the guide without saving\n", installed.error().c_str());
+    }
+  }
+  if (hasEventLoop() && stateWorkId_ == 0) {
+    stateWorkId_ = eventLoop().addIdleWork([this] { return watchRememberedState(); });
+    stateLoopSerial_ = eventLoop().serial();
+  }
   // The window's close button asks before the guide ends; a quit the program requests itself
   // (after the question, or a script's) ends it at once.
   if (hasEventLoop()) {
@@ -443,6 +535,7 @@ void GuideApplication::initialize() {
     }
   }
   applySound();
+  startRememberingState();
   setCursor(previousCursor);
 }
 
@@ -497,13 +590,18 @@ void GuideApplication::start() {
 void GuideApplication::shutdown() {
   if (kivFormObject* form = currentFormObject()) form->close();
   currentForm = kivNil;
-  if (startAbandoned_) return;
-  if (platform::Platform* platform = currentPlatform(); platform && platform->window() && asTable(globals_)) {
-    asTable(globals_)->put(kWindowFullScreen, makeBool(platform->window()->isFullScreen()));
-    asTable(globals_)->put(kWindowScale, makeInt(platform->window()->scale()));
+  if (stateWorkId_ != 0) {
+    if (hasEventLoop() && eventLoop().serial() == stateLoopSerial_) eventLoop().removeIdleWork(stateWorkId_);
+    stateWorkId_ = 0;
   }
+  // A write still under way finishes first, so that it cannot land over the last one.
+  saver_.reset();
+  if (startAbandoned_) return;
+  // A termination that came while the loop was ending is as good as the question answered.
+  if (terminationRequested_) terminating_ = true;
+  rememberWindow();
   SaveGlobals();
-  if (getFlagSetting(kShowIntro, true)) showLogo();
+  if (getFlagSetting(kShowIntro, true) && !terminating_) showLogo();
   if (DrawingContext* dc = forms::drawing()) {
     dc->rectangleInColour(0, 0, dc->mediaWidth(), dc->mediaHeight(), 1);
     forms::flushScreen();

@@ -276,10 +276,13 @@ int GuideApplication::watchRememberedState() {
   // that a burst of changes (a held Ctrl+Up) is one write.
   const auto now = std::chrono::steady_clock::now();
   const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastStateCheck_);
-  if (since < kStateCheckInterval) return static_cast<int>((kStateCheckInterval - since).count());
+  // Always the whole interval: a shorter wait would cut a scripted run's steps of time into
+  // pieces that depend on the real clock. A change is written within two intervals.
+  const int interval = static_cast<int>(kStateCheckInterval.count());
+  if (since < kStateCheckInterval) return interval;
   lastStateCheck_ = now;
   handOverChangedState();
-  return static_cast<int>(kStateCheckInterval.count());
+  return interval;
 }
 
 void GuideApplication::handOverChangedState() {

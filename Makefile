@@ -2,13 +2,14 @@
 # Everything else here is a step they take.
 
 JOBS      ?= $(shell nproc)
+PREFIX    ?= /usr/local
 BUILD     ?= build
 ASAN      ?= build-asan
 FUZZ      ?= build-fuzz
 GENERATOR := -G Ninja
 CMAKE_ARGS ?=
 
-.PHONY: all run test deps configure build unit-test sanitize-test fuzz-test bench clean
+.PHONY: all run test deps configure build install unit-test sanitize-test fuzz-test bench clean
 
 all: build
 
@@ -22,6 +23,11 @@ configure: $(BUILD)/build.ninja
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program, the kit, the demo disc and the desktop files under PREFIX; DESTDIR (when set)
+# is put before every path, for packaging.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 run: build
 	$(BUILD)/orvell --disc $(BUILD)/disc

@@ -1,5 +1,6 @@
 #include "framework/graphics/RleDecoder.h"
 
+#include <algorithm>
 #include <string>
 
 namespace gfx {
@@ -38,8 +39,11 @@ Status RleDecoder::decode(std::span<const std::uint8_t> bits, int bitsPerPixel,
     const int value = in.next();
     if (count > 0) {
       // An encoded run: `count` pixels of one colour, or of two alternating nibbles.
-      if (y >= height || x + count > width) return damaged("run past the picture", x, y);
-      for (int i = 0; i < count; ++i)
+      if (y >= height) return damaged("run past the picture", x, y);
+      // A run longer than what is left of its row is drawn up to the row's end; the row and
+      // the rest of the picture follow as the data says.
+      const int drawn = std::min(count, width - x);
+      for (int i = 0; i < drawn; ++i)
         put(nibbles ? ((i & 1) ? value & 0x0F : value >> 4) : value);
       continue;
     }
@@ -62,10 +66,12 @@ Status RleDecoder::decode(std::span<const std::uint8_t> bits, int bitsPerPixel,
         const int n = value;
         const std::size_t bytes = nibbles ? std::size_t(n + 1) / 2 : std::size_t(n);
         const std::size_t padded = (bytes + 1) & ~std::size_t(1);
-        if (y >= height || x + n > width) return damaged("literal run past the picture", x, y);
+        if (y >= height) return damaged("literal run past the picture", x, y);
         if (!in.has(bytes)) return damaged("literal run cut short", x, y);
         const std::size_t start = in.at;
-        for (int i = 0; i < n; ++i) {
+        // Clipped to its row like an encoded run; every byte is still read past.
+        const int drawn = std::min(n, width - x);
+        for (int i = 0; i < drawn; ++i) {
           const std::uint8_t b = bits[start + std::size_t(nibbles ? i / 2 : i)];
           put(nibbles ? ((i & 1) ? b & 0x0F : b >> 4) : b);
         }

@@ -3,6 +3,7 @@
 #include "framework/runtime/Runtime.h"
 #include "platform/core/Platform.h"
 #include "platform/core/desktop/ProcessLauncher.h"
+#include "platform/core/desktop/TerminationSignals.h"
 #include "platform/core/files/SafeFileWriter.h"
 #include "platform/core/files/SystemPaths.h"
 #include "platform/core/print/Printers.h"
@@ -37,6 +38,28 @@ Status openUrl(const std::string& address) {
 
 void setClipboardText(std::string_view text) {
   if (platform::Platform* p = currentPlatform()) p->desktop().setClipboardText(text);
+}
+
+namespace {
+
+class SignalWatch final : public TerminationWatch {
+ public:
+  explicit SignalWatch(std::unique_ptr<platform::TerminationSignals> signals) : signals_(std::move(signals)) {}
+
+ private:
+  std::unique_ptr<platform::TerminationSignals> signals_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<TerminationWatch>> watchTerminationSignals(std::function<void(int signal)> action) {
+  auto installed = platform::TerminationSignals::install(std::move(action));
+  if (!installed) return Error{installed.error()};
+  return std::unique_ptr<TerminationWatch>(std::make_unique<SignalWatch>(std::move(*installed)));
+}
+
+void wakeEventLoop() {
+  if (platform::Platform* platform = currentPlatform()) platform->events().wake();
 }
 
 std::vector<std::string> printerNames() {

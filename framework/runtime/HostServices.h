@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +46,18 @@ Status startProgram(const std::string& program, const std::vector<std::string>& 
 Status openUrl(const std::string& address);
 // Puts text on the desktop's clipboard as it is (nothing without a desktop).
 void setClipboardText(std::string_view text);
+
+// --- Ending ---
+// While it lives, SIGTERM and SIGHUP (a logout, `kill`, a closed terminal) call the action on a
+// thread of their own, where it may take locks and wake the loop; the earlier handlers come back
+// when it goes. One at a time in a process.
+class TerminationWatch {
+ public:
+  virtual ~TerminationWatch() = default;
+};
+Result<std::unique_ptr<TerminationWatch>> watchTerminationSignals(std::function<void(int signal)> action);
+// Wakes the event loop from any thread, so that it looks at its idle work at once.
+void wakeEventLoop();
 
 // --- Printing ---
 // The names of the desktop's printers, and of the paper sizes a page can have.

@@ -63,6 +63,12 @@ host::Result<std::string> GlobalsFile::keepAside() const {
 }
 
 host::Status GlobalsFile::save(const Value& globals) const {
+  host::Result<std::string> bytes = encode(globals);
+  if (!bytes) return host::Error{bytes.error()};
+  return write(*bytes);
+}
+
+host::Result<std::string> GlobalsFile::encode(const Value& globals) const {
   std::string reported;
   std::string bytes;
   {
@@ -73,6 +79,10 @@ host::Status GlobalsFile::save(const Value& globals) const {
     bytes = encodeToBytes(globals);
   }
   if (!reported.empty()) return host::Error{"cannot save " + path_ + ": " + reported};
+  return bytes;
+}
+
+host::Status GlobalsFile::write(const std::string& bytes) const {
   std::error_code error;
   fs::create_directories(fs::path(path_).parent_path(), error);
   if (error) return host::Error{"cannot make the directory of " + path_ + ": " + error.message()};

@@ -22,6 +22,10 @@ class GlobalsFile {
   // A missing file gives empty globals without a notice.
   Loaded load() const;
   host::Status save(const Value& globals) const;
+  // The two halves of save: the encoding (on the thread that owns the values) and the writing
+  // of those bytes in place of the file (on any thread).
+  host::Result<std::string> encode(const Value& globals) const;
+  host::Status write(const std::string& bytes) const;
 
  private:
   // Moves the damaged file to "<path>.damaged-N" (the first N not taken); the new name.

@@ -75,7 +75,10 @@ GuideApplication::GuideApplication(const Value& arguments, FrameworkLayers* laye
   putGuideDefaults(asTable(environment));
 }
 
-GuideApplication::~GuideApplication() = default;
+GuideApplication::~GuideApplication() {
+  signals_.reset();
+  if (stateWorkId_ != 0 && hasEventLoop() && eventLoop().serial() == stateLoopSerial_) eventLoop().removeIdleWork(stateWorkId_);
+}
 
 media::MpegAudio* GuideApplication::mpegAudio() { return layers_ ? layers_->mpegAudio() : nullptr; }
 
@@ -226,6 +229,70 @@ void GuideApplication::requestExit() {
   requestQuit();
 }
 
+void GuideApplication::requestTermination() {
+  terminationRequested_ = true;
+  host::wakeEventLoop();
+}
+
+void GuideApplication::endWithoutAsking() {
+  terminating_ = true;
+  if (exitConfirmed_) return;
+  exitConfirmed_ = true;
+  // A dialog open at the time (the exit question among them) ends with the loop it runs.
+  requestQuit();
+}
+
+// --- Remembered state ---------------------------------------------------------------------------
+
+void GuideApplication::rememberWindow() {
+  const std::optional<host::WindowState> window = host::windowState();
+  if (!window || !asTable(globals_)) return;
+  asTable(globals_)->put(kWindowFullScreen, makeBool(window->fullScreen));
+  asTable(globals_)->put(kWindowScale, makeInt(window->scale));
+}
+
+void GuideApplication::startRememberingState() {
+  // The defaults and the window as it opened are what was loaded, not a change to write.
+  SystemOptions();
+  rememberWindow();
+  const GlobalsFile file(globalsPath());
+  if (auto bytes = file.encode(globals_)) rememberedBytes_ = std::move(*bytes);
+  saver_ = std::make_unique<GlobalsSaver>(file);
+  lastStateCheck_ = std::chrono::steady_clock::now();
+}
+
+int GuideApplication::watchRememberedState() {
+  if (terminationRequested_.exchange(false)) endWithoutAsking();
+  if (!saver_ || !asTable(globals_)) return -1;
+  // Encoding runs here, when the loop has nothing else to do; at most a few times a second, so
+  // that a burst of changes (a held Ctrl+Up) is one write.
+  const auto now = std::chrono::steady_clock::now();
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastStateCheck_);
+  // Always the whole interval: a shorter wait would cut a scripted run's steps of time into
+  // pieces that depend on the real clock. A change is written within two intervals.
+  const int interval = static_cast<int>(kStateCheckInterval.count());
+  if (since < kStateCheckInterval) return interval;
+  lastStateCheck_ = now;
+  handOverChangedState();
+  return interval;
+}
+
+void GuideApplication::handOverChangedState() {
+  rememberWindow();
+  host::Result<std::string> bytes = GlobalsFile(globalsPath()).encode(globals_);
+  if (bytes && *bytes != rememberedBytes_) {
+    rememberedBytes_ = *bytes;
+    saver_->submit(std::move(*bytes));
+  }
+}
+
+host::Result<int> GuideApplication::writeRememberedStateNow() {
+  if (!saver_ || !asTable(globals_)) return host::Error{"the guide has not started"};
+  handOverChangedState();
+  if (host::Status written = saver_->flush(); !written) return host::Error{written.error()};
+  return saver_->writes();
+}
+
 void GuideApplication::command(const Value& value) {
   if (isString(value) && stringView(value) == kCloseWindowCommand) {
     requestExit();
@@ -355,7 +422,21 @@ void GuideApplication::openScreen(std::string_view className, const Value& data)
   goToForm(makeString(className), data);
 }
 
+void GuideApplication::useInstalledDisc() {
+  // Named by --disc or a settings file: that disc, found or not.
+  if (!settingText(kSourceDisk).empty() || findMediaFile(resourceFile("toc"))) return;
+  // An installed program (PREFIX/bin/orvell), opened from the desktop, names no disc: it opens
+  // the demo disc installed with it. A build tree has none there and looks where it always did.
+  const fs::path installed = fs::path(std::string(stringView(programDirectory()))) / ".." / "share" / "orvell" / "disc";
+  std::error_code error;
+  if (!fs::is_directory(installed, error)) return;
+  const Value disc = makeString(installed.lexically_normal().string());
+  putSetting(kSourceDisk, disc, false);
+  putSetting("CDROMPATH", disc, false);
+}
+
 bool GuideApplication::findDisc() {
+  useInstalledDisc();
   // A desktop that cannot ask (a headless run) answers OK at once; after this many answers
   // the prompt counts as cancelled rather than asking for ever.
   constexpr int kMaxPrompts = 50;
@@ -389,6 +470,19 @@ void GuideApplication::registerClasses() {
 
 void GuideApplication::initialize() {
   registerClasses();
+  // A logout or `kill` ends the guide without the exit question, its state saved.
+  if (!signals_) {
+    auto installed = host::watchTerminationSignals([this](int) { requestTermination(); });
+    if (installed) {
+      signals_ = std::move(*installed);
+    } else {
+      notice("orvell: warning: " + installed.error() + "; SIGTERM ends the guide without saving");
+    }
+  }
+  if (hasEventLoop() && stateWorkId_ == 0) {
+    stateWorkId_ = eventLoop().addIdleWork([this] { return watchRememberedState(); });
+    stateLoopSerial_ = eventLoop().serial();
+  }
   // The window's close button asks before the guide ends; a quit the program requests itself
   // (after the question, or a script's) ends it at once.
   if (hasEventLoop()) {
@@ -428,6 +522,7 @@ void GuideApplication::initialize() {
     }
   }
   applySound();
+  startRememberingState();
   setCursor(previousCursor);
 }
 
@@ -483,13 +578,18 @@ void GuideApplication::start() {
 void GuideApplication::shutdown() {
   if (kivFormObject* form = currentFormObject()) form->close();
   currentForm = kivNil;
-  if (startAbandoned_) return;
-  if (const std::optional<host::WindowState> window = host::windowState(); window && asTable(globals_)) {
-    asTable(globals_)->put(kWindowFullScreen, makeBool(window->fullScreen));
-    asTable(globals_)->put(kWindowScale, makeInt(window->scale));
+  if (stateWorkId_ != 0) {
+    if (hasEventLoop() && eventLoop().serial() == stateLoopSerial_) eventLoop().removeIdleWork(stateWorkId_);
+    stateWorkId_ = 0;
   }
+  // A write still under way finishes first, so that it cannot land over the last one.
+  saver_.reset();
+  if (startAbandoned_) return;
+  // A termination that came while the loop was ending is as good as the question answered.
+  if (terminationRequested_) terminating_ = true;
+  rememberWindow();
   SaveGlobals();
-  if (getFlagSetting(kShowIntro, true)) showLogo();
+  if (getFlagSetting(kShowIntro, true) && !terminating_) showLogo();
   if (DrawingContext* dc = forms::drawing()) {
     dc->rectangleInColour(0, 0, dc->mediaWidth(), dc->mediaHeight(), 1);
     forms::flushScreen();

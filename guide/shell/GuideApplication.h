@@ -6,6 +6,9 @@
 // preferences, options, database and MPEG audio service from here rather than from statics.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "guide/shell/GlobalsFile.h"
+#include "guide/shell/GlobalsSaver.h"
 #include "guide/shell/GuideServices.h"
 
 namespace media {
@@ -81,6 +85,16 @@ class GuideApplication : public kivApplication {
   bool ConfirmExit();
   // Asks ConfirmExit and, when it allows, ends the event loop without asking again.
   void requestExit();
+  // SIGTERM or SIGHUP: the session is ending, so the guide saves and ends without asking
+  // (shutdown saves; the logo is not shown). Safe from any thread: the event loop acts on it.
+  void requestTermination();
+
+  // How often, at most, the remembered state is compared with what was last written.
+  static constexpr std::chrono::milliseconds kStateCheckInterval{250};
+  // Once the guide has started: compares the remembered state with what was last written and
+  // hands it to the writer when it changed (what the event loop does when it is idle); then
+  // waits until it is on disc. The number of writes made so far, or the problem of the last.
+  host::Result<int> writeRememberedStateNow();
 
   // --- What the application owns ---
   const Value& database() const { return database_; }
@@ -109,6 +123,8 @@ class GuideApplication : public kivApplication {
   KIVINT grabCounter() const { return grabCounter_; }
 
  private:
+  // With no disc named and none in the working directory, the disc installed beside the program.
+  void useInstalledDisc();
   bool findDisc();
   void registerClasses();
   void openDatabase();
@@ -117,6 +133,17 @@ class GuideApplication : public kivApplication {
   void saveScreenGrab();
   // The globals could not be read: tell the user once the window shows.
   void reportGlobalsNotice();
+  // The window's scale and full screen into the globals.
+  void rememberWindow();
+  // From here on the remembered state is written soon after it changes.
+  void startRememberingState();
+  // The loop's idle work: acts on a termination request, and hands the globals to the saver
+  // when they differ from what was last written. The longest the loop may wait before the next
+  // look, in milliseconds.
+  int watchRememberedState();
+  // The globals handed to the saver when they differ from what it last had.
+  void handOverChangedState();
+  void endWithoutAsking();
 
   Value arguments_;
   FrameworkLayers* layers_ = nullptr;
@@ -132,6 +159,16 @@ class GuideApplication : public kivApplication {
   bool classesRegistered_ = false;
   std::string globalsPath_;
   std::string globalsNotice_;
+  // The remembered state as last handed to the saver (or loaded).
+  std::string rememberedBytes_;
+  std::chrono::steady_clock::time_point lastStateCheck_{};
+  std::unique_ptr<GlobalsSaver> saver_;
+  int stateWorkId_ = 0;
+  std::uint64_t stateLoopSerial_ = 0;  // the loop stateWorkId_ belongs to
+  std::atomic<bool> terminationRequested_{false};
+  bool terminating_ = false;
+  // Last, so that it goes first: its thread calls requestTermination on this object.
+  std::unique_ptr<host::TerminationWatch> signals_;
 };
 
 // The installed application when it is the guide's, or null (tools, framework tests).

@@ -152,6 +152,9 @@ void ShopListForm::setScreenList(const Value& list, KIVINT selected) {
   refreshButtons();
   v->draw();
   forms::flushScreen();
+  // Every change of the list (an addition, a removal, its undoing) is remembered at once, so
+  // that it is written with the rest of the remembered state rather than when the screen closes.
+  storeList();
 }
 
 void ShopListForm::refreshButtons() {

@@ -231,11 +231,9 @@ TEST(BmpLoader, DamagedRunLengthDataDrawsWhatDecodes) {
   };
   const Pixel c0 = colour(0), c1 = colour(1), c2 = colour(2);
   const Case cases[] = {
-      {"run past the row", rle({0x02, 0x02, 0x05, 0x01, 0x00, 0x01}), {c2, c2, c0, c0}},
       {"run in a row past the top", rle({0x04, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01}), {c1, c1, c1, c1}},
       {"jump past the picture", rle({0x01, 0x02, 0x00, 0x02, 0x10, 0x00, 0x00, 0x01}), {c2, c0, c0, c0}},
       {"jump cut short", rle({0x01, 0x01, 0x00, 0x02, 0x01}), {c1, c0, c0, c0}},
-      {"literal past the row", rle({0x00, 0x05, 1, 2, 3, 4, 5, 0, 0x00, 0x01}), {c0, c0, c0, c0}},
       {"literal cut short", rle({0x02, 0x01, 0x00, 0x04, 0x01, 0x02}), {c1, c1, c0, c0}},
       {"no end mark", rle({0x02, 0x01}), {c1, c1, c0, c0}},
       {"odd byte at the end", rle({0x03, 0x02, 0x00}), {c2, c2, c2, c0}},
@@ -250,6 +248,52 @@ TEST(BmpLoader, DamagedRunLengthDataDrawsWhatDecodes) {
   auto whole = BmpLoader::decode(rle({0x04, 0x01, 0x00, 0x01}));
   ASSERT_TRUE(whole.ok());
   EXPECT_EQ(whole.value().warning, "");
+}
+
+// A run longer than what is left of its row is drawn to the row's end, and the rows after it
+// decode as their data says: the overhang costs neither the row nor the rest of the picture.
+TEST(BmpLoader, RunsLongerThanTheirRowAreClippedAndTheRestDecodes) {
+  const Pixel c0 = colour(0), c1 = colour(1), c2 = colour(2), c3 = colour(3), c4 = colour(4), c5 = colour(5);
+  struct Case {
+    const char* what;
+    int bitsPerPixel;
+    std::vector<std::uint8_t> bits;              // three rows of four, bottom row first
+    std::vector<std::vector<Pixel>> rows;        // top row first, as drawn
+  };
+  const Case cases[] = {
+      {"encoded run past the row's end",
+       8,
+       {0x02, 0x02, 0x05, 0x01, 0x00, 0x00,   // bottom: two of 2, then five of 1 (two fit)
+        0x04, 0x03, 0x00, 0x00,               // middle: whole
+        0x04, 0x04, 0x00, 0x01},              // top: whole, end of bitmap
+       {{c4, c4, c4, c4}, {c3, c3, c3, c3}, {c2, c2, c1, c1}}},
+      {"run far longer than the picture",
+       8,
+       {0xFF, 0x05, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x02, 0x02, 0x00, 0x01},
+       {{c2, c2, c0, c0}, {c1, c0, c0, c0}, {c5, c5, c5, c5}}},
+      {"literal run past the row's end, padded",
+       8,
+       {0x01, 0x03, 0x00, 0x05, 1, 2, 3, 4, 5, 0x00, 0x00, 0x00,  // bottom: 3, then 1 2 3 of 1..5
+        0x00, 0x03, 2, 2, 2, 0x00, 0x00, 0x00,                    // middle: literal of three
+        0x04, 0x05, 0x00, 0x01},
+       {{c5, c5, c5, c5}, {c2, c2, c2, c0}, {c3, c1, c2, c3}}},
+      {"further runs after the row is full are dropped",
+       8,
+       {0x04, 0x01, 0x02, 0x02, 0x00, 0x03, 4, 4, 4, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x03, 0x00, 0x01},
+       {{c3, c3, c3, c0}, {c0, c0, c0, c0}, {c1, c1, c1, c1}}},
+      {"four-bit run past the row's end",
+       4,
+       {0x06, 0x12, 0x00, 0x00, 0x00, 0x00, 0x04, 0x34, 0x00, 0x01},
+       {{c3, c4, c3, c4}, {c0, c0, c0, c0}, {c1, c2, c1, c2}}},
+  };
+  for (const Case& c : cases) {
+    const auto bytes = makeBmp(BmpSpec{4, 3, c.bitsPerPixel, c.bitsPerPixel == 8 ? DibHeader::kRle8 : DibHeader::kRle4,
+                                       kColours, 8, c.bits});
+    auto decoded = BmpLoader::decode(bytes);
+    ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error();
+    EXPECT_EQ(decoded.value().warning, "") << c.what;
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(rowOf(decoded.value().pixels, y), c.rows[std::size_t(y)]) << c.what << ", row " << y;
+  }
 }
 
 TEST(BmpLoader, QuickCheckTellsTooSmallFromHeaderNotFound) {

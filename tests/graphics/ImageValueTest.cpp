@@ -59,9 +59,9 @@ TEST(ImageValues, BitmapsLoadWithAndWithoutTheFileHeader) {
 TEST(ImageValues, ADamagedRunLengthPictureDrawsInPartAndIsNamed) {
   ErrorLog log;
   const std::vector<gfx::Rgb> colours = {{0, 0, 0}, {255, 0, 0}};
-  // Two red pixels, then a run past the row, and no end mark.
+  // Two red pixels, then a jump past the picture, and no end mark.
   Value image = makeImageFromBytes(
-      bufferOf(gfx::test::makeBmp({4, 1, 8, 1, colours, 2, {0x02, 0x01, 0x09, 0x01}, true})), "rle");
+      bufferOf(gfx::test::makeBmp({4, 1, 8, 1, colours, 2, {0x02, 0x01, 0x00, 0x02, 0x09, 0x00}, true})), "rle");
   ASSERT_EQ(image.type(), KIV_IMAGE_TYPE);
   asImage(image)->setFileName("/disc/logo.rle");
   ::testing::internal::CaptureStderr();

@@ -131,6 +131,32 @@ TEST_F(Kivtool, ListsAnArchiveAndPrintsOneItem) {
   EXPECT_EQ(r.err, kFixtures + "start.frm: Version mismatch -- cannot open archive\n");
 }
 
+// A form given the wrong argument is reported at the argument, not at the blank before it,
+// on whatever line the argument is.
+TEST_F(Kivtool, AWrongArgumentIsPointedAtWhereItStands) {
+  struct Case {
+    const char* text;
+    const char* at;       // LINE:COLUMN
+    const char* message;  // the start of what follows it
+  };
+  const Case cases[] = {
+      {"(table\n  (\"A\" (reference 12)))\n", "2:19", "Reference argument must be a string:"},
+      {"(table\n  (\"A\" (image 12)))\n", "2:15", "Image argument must be a string:"},
+      {"(table\n  (\"A\" (reference \"x\" \"y\")))\n", "2:19", "Malformed object representation:"},
+      {"(table\n  (\"A\" (reference)))\n", "2:18", "Malformed object representation:"},
+      {"(table (\"A\" (reference\n\t\t12)))\n", "2:3", "Reference argument must be a string:"},
+      {"(table (\"A\" (sound ; the chime\n   7)))\n", "2:4", "Sound argument must be a string:"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = output("wrong.tbl");
+    std::ofstream(file, std::ios::binary) << c.text;
+    const Outcome r = run("print '" + file + "'");
+    EXPECT_EQ(r.status, 1) << c.text;
+    const std::string expected = file + ":" + c.at + ": " + c.message;
+    EXPECT_EQ(r.err.rfind(expected, 0), 0u) << "expected " << expected << "\nfound " << r.err;
+  }
+}
+
 TEST_F(Kivtool, AnErrorNamesFileLineAndColumnAndLeavesNoOutputFile) {
   Outcome r = run("print " + fixture("broken.frm"));
   EXPECT_EQ(r.status, 1);

@@ -45,20 +45,42 @@ void CatalogueReader::readFile(const char* name, bool required, EntryReader read
   std::string shown = std::string(kDirectory) + "/" + name;
   CatalogueFile file((std::filesystem::path(source_) / kDirectory / name).string(), shown, diagnostics_);
   if (!file.exists()) {
-    if (required) diagnostics_.error(shown, "is missing: a catalogue needs at least its artists");
+    if (required) {
+      diagnostics_.error(shown, "is missing: a catalogue needs at least its artists");
+      partlyRead_.insert(shown);
+    }
     return;
   }
-  if (!file.load()) return;
+  if (!file.load()) {
+    partlyRead_.insert(shown);
+    return;
+  }
   fileIndex_ = static_cast<std::uint32_t>(catalogue_->files.size());
   catalogue_->files.push_back(shown);
   Progress progress(showProgress_, "reading " + shown, file.size(), Progress::kBytesWorthShowing);
+  // Problems inside readable entries are the entries' own; any other (text that is not an entry,
+  // the rest of the file skipped after an unclosed one) means entries were lost.
+  const std::size_t before = diagnostics_.count();
+  std::size_t inEntries = 0;
+  keyLost_ = false;
   file.forEach(
       [&](const CatalogueFile::Entry& entry) {
+        const std::size_t entryBefore = diagnostics_.count();
         FieldReader fields(entry.value, entry.text, entry.line, shown, diagnostics_);
         (this->*reader)(fields);
+        inEntries += diagnostics_.count() - entryBefore;
       },
       [&](std::size_t done, std::size_t) { progress.advance(done); });
   progress.finish();
+  if (keyLost_ || diagnostics_.count() - before > inEntries) partlyRead_.insert(shown);
+}
+
+bool CatalogueReader::followsFromLostEntries(FieldReader& f, const char* file) {
+  if (!partlyRead_.contains(std::string(kDirectory) + "/" + file)) return false;
+  // The key may well belong to an entry that could not be read: that problem is reported
+  // already, and this one would only repeat it, once for every reference.
+  f.failQuietly();
+  return true;
 }
 
 // --- shared checks -------------------------------------------------------------------------
@@ -67,8 +89,9 @@ bool CatalogueReader::knownDescriptions(FieldReader& f, const char* field, const
   bool ok = true;
   for (KIVINT id : ids) {
     if (catalogue_->description(id)) continue;
-    f.fail(field, "D_ID " + std::to_string(id) + " is not a description of descriptions.lst");
     ok = false;
+    if (followsFromLostEntries(f, "descriptions.lst")) continue;
+    f.fail(field, "D_ID " + std::to_string(id) + " is not a description of descriptions.lst");
   }
   return ok;
 }
@@ -76,6 +99,7 @@ bool CatalogueReader::knownDescriptions(FieldReader& f, const char* field, const
 KIVINT CatalogueReader::artistFor(FieldReader& f, const char* field, KIVINT key) {
   auto it = catalogue_->artistByKey.find(key);
   if (it != catalogue_->artistByKey.end()) return it->second;
+  if (followsFromLostEntries(f, "artists.lst")) return -1;
   f.fail(field, "P_ID " + std::to_string(key) + " is not an artist of artists.lst");
   return -1;
 }
@@ -83,6 +107,7 @@ KIVINT CatalogueReader::artistFor(FieldReader& f, const char* field, KIVINT key)
 KIVINT CatalogueReader::albumFor(FieldReader& f, const char* field, KIVINT key) {
   auto it = catalogue_->albumByKey.find(key);
   if (it != catalogue_->albumByKey.end()) return it->second;
+  if (followsFromLostEntries(f, "albums.lst")) return -1;
   f.fail(field, "A_ID " + std::to_string(key) + " is not an album of albums.lst");
   return -1;
 }
@@ -159,10 +184,10 @@ void CatalogueReader::readGenre(FieldReader& f) {
 }
 
 void CatalogueReader::readDescription(FieldReader& f) {
-  if (!f.check({"D_ID", "TYPE", "DESC"})) return;
+  if (!f.check({"D_ID", "TYPE", "DESC"})) return loseKey();
   Description d;
   d.place = f.place(fileIndex_);
-  if (!f.number("D_ID", &d.id, FieldReader::kRequired)) return;
+  if (!f.number("D_ID", &d.id, FieldReader::kRequired)) return loseKey();
   f.setSubject("description " + std::to_string(d.id));
   Value type = f.raw("TYPE");
   if (type.is(KIV_INT_TYPE)) {
@@ -189,8 +214,7 @@ void CatalogueReader::readDescription(FieldReader& f) {
 void CatalogueReader::readArtist(FieldReader& f) {
   Artist a;
   a.place = f.place(fileIndex_);
-  if (!f.isTable()) return;
-  if (!f.number("P_ID", &a.pid, FieldReader::kRequired)) return;
+  if (!f.isTable() || !f.number("P_ID", &a.pid, FieldReader::kRequired)) return loseKey();
   f.setSubject("artist " + std::to_string(a.pid));
   f.check({"P_ID", "NAME", "GENRE", "DECADE", "ALT_NAMES", "BIRTH_PLACE", "DEATH_PLACE", "DESCRIPT", "RELATED",
            "INFLUENCES"});
@@ -224,6 +248,8 @@ void CatalogueReader::resolveAssociations() {
         a.artist = it->second;
         continue;
       }
+      // An artist lost with an entry of artists.lst that could not be read is reported already.
+      if (partlyRead_.contains(std::string(kDirectory) + "/artists.lst")) continue;
       diagnostics_.error(catalogue_->files[a.place.file], a.place.line,
                          "artist " + std::to_string(artist.pid) + ": " + (a.type == 2 ? "INFLUENCES" : "RELATED") +
                              " names P_ID " + std::to_string(a.key) + ", which is not an artist of artists.lst");
@@ -236,8 +262,7 @@ void CatalogueReader::resolveAssociations() {
 void CatalogueReader::readAlbum(FieldReader& f) {
   Album a;
   a.place = f.place(fileIndex_);
-  if (!f.isTable()) return;
-  if (!f.number("A_ID", &a.aid, FieldReader::kRequired)) return;
+  if (!f.isTable() || !f.number("A_ID", &a.aid, FieldReader::kRequired)) return loseKey();
   f.setSubject("album " + std::to_string(a.aid));
   f.check({"A_ID", "P_ID", "TITLE", "T_ARTICLE", "GENRE", "COVER", "DATE", "TIME", "PICK_G", "PICK_L", "FLAGS",
            "DESCRIPT", "RELEASES", "TRACKS", "CREDIT"});

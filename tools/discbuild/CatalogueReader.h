@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "tools/discbuild/Catalogue.h"
@@ -47,10 +48,19 @@ class CatalogueReader {
   bool readArticle(FieldReader& f, Article* article);
   // The line of an earlier entry, for "first at line N".
   static std::string firstAt(const SourcePlace& place);
+  // An entry of the file being read whose key could not be read: references to it cannot be
+  // told from references to nothing.
+  void loseKey() { keyLost_ = true; }
+  // True, after marking the entry failed without a message, when a key missing from `file`
+  // (artists.lst, albums.lst, descriptions.lst) may be one of its entries that could not be read.
+  bool followsFromLostEntries(FieldReader& f, const char* file);
 
   std::string source_;
   Diagnostics& diagnostics_;
   bool showProgress_;
   Catalogue* catalogue_ = nullptr;
   std::uint32_t fileIndex_ = 0;
+  // The files ("catalogue/artists.lst") some of whose entries were lost to a reported problem.
+  std::set<std::string> partlyRead_;
+  bool keyLost_ = false;
 };

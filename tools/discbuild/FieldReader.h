@@ -48,6 +48,8 @@ class FieldReader {
 
   // Reports a problem with a field (at its line) or with the whole entry (field null).
   void fail(const char* field, const std::string& problem);
+  // Marks the entry failed for a problem that only follows from one reported already.
+  void failQuietly() { ok_ = false; }
   // The line a field is written on; the entry's line when it cannot be found.
   std::size_t lineOf(const char* field) const;
   // A reader for a table nested in a field (a track, a release), reporting at that field's line.

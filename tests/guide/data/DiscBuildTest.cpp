@@ -93,6 +93,50 @@ TEST_F(DiscBuildTest, AllMistakesAreListedTogether) {
   EXPECT_EQ(result.messages.size(), 2u) << result.all();
 }
 
+// One mistake that loses entries is one problem: the references to the artists, albums and
+// descriptions that could not be read (from the other files, and between artists) would each
+// only repeat it. The small catalogue refers to every artist and album from several places.
+TEST_F(DiscBuildTest, ReferencesToEntriesThatCouldNotBeReadAreNotReportedAgain) {
+  struct Case {
+    const char* file;
+    const char* written;   // text of the fixture
+    const char* damaged;   // what it becomes
+    const char* problem;   // the start of the one message
+  } cases[] = {
+      // A closing quote missing: the rest of artists.lst cannot be read.
+      {"artists.lst", R"(("NAME" "The Lamplighters"))", R"(("NAME" "The Lamplighters))", "catalogue/artists.lst:"},
+      {"artists.lst", R"(("P_ID" 10))", R"(("P_ID" "ten"))", "catalogue/artists.lst:3: \"P_ID\" must be a whole number"},
+      {"albums.lst", R"(("TITLE" "Night Songs"))", R"(("TITLE" "Night Songs))", "catalogue/albums.lst:"},
+      {"albums.lst", R"((table ("A_ID" 100))", R"((table ("A_ID" (list 100)))", "catalogue/albums.lst:3: \"A_ID\" must be a whole number"},
+      {"descriptions.lst", R"(("DESC" "Hard Rock"))", R"(("DESC" "Hard Rock))", "catalogue/descriptions.lst:"},
+  };
+  for (const Case& c : cases) {
+    copySmallCatalogue(source());
+    std::string text;
+    {
+      std::ifstream in(catalogue(c.file), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t at = text.find(c.written);
+    ASSERT_NE(at, std::string::npos) << c.written;
+    text.replace(at, std::string(c.written).size(), c.damaged);
+    writeFile(catalogue(c.file), text);
+    BuildResult result = buildDisc(source(), output());
+    EXPECT_FALSE(result.ok) << c.damaged;
+    ASSERT_EQ(result.messages.size(), 1u) << c.damaged << "\n" << result.all();
+    EXPECT_EQ(result.messages[0].rfind(c.problem, 0), 0u) << result.messages[0];
+    EXPECT_TRUE(leftovers().empty()) << c.damaged;
+  }
+
+  // A mistake that loses no entry leaves references to nothing reported as before.
+  copySmallCatalogue(source());
+  appendEntry(catalogue("artists.lst"), R"((table ("P_ID" 15) ("NAME" "Nowhere") ("GENRE" "polka")))");
+  appendEntry(catalogue("albums.lst"), R"((table ("A_ID" 300) ("P_ID" 98) ("TITLE" "Orphan")))");
+  BuildResult result = buildDisc(source(), output());
+  ASSERT_EQ(result.messages.size(), 2u) << result.all();
+  EXPECT_NE(result.messages[1].find("album 300: P_ID 98 is not an artist of artists.lst"), std::string::npos) << result.all();
+}
+
 TEST_F(DiscBuildTest, FileLevelProblems) {
   struct Case {
     const char* file;

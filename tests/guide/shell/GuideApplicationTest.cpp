@@ -14,6 +14,7 @@
 #include "guide/app/GuideStartup.h"
 #include "guide/shell/FormTable.h"
 #include "guide/shell/GlobalsFile.h"
+#include "guide/shell/GlobalsSaver.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/ScreenGrab.h"
@@ -295,6 +296,74 @@ TEST_F(Application, TheWindowComesBackFullScreenWhenItWasLeftSo) {
   EXPECT_TRUE(platform_->window()->isFullScreen());
   next.resources = kivNil;
   install(app_);
+}
+
+}  // namespace
+
+namespace {
+
+// --- The remembered state, written as it changes ------------------------------------------------
+
+TEST_F(Globals, TheSaverWritesTheLastBytesHandedOverAndSaysWhenItCannot) {
+  const std::string file = path("saver/globals.kiv");
+  {
+    GlobalsSaver saver{GlobalsFile(file)};
+    for (int i = 0; i < 20; ++i) saver.submit("state " + std::to_string(i));
+    ASSERT_TRUE(saver.flush());
+    EXPECT_EQ(readBytes(file), "state 19");
+    EXPECT_GE(saver.writes(), 1);
+    EXPECT_LE(saver.writes(), 20);
+    // What is handed over just before the end is still written.
+    saver.submit("at the end");
+  }
+  EXPECT_EQ(readBytes(file), "at the end");
+
+  write("blocker", "a file where the directory should be");
+  GlobalsSaver blocked{GlobalsFile(path("blocker/globals.kiv"))};
+  blocked.submit("lost");
+  const platform::Status written = blocked.flush();
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().find("blocker/globals.kiv"), std::string::npos) << written.error();
+}
+
+TEST_F(Application, TheRememberedStateIsWrittenWhenItChangesAndOnlyThen) {
+  writeDisc();
+  settings("ShowIntro=false");
+  app_.initialize();
+  const std::string file = path("data/globals.kiv");
+  // The defaults filled in and the window as it opened are no change.
+  platform::Result<int> writes = app_.writeRememberedStateNow();
+  ASSERT_TRUE(writes) << writes.error();
+  EXPECT_EQ(*writes, 0);
+  EXPECT_FALSE(fs::exists(file));
+
+  // Changes made together are one write, with no exit.
+  app_.toggleMute();
+  for (int i = 0; i < 5; ++i) app_.stepVolume(-GuideApplication::kVolumeStep);
+  platform_->window()->setFullScreen(true);
+  writes = app_.writeRememberedStateNow();
+  ASSERT_TRUE(writes) << writes.error();
+  EXPECT_EQ(*writes, 1);
+  GlobalsFile::Loaded saved = GlobalsFile(file).load();
+  EXPECT_TRUE(isTrue(get(get(saved.globals, kSystemOptions), kSoundMuted)));
+  EXPECT_EQ(get(get(saved.globals, kSystemOptions), kSoundVolume).asInt(), 50);
+  EXPECT_TRUE(isTrue(get(saved.globals, kWindowFullScreen)));
+
+  // Nothing new: nothing written.
+  writes = app_.writeRememberedStateNow();
+  ASSERT_TRUE(writes);
+  EXPECT_EQ(*writes, 1);
+  // A shopping list changed in place is a change too.
+  asTable(app_.globals())->put("Shopping List", table("(list 7 8)"));
+  writes = app_.writeRememberedStateNow();
+  ASSERT_TRUE(writes);
+  EXPECT_EQ(*writes, 2);
+  const Value list = get(GlobalsFile(file).load().globals, "Shopping List");
+  ASSERT_NE(asList(list), nullptr);
+  ASSERT_EQ(asList(list)->count(), 2);
+  EXPECT_EQ(asList(list)->get(1).asInt(), 8);
+  platform_->window()->setFullScreen(false);
+  app_.shutdown();
 }
 
 }  // namespace

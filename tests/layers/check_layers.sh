@@ -39,12 +39,15 @@ check guide/search guide/search guide/shell guide/controls discformat "$framewor
 check guide/charts guide/charts guide/shell guide/controls discformat "$framework"
 check tools tools discformat "$framework" "$core"
 
-# No library asks the linker to rescan: a cycle resolved by rescanning is still a cycle.
-multiplicity=$(grep -rn LINK_INTERFACE_MULTIPLICITY --include=CMakeLists.txt --include='*.cmake' \
+# No library asks the linker to rescan its interface: a cycle resolved by rescanning is still a
+# cycle. (The property's name is put together so that this script does not match itself.)
+property=LINK_INTERFACE_MULTI
+property=${property}PLICITY
+rescans=$(grep -rn "$property" --include=CMakeLists.txt --include='*.cmake' \
   CMakeLists.txt cmake platform framework discformat guide tools tests bench fuzz disc)
-if [ -n "$multiplicity" ]; then
-  echo "a library still needs LINK_INTERFACE_MULTIPLICITY:"
-  echo "$multiplicity"
+if [ -n "$rescans" ]; then
+  echo "a library still asks the linker to rescan:"
+  echo "$rescans"
   failed=1
 fi
 

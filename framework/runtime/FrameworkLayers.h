@@ -31,7 +31,7 @@ class FrameworkLayers {
     // Tests leave their own handlers in place.
     bool fatalErrors = true;
     // Where notices go; empty: standard error in a headless run, a message box in the window.
-    NoticeChannel::Show notices;
+    NoticeChannel::Show notices = {};
   };
 
   FrameworkLayers(platform::Platform& platform, ProgramDescription program, Options options);

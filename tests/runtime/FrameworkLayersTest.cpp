@@ -16,7 +16,7 @@
 namespace {
 
 // The smallest registrable form: enough to tell a registered class from a plain one.
-class NamedForm : public kivObject, public kivFormProtocol, public kivRegistrable {
+class NamedForm : public kivFormProtocol, public kivRegistrable {
  public:
   explicit NamedForm(const Value& data) : data_(data) {}
   Value lookupResource(const Value&) override { return kivNil; }

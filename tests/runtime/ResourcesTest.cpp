@@ -164,7 +164,8 @@ TEST_F(ResourceTest, ClassRegistry) {
   asTable(plain)->put("Class", makeString("Unregistered"));
   Value other = makeForm(plain);
   EXPECT_EQ(other.type(), KIV_FORM_TYPE);
-  EXPECT_EQ(asForm(other), nullptr);  // the plain form, not the registered class
+  // The forms layer's plain form, not the registered class.
+  EXPECT_EQ(dynamic_cast<KnowingForm*>(asForm(other)), nullptr);
 
   Value control = makeControl(makeTable());
   EXPECT_EQ(control.type(), KIV_CONTROL_TYPE);
@@ -174,7 +175,7 @@ TEST_F(ResourceTest, ClassRegistry) {
   auto* current = new KnowingForm;
   app_.currentForm = Value::wrap(KIV_FORM_TYPE, current);
   asTable(current->resources_)->put("Classes", makeTable());
-  EXPECT_EQ(asForm(makeForm(data)), nullptr);
+  EXPECT_EQ(dynamic_cast<KnowingForm*>(asForm(makeForm(data))), nullptr);
 }
 
 TEST_F(ResourceTest, Cursors) {

@@ -13,7 +13,7 @@
 
 #include "framework/forms/Forms.h"
 #include "framework/forms/FormObject.h"
-#include "framework/graphics/ContextImage.h"
+#include "framework/graphics/drawing/ContextImage.h"
 #include "framework/graphics/GraphicsValues.h"
 #include "framework/object/Notation.h"
 #include "framework/object/Table.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/BmpLoader.h"
-#include "framework/graphics/FontLibrary.h"
-#include "framework/graphics/MaskedDraw.h"
-#include "framework/graphics/Surface.h"
-#include "framework/graphics/TextRenderer.h"
+#include "framework/graphics/images/BmpLoader.h"
+#include "framework/graphics/text/FontLibrary.h"
+#include "framework/graphics/drawing/MaskedDraw.h"
+#include "framework/graphics/drawing/Surface.h"
+#include "framework/graphics/text/TextRenderer.h"
 
 namespace {
 

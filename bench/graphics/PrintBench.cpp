@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/FontValue.h"
-#include "framework/graphics/Printing.h"
-#include "framework/graphics/RichText.h"
-#include "framework/graphics/RichTextDrawing.h"
-#include "framework/graphics/RichTextLayout.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/text/FontValue.h"
+#include "framework/graphics/print/Printing.h"
+#include "framework/graphics/text/RichText.h"
+#include "framework/graphics/text/RichTextDrawing.h"
+#include "framework/graphics/text/RichTextLayout.h"
 #include "framework/object/Region.h"
 #include "framework/object/String.h"
 

@@ -2,7 +2,7 @@
 // to the audio device (where the mixer takes them), on a Layer II stream at the player's default
 // quality. Counter ms_to_first_sample; the goal is under 100 ms from the click to the first
 // sound.
-#include "framework/media/MpegAudio.h"
+#include "framework/media/mpeg/MpegAudio.h"
 #include "platform/core/time/SystemClock.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Decoding speed of the program's MPEG audio decoder at full, half and quarter bandwidth, and of
 // libmpg123 on the same stream in the same run. Counters: time per frame and times real time
 // (seconds of audio decoded per second of processor time).
-#include "framework/media/MpegDecoder.h"
+#include "framework/media/mpeg/MpegDecoder.h"
 
 #include <benchmark/benchmark.h>
 #include <mpg123.h>

@@ -2,7 +2,7 @@
 
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Resources.h"

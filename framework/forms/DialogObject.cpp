@@ -4,7 +4,7 @@
 
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/object/Builtins.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/drawing/Geometry.h"
 #include "framework/object/Value.h"
 
 namespace forms {

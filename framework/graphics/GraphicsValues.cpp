@@ -1,9 +1,9 @@
 #include "framework/graphics/GraphicsValues.h"
 
-#include "framework/graphics/FontValue.h"
-#include "framework/graphics/ImageObject.h"
-#include "framework/graphics/ImageOperations.h"
-#include "framework/graphics/RichTextLayout.h"
+#include "framework/graphics/text/FontValue.h"
+#include "framework/graphics/images/ImageObject.h"
+#include "framework/graphics/images/ImageOperations.h"
+#include "framework/graphics/text/RichTextLayout.h"
 #include "framework/object/String.h"
 #include "framework/object/ValueFactories.h"
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/drawing/Surface.h"
 #include "framework/object/Error.h"
 #include "framework/object/FileName.h"
 #include "framework/object/List.h"

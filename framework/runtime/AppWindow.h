@@ -6,8 +6,8 @@
 #include <memory>
 #include <random>
 
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/GraphicsHost.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/drawing/GraphicsHost.h"
 #include "framework/object/Value.h"
 #include "platform/core/window/Window.h"
 

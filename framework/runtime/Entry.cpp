@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "framework/graphics/Printing.h"
+#include "framework/graphics/print/Printing.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"

@@ -8,10 +8,10 @@
 
 #include "framework/forms/Forms.h"
 #include "framework/graphics/GraphicsValues.h"
-#include "framework/graphics/Printing.h"
+#include "framework/graphics/print/Printing.h"
 #include "framework/runtime/AppWindow.h"
-#include "framework/graphics/RichText.h"
-#include "framework/media/MpegAudio.h"
+#include "framework/graphics/text/RichText.h"
+#include "framework/media/mpeg/MpegAudio.h"
 #include "framework/media/Movie.h"
 #include "framework/media/Sound.h"
 #include "framework/object/Error.h"

@@ -14,7 +14,7 @@
 #include "framework/object/Error.h"
 #include "framework/object/Notice.h"
 #include "framework/object/ValueFactories.h"
-#include "framework/graphics/Printing.h"
+#include "framework/graphics/print/Printing.h"
 #include "framework/media/Movie.h"
 #include "framework/media/Sound.h"
 #include "framework/runtime/ClassRegistry.h"

@@ -16,7 +16,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/object/ValueFactories.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/FormProtocol.h"
 #include "platform/core/files/DiscPath.h"

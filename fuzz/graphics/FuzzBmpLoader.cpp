@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "framework/graphics/BmpLoader.h"
-#include "framework/graphics/DibHeader.h"
+#include "framework/graphics/images/BmpLoader.h"
+#include "framework/graphics/images/DibHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

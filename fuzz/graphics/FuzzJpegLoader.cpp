@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "framework/graphics/JpegLoader.h"
+#include "framework/graphics/images/JpegLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

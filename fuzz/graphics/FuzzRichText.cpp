@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/FontValue.h"
-#include "framework/graphics/RichText.h"
-#include "framework/graphics/RichTextDrawing.h"
-#include "framework/graphics/RichTextLayout.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/text/FontValue.h"
+#include "framework/graphics/text/RichText.h"
+#include "framework/graphics/text/RichTextDrawing.h"
+#include "framework/graphics/text/RichTextLayout.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/Notice.h"

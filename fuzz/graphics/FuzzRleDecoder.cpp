@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "framework/graphics/RleDecoder.h"
+#include "framework/graphics/images/RleDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

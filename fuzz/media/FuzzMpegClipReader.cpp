@@ -1,6 +1,6 @@
 // Opens arbitrary bytes as an MPEG clip and reads them through, in chunks of a size taken from
 // the input, before and after a seek to the middle.
-#include "framework/media/MpegClipReader.h"
+#include "framework/media/mpeg/MpegClipReader.h"
 
 #include <cstdint>
 #include <vector>

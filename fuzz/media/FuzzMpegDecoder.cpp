@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the MPEG audio decoder. The first byte picks the configuration:
 // bit 0 the channels, bits 1-2 the bandwidth (full, half, quarter, quarter on the integer path),
 // bit 3 8-bit output, bit 4 an output buffer of exactly one frame.
-#include "framework/media/MpegDecoder.h"
+#include "framework/media/mpeg/MpegDecoder.h"
 
 #include <cstdint>
 #include <cstring>

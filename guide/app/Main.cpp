@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/media/MpegAudio.h"
+#include "framework/media/mpeg/MpegAudio.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Cursor.h"

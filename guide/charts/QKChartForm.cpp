@@ -9,7 +9,7 @@
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
 #include "framework/forms/Perform.h"
-#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/drawing/DrawingContext.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"

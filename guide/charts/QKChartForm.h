@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/Geometry.h"
 #include "guide/charts/ChartData.h"
 #include "guide/charts/ChartPrint.h"
 #include "guide/shell/GuideForm.h"

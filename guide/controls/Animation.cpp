@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"

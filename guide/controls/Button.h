@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/forms/AppControl.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/Geometry.h"
 
 class kivButton : public AppControl {
  public:

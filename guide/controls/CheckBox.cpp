@@ -2,9 +2,9 @@
 
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/FontValue.h"
-#include "framework/graphics/ImageObject.h"
-#include "framework/graphics/ImageOperations.h"
+#include "framework/graphics/text/FontValue.h"
+#include "framework/graphics/images/ImageObject.h"
+#include "framework/graphics/images/ImageOperations.h"
 #include "framework/object/Builtins.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Resources.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "framework/forms/AppControl.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/Geometry.h"
 #include "guide/controls/ControlLooks.h"
 
 class kivListViewer;

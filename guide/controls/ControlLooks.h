@@ -2,8 +2,8 @@
 // keyboard, and a one-pixel frame.
 #pragma once
 
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/drawing/Geometry.h"
 
 namespace looks {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "framework/forms/AppControl.h"
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/drawing/Geometry.h"
 #include "guide/controls/ControlLooks.h"
 
 class kivListViewer : public AppControl {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "framework/forms/AppControl.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/Geometry.h"
 
 // What a key does to a scroller: the arrows move a line, Page Up and Page Down a page, Home and
 // End go to `first` and `last` ("SetValue" with `data`); no action for any other key.

@@ -1,7 +1,7 @@
 #include "guide/controls/SystemDlg.h"
 
-#include "framework/graphics/ImageObject.h"
-#include "framework/graphics/ImageOperations.h"
+#include "framework/graphics/images/ImageObject.h"
+#include "framework/graphics/images/ImageOperations.h"
 #include "framework/object/String.h"
 
 Value SystemDlg::className() const {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/forms/AppControl.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/Geometry.h"
 #include "guide/controls/ControlLooks.h"
 
 class kivTextField : public AppControl {

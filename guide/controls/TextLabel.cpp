@@ -2,7 +2,7 @@
 
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/FontValue.h"
+#include "framework/graphics/text/FontValue.h"
 #include "framework/object/Error.h"
 #include "framework/object/String.h"
 #include "framework/runtime/Application.h"

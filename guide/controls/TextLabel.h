@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/forms/AppControl.h"
-#include "framework/graphics/Geometry.h"
+#include "framework/graphics/drawing/Geometry.h"
 
 class TextLabel : public AppControl {
  public:

@@ -7,7 +7,7 @@
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/Perform.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/object/Error.h"
 #include "framework/object/Stream.h"
 #include "framework/object/String.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "framework/forms/FormObject.h"
-#include "framework/graphics/RichTextView.h"
+#include "framework/graphics/text/RichTextView.h"
 
 class ArticleForm : public kivFormObject {
  public:

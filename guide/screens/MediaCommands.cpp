@@ -3,7 +3,7 @@
 #include "discformat/Database.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/RunDialog.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Resources.h"

@@ -3,7 +3,7 @@
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
-#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/drawing/DrawingContext.h"
 #include "framework/media/Movie.h"
 #include "framework/object/Builtins.h"
 #include "framework/object/List.h"

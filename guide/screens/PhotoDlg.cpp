@@ -1,8 +1,8 @@
 #include "guide/screens/PhotoDlg.h"
 
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"

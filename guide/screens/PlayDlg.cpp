@@ -6,7 +6,7 @@
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/Perform.h"
-#include "framework/media/MpegAudio.h"
+#include "framework/media/mpeg/MpegAudio.h"
 #include "framework/media/Sound.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/graphics/RichTextView.h"
+#include "framework/graphics/text/RichTextView.h"
 #include "guide/controls/GuideDlg.h"
 
 class ScrolledTextDlg : public GuideDlg {

@@ -3,7 +3,7 @@
 #include "discformat/Database.h"
 #include "discformat/Vocabulary.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/FontValue.h"
+#include "framework/graphics/text/FontValue.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"

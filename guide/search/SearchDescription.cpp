@@ -1,8 +1,8 @@
 #include "guide/search/SearchDescription.h"
 
 #include "discformat/Database.h"
-#include "framework/graphics/RichText.h"
-#include "framework/graphics/RichTextReader.h"
+#include "framework/graphics/text/RichText.h"
+#include "framework/graphics/text/RichTextReader.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"

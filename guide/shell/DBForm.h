@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "framework/graphics/RichTextView.h"
+#include "framework/graphics/text/RichTextView.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/PageText.h"
 

@@ -15,7 +15,7 @@
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
 #include "framework/forms/RunDialog.h"
-#include "framework/media/MpegAudio.h"
+#include "framework/media/mpeg/MpegAudio.h"
 #include "framework/object/Notice.h"
 #include "framework/object/FileName.h"
 #include "framework/object/Reference.h"

@@ -1,6 +1,6 @@
 #include "guide/shell/GuideShell.h"
 
-#include "framework/graphics/Printing.h"
+#include "framework/graphics/print/Printing.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/shell/ExitDlg.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/graphics/RichTextLayout.h"
+#include "framework/graphics/text/RichTextLayout.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/Perform.h"
-#include "framework/graphics/Printing.h"
+#include "framework/graphics/print/Printing.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 

@@ -3,7 +3,7 @@
 // file a PDF is saved to (empty: one named after the job in the home directory).
 #pragma once
 
-#include "framework/graphics/Printing.h"
+#include "framework/graphics/print/Printing.h"
 #include "guide/controls/GuideDlg.h"
 
 class PrinterSetupDlg : public GuideDlg {

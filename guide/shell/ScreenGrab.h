@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/Surface.h"
 #include "framework/runtime/HostServices.h"
 
 host::Status writeScreenGrab(const gfx::Surface& screen, const std::string& path);

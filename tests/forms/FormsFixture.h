@@ -19,7 +19,7 @@
 #include "framework/forms/DialogObject.h"
 #include "framework/forms/Forms.h"
 #include "framework/forms/FormObject.h"
-#include "framework/graphics/ContextImage.h"
+#include "framework/graphics/drawing/ContextImage.h"
 #include "framework/graphics/GraphicsValues.h"
 #include "framework/object/Builtins.h"
 #include "framework/object/List.h"

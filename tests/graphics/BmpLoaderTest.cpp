@@ -1,11 +1,11 @@
-#include "framework/graphics/BmpLoader.h"
+#include "framework/graphics/images/BmpLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "framework/graphics/DibHeader.h"
-#include "framework/graphics/ImageDecoder.h"
+#include "framework/graphics/images/DibHeader.h"
+#include "framework/graphics/images/ImageDecoder.h"
 #include "tests/graphics/TestPictures.h"
 
 namespace gfx {

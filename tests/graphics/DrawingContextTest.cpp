@@ -1,14 +1,14 @@
-#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/drawing/DrawingContext.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "framework/graphics/ContextImage.h"
-#include "framework/graphics/FontValue.h"
-#include "framework/graphics/ImageOperations.h"
-#include "framework/graphics/PaletteValue.h"
+#include "framework/graphics/drawing/ContextImage.h"
+#include "framework/graphics/text/FontValue.h"
+#include "framework/graphics/images/ImageOperations.h"
+#include "framework/graphics/drawing/PaletteValue.h"
 #include "framework/object/Buffer.h"
 #include "framework/object/Error.h"
 #include "framework/object/String.h"

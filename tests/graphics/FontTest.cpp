@@ -1,5 +1,5 @@
-#include "framework/graphics/FontFace.h"
-#include "framework/graphics/FontLibrary.h"
+#include "framework/graphics/text/FontFace.h"
+#include "framework/graphics/text/FontLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "framework/graphics/PngFile.h"
+#include "framework/graphics/images/PngFile.h"
 
 namespace gfx::test {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/Surface.h"
 
 namespace gfx::test {
 

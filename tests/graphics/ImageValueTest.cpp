@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/ContextHolder.h"
-#include "framework/graphics/ContextImage.h"
-#include "framework/graphics/DibImage.h"
-#include "framework/graphics/DibWriter.h"
-#include "framework/graphics/FontValue.h"
-#include "framework/graphics/ImageOperations.h"
-#include "framework/graphics/PaletteValue.h"
+#include "framework/graphics/drawing/ContextHolder.h"
+#include "framework/graphics/drawing/ContextImage.h"
+#include "framework/graphics/images/DibImage.h"
+#include "framework/graphics/images/DibWriter.h"
+#include "framework/graphics/text/FontValue.h"
+#include "framework/graphics/images/ImageOperations.h"
+#include "framework/graphics/drawing/PaletteValue.h"
 #include "framework/object/Buffer.h"
 #include "framework/object/Error.h"
 #include "framework/object/String.h"

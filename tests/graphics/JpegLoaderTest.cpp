@@ -1,4 +1,4 @@
-#include "framework/graphics/JpegLoader.h"
+#include "framework/graphics/images/JpegLoader.h"
 
 #include <gtest/gtest.h>
 

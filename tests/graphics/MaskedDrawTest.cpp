@@ -1,4 +1,4 @@
-#include "framework/graphics/MaskedDraw.h"
+#include "framework/graphics/drawing/MaskedDraw.h"
 
 #include <gtest/gtest.h>
 

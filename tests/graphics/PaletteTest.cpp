@@ -1,4 +1,4 @@
-#include "framework/graphics/Palette.h"
+#include "framework/graphics/drawing/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/graphics/PngFile.h"
+#include "framework/graphics/images/PngFile.h"
 
 #include <gtest/gtest.h>
 

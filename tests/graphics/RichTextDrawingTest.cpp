@@ -1,8 +1,8 @@
-#include "framework/graphics/RichTextDrawing.h"
+#include "framework/graphics/text/RichTextDrawing.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/drawing/DrawingContext.h"
 #include "tests/graphics/Golden.h"
 #include "tests/graphics/RichTextTestSupport.h"
 #include "tests/support/ErrorRecorder.h"

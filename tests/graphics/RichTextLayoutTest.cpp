@@ -1,4 +1,4 @@
-#include "framework/graphics/RichText.h"
+#include "framework/graphics/text/RichText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/graphics/RichTextReader.h"
+#include "framework/graphics/text/RichTextReader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/FontValue.h"
-#include "framework/graphics/RichText.h"
-#include "framework/graphics/RichTextLayout.h"
+#include "framework/graphics/text/FontValue.h"
+#include "framework/graphics/text/RichText.h"
+#include "framework/graphics/text/RichTextLayout.h"
 #include "framework/object/List.h"
 #include "framework/object/Region.h"
 #include "framework/object/String.h"

@@ -1,8 +1,8 @@
-#include "framework/graphics/RichTextView.h"
+#include "framework/graphics/text/RichTextView.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/drawing/DrawingContext.h"
 #include "framework/object/Notation.h"
 #include "framework/object/Table.h"
 #include "tests/graphics/RichTextTestSupport.h"

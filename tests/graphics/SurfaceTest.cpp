@@ -1,4 +1,4 @@
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/Surface.h"
 
 #include <gtest/gtest.h>
 

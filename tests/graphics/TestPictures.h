@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/graphics/Color.h"
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Surface.h"
 
 namespace gfx::test {
 

@@ -1,4 +1,4 @@
-#include "framework/graphics/TextRenderer.h"
+#include "framework/graphics/text/TextRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/graphics/Transitions.h"
+#include "framework/graphics/drawing/Transitions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "framework/graphics/ScreenFade.h"
+#include "framework/graphics/drawing/ScreenFade.h"
 #include "tests/graphics/Golden.h"
 #include "tests/graphics/TestPictures.h"
 

@@ -2,8 +2,8 @@
 #include "FakeAudioDevice.h"
 #include "MpegTestSupport.h"
 
-#include "framework/media/MpegAudio.h"
-#include "framework/media/MpegPlayerSettings.h"
+#include "framework/media/mpeg/MpegAudio.h"
+#include "framework/media/mpeg/MpegPlayerSettings.h"
 #include "platform/core/time/ManualClock.h"
 
 #include <gtest/gtest.h>

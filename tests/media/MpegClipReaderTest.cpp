@@ -1,7 +1,7 @@
 // The clip reader on bare streams, on system streams written around them, and on damaged files.
 #include "MpegTestSupport.h"
 
-#include "framework/media/MpegClipReader.h"
+#include "framework/media/mpeg/MpegClipReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The decoder against the compliance streams, at every bandwidth, and against damaged input.
 #include "MpegTestSupport.h"
 
-#include "framework/media/MpegDecoder.h"
-#include "framework/media/MpegSynthesis.h"
+#include "framework/media/mpeg/MpegDecoder.h"
+#include "framework/media/mpeg/MpegSynthesis.h"
 
 #include <gtest/gtest.h>
 

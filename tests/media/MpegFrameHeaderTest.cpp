@@ -1,6 +1,6 @@
 // Frame headers, the sync rule, the frame check and the tick arithmetic.
-#include "framework/media/MpegFrameHeader.h"
-#include "framework/media/MpegTicks.h"
+#include "framework/media/mpeg/MpegFrameHeader.h"
+#include "framework/media/mpeg/MpegTicks.h"
 
 #include <gtest/gtest.h>
 

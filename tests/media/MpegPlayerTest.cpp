@@ -3,8 +3,8 @@
 #include "FakeAudioDevice.h"
 #include "MpegTestSupport.h"
 
-#include "framework/media/MpegPlayer.h"
-#include "framework/media/WaveOutput.h"
+#include "framework/media/mpeg/MpegPlayer.h"
+#include "framework/media/mpeg/WaveOutput.h"
 #include "platform/core/time/ManualClock.h"
 #include "platform/core/audio/NullAudioDevice.h"
 

@@ -2,8 +2,8 @@
 // measures and a writer of MPEG-1 system streams around a bare audio stream.
 #pragma once
 
-#include "framework/media/MpegDecoder.h"
-#include "framework/media/MpegTicks.h"
+#include "framework/media/mpeg/MpegDecoder.h"
+#include "framework/media/mpeg/MpegTicks.h"
 
 #include <chrono>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <regex>
 #include <string>
 
-#include "framework/graphics/Printing.h"
-#include "framework/graphics/RichTextLayout.h"
+#include "framework/graphics/print/Printing.h"
+#include "framework/graphics/text/RichTextLayout.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/AppWindow.h"

@@ -1,7 +1,7 @@
 // Print jobs of the framework: the numbered notices of misuse, the page's size and resolution
 // in and out of a job, drawing switched between the job and the screen, and the documents a
 // job leaves (or, stopped, does not leave) behind.
-#include "framework/graphics/Printing.h"
+#include "framework/graphics/print/Printing.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/DrawingContext.h"
-#include "framework/graphics/FontValue.h"
+#include "framework/graphics/drawing/DrawingContext.h"
+#include "framework/graphics/text/FontValue.h"
 #include "framework/object/String.h"
 #include "tests/print/PdfText.h"
 

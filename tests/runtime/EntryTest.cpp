@@ -1,7 +1,7 @@
 // The entry's command line and the framework's layers as one owner installs and removes them.
 #include <gtest/gtest.h>
 
-#include "framework/media/MpegAudio.h"
+#include "framework/media/mpeg/MpegAudio.h"
 #include "framework/object/String.h"
 #include "framework/object/ValueFactories.h"
 #include "framework/runtime/Cursor.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/graphics/PngFile.h"
+#include "framework/graphics/images/PngFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "framework/graphics/GraphicsHost.h"
+#include "framework/graphics/drawing/GraphicsHost.h"
 
 class QuietGraphicsHost : public GraphicsHost {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/Surface.h"
 
 namespace bitmapfile {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/Surface.h"
 #include "platform/core/Result.h"
 
 namespace svgpicture {

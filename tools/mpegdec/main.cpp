@@ -5,8 +5,8 @@
 //
 // The clip's layer, mode, rate and bit rate go to standard error. Exit status 0 on success, 1 on
 // any error (with the file named).
-#include "framework/media/MpegClipReader.h"
-#include "framework/media/MpegDecoder.h"
+#include "framework/media/mpeg/MpegClipReader.h"
+#include "framework/media/mpeg/MpegDecoder.h"
 #include "platform/core/files/SafeFileWriter.h"
 #include "platform/core/audio/WaveFile.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/forms/Perform.h"
-#include "framework/graphics/FontValue.h"
+#include "framework/graphics/text/FontValue.h"
 #include "framework/media/Sound.h"
 #include "framework/object/Buffer.h"
 #include "guide/controls/Button.h"

@@ -12,7 +12,7 @@
 #include "framework/forms/History.h"
 #include "framework/forms/RunDialog.h"
 #include "framework/media/Movie.h"
-#include "framework/media/MpegAudio.h"
+#include "framework/media/mpeg/MpegAudio.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/AppWindow.h"

@@ -12,7 +12,7 @@
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/History.h"
 #include "framework/forms/RunDialog.h"
-#include "framework/graphics/DrawingContext.h"
+#include "framework/graphics/drawing/DrawingContext.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/AppWindow.h"

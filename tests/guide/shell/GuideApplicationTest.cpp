@@ -7,7 +7,7 @@
 
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
-#include "framework/graphics/ImageObject.h"
+#include "framework/graphics/images/ImageObject.h"
 #include "framework/object/Encoding.h"
 #include "framework/object/List.h"
 #include "framework/object/Reference.h"

@@ -13,9 +13,9 @@
 #include <iterator>
 #include <map>
 
-#include "framework/graphics/JpegLoader.h"
-#include "framework/media/MpegClipReader.h"
-#include "framework/media/MpegDecoder.h"
+#include "framework/graphics/images/JpegLoader.h"
+#include "framework/media/mpeg/MpegClipReader.h"
+#include "framework/media/mpeg/MpegDecoder.h"
 #include "tools/discbuild/CataloguePasses.h"
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/ExcerptSynth.h"

@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
-#include "framework/graphics/BmpLoader.h"
-#include "framework/graphics/JpegLoader.h"
+#include "framework/graphics/images/BmpLoader.h"
+#include "framework/graphics/images/JpegLoader.h"
 #include "framework/object/Encoding.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/graphics/JpegLoader.h"
-#include "framework/media/MpegClipReader.h"
-#include "framework/media/MpegDecoder.h"
+#include "framework/graphics/images/JpegLoader.h"
+#include "framework/media/mpeg/MpegClipReader.h"
+#include "framework/media/mpeg/MpegDecoder.h"
 #include "tests/tools/musicdisc/MusicTestFolder.h"
 #include "tools/discbuild/CatalogueReader.h"
 #include "tools/musicdisc/CatalogueWriter.h"

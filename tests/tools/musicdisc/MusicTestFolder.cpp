@@ -19,8 +19,8 @@
 
 #include "platform/core/desktop/ProcessLauncher.h"
 #include "tools/discbuild/BitmapFile.h"
-#include "framework/graphics/Color.h"
-#include "framework/graphics/Surface.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Surface.h"
 
 namespace fs = std::filesystem;
 

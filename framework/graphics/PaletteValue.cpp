@@ -1,5 +1,0 @@
-#include "framework/graphics/PaletteValue.h"
-
-Value makePalette(const gfx::Palette& palette) {
-  return Value::wrap(KIV_PALETTE_TYPE, new kivPaletteObject(palette));
-}

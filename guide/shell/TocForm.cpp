@@ -19,10 +19,8 @@ const FormCommands* TocForm::commands() const {
   static const FormCommands table = FormCommands::of<TocForm>("TocForm", GuideForm::commands(), {
       {"Album", &TocForm::albumCommand},
       {"Band", &TocForm::bandCommand},
-      {"Search", &TocForm::searchCommand},
       {"Categories", &TocForm::categoriesCommand},
       {"Tallyrank Chart", &TocForm::chartCommand},
-      {"OnLine", &TocForm::goOnLine},
       {"Shopping List", &TocForm::shoppingListCommand},
       {"This Day", &TocForm::thisDayCommand},
   });

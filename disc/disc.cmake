@@ -13,11 +13,20 @@ if(TARGET discbuild)
     ${CMAKE_CURRENT_SOURCE_DIR}/art/*
     ${CMAKE_CURRENT_SOURCE_DIR}/sounds/*
     ${CMAKE_CURRENT_SOURCE_DIR}/catalogue/*)
+  # The guide's classes and the keys each control accepts: discbuild refuses a screen whose
+  # control carries a key its class does not read (a misspelt "Identifier" would otherwise leave
+  # a button that does nothing).
+  set(ORVELL_CLASSES_FILE ${CMAKE_CURRENT_BINARY_DIR}/guide-classes.txt)
+  add_custom_command(OUTPUT ${ORVELL_CLASSES_FILE}
+    COMMAND orvell-classes ${ORVELL_CLASSES_FILE}
+    DEPENDS orvell-classes
+    COMMENT "Listing the guide's classes for the screens' check"
+    VERBATIM)
   set(ORVELL_DISC_STAMP ${CMAKE_CURRENT_BINARY_DIR}/demo-disc.stamp)
   add_custom_command(OUTPUT ${ORVELL_DISC_STAMP}
-    COMMAND discbuild ${CMAKE_CURRENT_SOURCE_DIR} ${ORVELL_DISC_DIRECTORY}
+    COMMAND discbuild --classes ${ORVELL_CLASSES_FILE} ${CMAKE_CURRENT_SOURCE_DIR} ${ORVELL_DISC_DIRECTORY}
     COMMAND ${CMAKE_COMMAND} -E touch ${ORVELL_DISC_STAMP}
-    DEPENDS discbuild ${ORVELL_DISC_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/disc.ini
+    DEPENDS discbuild ${ORVELL_CLASSES_FILE} ${ORVELL_DISC_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/disc.ini
     COMMENT "Building the demo disc into ${ORVELL_DISC_DIRECTORY}"
     VERBATIM)
   add_custom_target(demo_disc ALL DEPENDS ${ORVELL_DISC_STAMP})

@@ -7,11 +7,11 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Resources.h"
 
-Value AppControl::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new AppControl(data)); }
-
-Value AppControl::getProperty(const Value& key) {
-  if (stringView(key) == "canActivate" && isString(key)) return makeBool(canActivate());
-  return kivControlObject::getProperty(key);
+const ControlProperties& AppControl::properties() const {
+  static const ControlProperties table = ControlProperties::of<AppControl>(
+      "AppControl", &kivControlObject::properties(),
+      {{"canActivate", [](AppControl& c) { return makeBool(c.canActivate()); }}});
+  return table;
 }
 
 void AppControl::activate() { putBoolProperty("Active", true); }

@@ -14,10 +14,9 @@ class AppControl : public kivControlObject {
  public:
   using kivControlObject::kivControlObject;
 
-  Value newInstance(const Value& data) override;
 
   // "canActivate" answers the result of canActivate without any such key in the table.
-  Value getProperty(const Value& key) override;
+  const ControlProperties& properties() const override;
   // No redraw: the control shows its focus when it is next drawn.
   void activate() override;
   // beforeDeactivate, then "Active" false, then draw.

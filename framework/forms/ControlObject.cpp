@@ -27,20 +27,6 @@ const kivList* actionList(const Value& data, KIVINT needed) {
   return nullptr;
 }
 
-// The keys read on every pointer move.
-const Value& hiddenKey() {
-  static const Value key = makeString("Hidden");
-  return key;
-}
-const Value& disabledKey() {
-  static const Value key = makeString("Disabled");
-  return key;
-}
-const Value& hotSpotKey() {
-  static const Value key = makeString("Hot Spot");
-  return key;
-}
-
 // The boolean reading of a property value, or the fallback when it is absent.
 bool boolReading(const Value& v, bool fallback) { return v.isNil() ? fallback : kivBool(v).asInt() != 0; }
 
@@ -61,12 +47,56 @@ kivControlObject::kivControlObject(const Value& data) : data_(data) {}
 Value kivControlObject::print(KIVINT, bool quoted) const { return printWithTable("(control ", data_, quoted); }
 
 Value kivControlObject::className() const {
+  if (!identity_.name.isNil()) return identity_.name;
   static const Value name = makeString("kivControlObject");
   return name;
 }
 
 Value kivControlObject::newInstance(const Value& data) {
+  if (identity_.make) return identity_.make(data, identity_.name);
   return Value::wrap(KIV_CONTROL_TYPE, new kivControlObject(data));
+}
+
+const ControlCommands& kivControlObject::commands() const {
+  static const ControlCommands table = ControlCommands::of<kivControlObject>("kivControlObject", nullptr,
+                                     {{"Draw",
+                                       [](kivControlObject& c, const Value&) -> Value {
+                                         c.draw();
+                                         return kivNil;
+                                       }},
+                                      {"Activate",
+                                       [](kivControlObject& c, const Value&) -> Value {
+                                         c.activate();
+                                         return kivNil;
+                                       }},
+                                      {"Deactivate",
+                                       [](kivControlObject& c, const Value&) -> Value {
+                                         c.deactivate();
+                                         return kivNil;
+                                       }},
+                                      {"Key",
+                                       [](kivControlObject& c, const Value& data) -> Value {
+                                         const kivList* list = actionList(data, 2);
+                                         return makeInt(list ? c.key(intAt(*list, 0), intAt(*list, 1)) : 0);
+                                       }},
+                                      {"Track", [](kivControlObject& c, const Value& data) -> Value {
+                                         const kivList* list = actionList(data, 4);
+                                         if (!list) return makeInt(0);
+                                         const bool inside =
+                                             c.track(intAt(*list, 0), intAt(*list, 1), intAt(*list, 2), intAt(*list, 3));
+                                         return makeInt(inside ? 1 : 0);
+                                       }}});
+  return table;
+}
+
+const ControlProperties& kivControlObject::properties() const {
+  // The keys every control may carry: the framework reads them, and forms read them off their
+  // controls ("Target Form", "Action", "Auto Activate").
+  static const ControlProperties table = ControlProperties::of<kivControlObject>("kivControlObject", nullptr,
+                                       {{"Class"}, {"Name"}, {"Identifier"}, {"Hot Spot"}, {"Hidden"}, {"Disabled"},
+                                        {"Active"}, {"Auto Activate"}, {"Help"}, {"Cursor"}, {"Target Form"},
+                                        {"Action"}});
+  return table;
 }
 
 Value kivControlObject::slotValue(KIVINT i) {
@@ -75,11 +105,19 @@ Value kivControlObject::slotValue(KIVINT i) {
 }
 
 bool kivControlObject::hasProperty(const Value& key) {
+  if (isString(key)) {
+    const ControlProperties::Entry* declared = properties().find(stringView(key));
+    if (declared && declared->read) return true;
+  }
   const kivTableObject* t = asTable(data_);
   return t && t->contains(key);
 }
 
 Value kivControlObject::getProperty(const Value& key) {
+  if (isString(key)) {
+    const ControlProperties::Entry* declared = properties().find(stringView(key));
+    if (declared && declared->read) return declared->read(*this);
+  }
   const kivTableObject* t = asTable(data_);
   return t ? t->get(key) : kivNil;
 }
@@ -117,28 +155,14 @@ void kivControlObject::removeProperty(const Value& key) {
 }
 
 Value kivControlObject::perform(const Value& action, const Value& data) {
-  if (!isString(action)) return kivNil;
-  const std::string_view a = stringView(action);
-  if (a == "Draw") {
-    draw();
-  } else if (a == "Activate") {
-    activate();
-  } else if (a == "Deactivate") {
-    deactivate();
-  } else if (a == "Key") {
-    const kivList* list = actionList(data, 2);
-    return makeInt(list ? key(intAt(*list, 0), intAt(*list, 1)) : 0);
-  } else if (a == "Track") {
-    const kivList* list = actionList(data, 4);
-    if (!list) return makeInt(0);
-    return makeInt(track(intAt(*list, 0), intAt(*list, 1), intAt(*list, 2), intAt(*list, 3)) ? 1 : 0);
-  }
-  return kivNil;
+  Value result;
+  if (isString(action)) commands().run(*this, stringView(action), data, &result);
+  return result;
 }
 
-bool kivControlObject::isVisible() const { return !boolReading(property(hiddenKey()), false); }
+bool kivControlObject::isVisible() const { return !boolReading(property(propertyKey("Hidden")), false); }
 
-bool kivControlObject::isEnabled() const { return !boolReading(property(disabledKey()), false) && isVisible(); }
+bool kivControlObject::isEnabled() const { return !boolReading(property(propertyKey("Disabled")), false) && isVisible(); }
 
 bool kivControlObject::isActive() const { return getBoolProperty("Active", false); }
 
@@ -149,7 +173,7 @@ void kivControlObject::activate() { putBoolProperty("Active", true); }
 void kivControlObject::deactivate() { putBoolProperty("Active", false); }
 
 Value kivControlObject::hotSpot() const {
-  Value spot = resolve(property(hotSpotKey()));
+  Value spot = resolve(property(propertyKey("Hot Spot")));
   return spot.type() == KIV_REGION_TYPE ? spot : kivNil;
 }
 
@@ -239,6 +263,12 @@ kivFormObject* kivControlObject::currentForm() { return currentFormObject(); }
 
 kivControlObject* asControl(const Value& v) {
   return v.type() == KIV_CONTROL_TYPE ? dynamic_cast<kivControlObject*>(v.object()) : nullptr;
+}
+
+Value controlIdentifier(const Value& control) {
+  const kivControlObject* c = asControl(resolve(control));
+  Value id = c ? resolve(c->property(c->propertyKey("Identifier"))) : kivNil;
+  return isString(id) ? id : kivNil;
 }
 
 Value makePlainControl(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new kivControlObject(data)); }

@@ -8,11 +8,16 @@
 
 #include <string_view>
 
+#include "framework/forms/ClassTables.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Value.h"
 #include "framework/runtime/FormProtocol.h"
 
+class kivControlObject;
 class kivFormObject;
+
+using ControlCommands = CommandTable<kivControlObject>;
+using ControlProperties = PropertyTable<kivControlObject>;
 
 class kivControlObject : public kivPropertyObject, public kivRegistrable {
  public:
@@ -21,9 +26,19 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   // kivObject: "(control " and the property table's notation without its "(table ".
   Value print(KIVINT type, bool quoted) const override;
 
-  // kivRegistrable.
+  // kivRegistrable: the name the class was registered under ("kivControlObject" for a plain
+  // control), and another object of that class.
   Value className() const override;
   Value newInstance(const Value& data) override;
+  void setIdentity(ClassIdentity identity) { identity_ = std::move(identity); }
+
+  // The actions this class answers, its base classes' included; perform dispatches on it.
+  virtual const ControlCommands& commands() const;
+  // The property keys this class reads from its resource, its base classes' included; a key
+  // with a reader is computed rather than kept in the table.
+  virtual const ControlProperties& properties() const;
+  // The declared key `name`, made once.
+  Value propertyKey(std::string_view name) const { return properties().key(name); }
 
   // kivVisualObject: the hot spot's extent.
   KIVINT left() const override { return hotSpotLeft(); }
@@ -55,7 +70,7 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   // move do not hash the key again.
   Value property(const Value& key) const;
 
-  // Named actions; anything a class does not know goes to its base, and nil means nothing applied.
+  // Named actions, looked up in commands(); nil when no class of the chain declares the action.
   virtual Value perform(const Value& action, const Value& data);
 
   virtual void draw() {}
@@ -110,11 +125,16 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   static kivFormObject* currentForm();
 
   Value data_;
+  ClassIdentity identity_;
 };
 
 // The control a value holds, or null for anything else (including the stand-ins made before the
 // forms layer was installed).
 kivControlObject* asControl(const Value& v);
+
+// A control's "Identifier" (references followed), the name forms dispatch its choice on; nil
+// for anything that is not a control or has none.
+Value controlIdentifier(const Value& control);
 
 // A plain kivControlObject from a table; the class registry builds one when no registered class
 // matches the table's "Class".

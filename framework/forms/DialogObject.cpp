@@ -25,13 +25,18 @@ constexpr KIVINT kDragMargin = 10;
 kivDialogObject::kivDialogObject(const Value& data) : kivFormObject(data) {}
 
 Value kivDialogObject::className() const {
+  if (identity_.make) return kivFormObject::className();
   static const Value name = makeString("kivDialogObject");
   return name;
 }
 
-Value kivDialogObject::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new kivDialogObject(data)); }
+Value kivDialogObject::newInstance(const Value& data) {
+  if (identity_.make) return kivFormObject::newInstance(data);
+  return Value::wrap(KIV_FORM_TYPE, new kivDialogObject(data));
+}
 
 void kivDialogObject::controlChosen(const Value& control) {
+  if (runControlCommand(control)) return;
   Value chosen;
   kivControlObject* c = controlOf(control, &chosen);
   if (!c) return;

@@ -9,10 +9,12 @@ class kivDialogObject : public kivFormObject {
  public:
   explicit kivDialogObject(const Value& data);
 
+  // "kivDialogObject" for a plain dialog, else the registered name.
   Value className() const override;
   Value newInstance(const Value& data) override;
 
-  // "Action" "close" ends the dialog; "Target Form" is not used.
+  // The command of the control's "Identifier" when the class declares one; otherwise "Action"
+  // "close" ends the dialog. "Target Form" is not used.
   void controlChosen(const Value& control) override;
   // Captures the screen under the dialog's rectangle, then draws the dialog there.
   void open(const Value& data) override;

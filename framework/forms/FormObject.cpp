@@ -34,11 +34,25 @@ kivFormObject::kivFormObject(const Value& data) : data_(data) {
 Value kivFormObject::print(KIVINT, bool quoted) const { return printWithTable("(form ", data_, quoted); }
 
 Value kivFormObject::className() const {
+  if (!identity_.name.isNil()) return identity_.name;
   static const Value name = makeString("kivFormObject");
   return name;
 }
 
-Value kivFormObject::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new kivFormObject(data)); }
+Value kivFormObject::newInstance(const Value& data) {
+  if (identity_.make) return identity_.make(data, identity_.name);
+  return Value::wrap(KIV_FORM_TYPE, new kivFormObject(data));
+}
+
+bool kivFormObject::runControlCommand(const Value& control) {
+  const FormCommands* table = commands();
+  if (!table) return false;
+  Value id = controlIdentifier(control);
+  if (!isString(id)) return false;
+  // The handler may close this form; it stays alive until the command is done.
+  Value keep = self();
+  return table->run(*this, stringView(id), resolve(control));
+}
 
 // Properties.
 
@@ -254,6 +268,7 @@ bool kivFormObject::trackControl(const Value& control, KIVINT x, KIVINT y, KIVIN
 }
 
 void kivFormObject::controlChosen(const Value& control) {
+  if (runControlCommand(control)) return;
   Value chosen;
   kivControlObject* c = controlOf(control, &chosen);
   if (!c) return;

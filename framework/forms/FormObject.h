@@ -10,11 +10,16 @@
 
 #include <string_view>
 
+#include "framework/forms/ClassTables.h"
 #include "framework/object/Value.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/FormProtocol.h"
 
 class kivControlObject;
+class kivFormObject;
+
+// A form's commands, by the "Identifier" of the control chosen; the data is the control.
+using FormCommands = CommandTable<kivFormObject>;
 
 class kivFormObject : public kivFormProtocol, public kivRegistrable {
  public:
@@ -24,9 +29,15 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   // kivObject: "(form " and the data table's notation without its "(table ".
   Value print(KIVINT type, bool quoted) const override;
 
-  // kivRegistrable.
+  // kivRegistrable: the name the class was registered under ("kivFormObject" for a plain
+  // form), and another object of that class.
   Value className() const override;
   Value newInstance(const Value& data) override;
+  void setIdentity(ClassIdentity identity) { identity_ = std::move(identity); }
+
+  // The commands this class answers by the "Identifier" of a chosen control, its base classes'
+  // included; null when it has none.
+  virtual const FormCommands* commands() const { return nullptr; }
 
   // kivVisualObject.
   KIVINT left() const override { return originX_; }
@@ -84,7 +95,8 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   virtual void hideControl(const Value& control, bool hide);
   // x and y in form coordinates.
   virtual bool trackControl(const Value& control, KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks);
-  // The control's "Target Form", when it has one, is opened with history.
+  // The command of the control's "Identifier" when the class declares one; otherwise the
+  // control's "Target Form", when it has one, is opened with history.
   virtual void controlChosen(const Value& control);
   virtual Value rolloverEnter(const Value& control, KIVINT x, KIVINT y, KIVINT flags);
   virtual void rolloverLeave(const Value& control, KIVINT x, KIVINT y, KIVINT flags, const Value& token);
@@ -133,6 +145,8 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   Value lookup(std::string_view key);
   // The image a property leads to; nil when the form has no such property.
   Value lookupImage(std::string_view key);
+  // Runs the command declared for the control's "Identifier"; false when there is none.
+  bool runControlCommand(const Value& control);
   // The control an element of the list stands for, references followed; null for others.
   static kivControlObject* controlOf(const Value& element, Value* resolved);
 
@@ -151,6 +165,7 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   KIVINT chosenByControl_ = 0;
   Value backgroundNamed_;
   Value background_;
+  ClassIdentity identity_;
 };
 
 // The form a value holds, or null for anything else.

@@ -89,15 +89,8 @@ void performOn(std::string_view name, std::string_view action, const Value& data
 
 }  // namespace
 
-Value QKChartForm::className() const {
-  static const Value name = makeString(kChartForm);
-  return name;
-}
-
-Value QKChartForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new QKChartForm(data)); }
-
-std::span<const Command<QKChartForm>> QKChartForm::commands() {
-  static const Command<QKChartForm> table[] = {
+const FormCommands* QKChartForm::commands() const {
+  static const FormCommands table = FormCommands::of<QKChartForm>("QKChartForm", GuideForm::commands(), {
       {"Next Chart", &QKChartForm::nextChartCommand},
       {"Previous Chart", &QKChartForm::previousChartCommand},
       {"Scroll Up", &QKChartForm::scrollUpCommand},
@@ -107,8 +100,8 @@ std::span<const Command<QKChartForm>> QKChartForm::commands() {
       {"MonthCombo", &QKChartForm::monthComboCommand},
       {"DayCombo", &QKChartForm::dayComboCommand},
       {"Scroller", &QKChartForm::scrollerCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 charts::ChartData QKChartForm::chartData() { return charts::ChartData(guideDatabase()); }
@@ -675,14 +668,6 @@ void QKChartForm::enableGoButton(bool enable) {
   forms::flushRelative(r.x - 2, r.y - 2, r.width + 4, r.height + 4);
 }
 
-void QKChartForm::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<QKChartForm>(*this, commands(), stringView(id))) return;
-  GuideForm::controlChosen(control);
-}
-
-void registerQKChartForm() { registerClass(new QKChartForm(makeTable())); }
 
 // --- Printing ----------------------------------------------------------------------------------
 

@@ -16,21 +16,20 @@
 
 class QKChartForm : public GuideForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   // Which kind of chart is shown; nothing acts on the rows while it is none.
   enum class Kind { none = 0, weekly = 1, year = 2 };
   static constexpr KIVINT kMaxDisplayIndex = 200;
 
   using GuideForm::GuideForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
   void draw() override;
   // {"History Text", "Date" (the chart's date), "DisplayIndex" (the first row shown)}.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
   void keyDown(KIVINT character, KIVINT flags) override;
@@ -112,7 +111,6 @@ class QKChartForm : public GuideForm {
   void monthComboCommand();
   void dayComboCommand();
   void scrollerCommand() { followScroller(); }
-  static std::span<const Command<QKChartForm>> commands();
   // The print layout the application table describes.
   charts::ChartPrint chartPrint();
 
@@ -141,4 +139,3 @@ class QKChartForm : public GuideForm {
   std::string note_;
 };
 
-void registerQKChartForm();

@@ -52,12 +52,6 @@ ThisDayDlg::Day fromDayNumber(KIVINT n) {
   return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-Value identifierOf(const Value& control) {
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  return isString(id) ? id : kivNil;
-}
-
 KIVINT intIn(kivTableObject* t, std::string_view key, KIVINT fallback) {
   Value v = t ? t->get(key) : kivNil;
   return v.type() == KIV_INT_TYPE ? v.asInt() : fallback;
@@ -82,20 +76,13 @@ bool isRealDay(const ThisDayDlg::Day& d) {
 
 }  // namespace
 
-Value ThisDayDlg::className() const {
-  static const Value name = makeString(kThisDayDlg);
-  return name;
-}
-
-Value ThisDayDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new ThisDayDlg(data)); }
-
-std::span<const Command<ThisDayDlg>> ThisDayDlg::commands() {
-  static const Command<ThisDayDlg> table[] = {
+const FormCommands* ThisDayDlg::commands() const {
+  static const FormCommands table = FormCommands::of<ThisDayDlg>("ThisDayDlg", GuideDlg::commands(), {
       {"Previous Day", &ThisDayDlg::previousDayCommand},
       {"Next Day", &ThisDayDlg::nextDayCommand},
       {"Today", &ThisDayDlg::todayCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 std::string ThisDayDlg::keyFor(const Day& day) {
@@ -194,13 +181,6 @@ void ThisDayDlg::show(const Day& day) {
   forms::flushScreen();
 }
 
-void ThisDayDlg::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<ThisDayDlg>(*this, commands(), stringView(id))) return;
-  GuideDlg::controlChosen(control);
-}
-
 Value ThisDayDlg::result() {
   Value r = GuideDlg::result();
   if (GuideApplication* app = theGuide()) {
@@ -211,4 +191,3 @@ Value ThisDayDlg::result() {
   return r;
 }
 
-void registerThisDayDlg() { registerClass(new ThisDayDlg(makeTable())); }

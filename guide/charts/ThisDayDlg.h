@@ -12,6 +12,8 @@
 
 class ThisDayDlg : public GuideDlg {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   // A calendar day: month 1 to 12.
   struct Day {
     KIVINT year = 0;
@@ -22,12 +24,9 @@ class ThisDayDlg : public GuideDlg {
 
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // `data`: a date table ("Year", "Month" from 0, "Day"), or nil for today.
   void open(const Value& data) override;
-  void controlChosen(const Value& control) override;
   // The dialog's result; closing also keeps the check box's choice in the system options.
   Value result() override;
 
@@ -51,11 +50,9 @@ class ThisDayDlg : public GuideDlg {
   void previousDayCommand() { show(addDays(shown_, -1)); }
   void nextDayCommand() { show(addDays(shown_, 1)); }
   void todayCommand() { show(today_); }
-  static std::span<const Command<ThisDayDlg>> commands();
 
   Value events_;
   Day today_;
   Day shown_;
 };
 
-void registerThisDayDlg();

@@ -10,15 +10,8 @@
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 
-Value Animation::className() const {
-  static const Value name = makeString("Animation");
-  return name;
-}
-
-Value Animation::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new Animation(data)); }
-
 void Animation::attach() {
-  Value id = resolve(property("Identifier"));
+  Value id = controlIdentifier(self());
   identifier_ = isString(id) ? id : makeString("Animation");
   count_ = getIntProperty("Count", 0);
   delay_ = getIntProperty("Delay", 75);
@@ -98,4 +91,11 @@ Value Animation::perform(const Value& action, const Value&) {
     return makeBool(false);
   }
   return makeBool(true);
+}
+
+const ControlProperties& Animation::properties() const {
+  static const ControlProperties table = ControlProperties::of<Animation>(
+      "Animation", &AppControl::properties(), {
+        {"BaseName"}, {"Count"}, {"Delay"}, {"X"}, {"Y"}});
+  return table;
 }

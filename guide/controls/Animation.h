@@ -7,10 +7,10 @@
 
 class Animation : public AppControl {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   using AppControl::AppControl;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
   // Finds the frames.
   void attach() override;
   // "Delay" and "IsPlaying".

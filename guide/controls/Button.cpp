@@ -48,13 +48,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 kivButton::kivButton(const Value& data) : AppControl(data) {}
 
-Value kivButton::className() const {
-  static const Value name = makeString("kivButton");
-  return name;
-}
-
-Value kivButton::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new kivButton(data)); }
-
 Value kivButton::perform(const Value& action, const Value& data) {
   if (isString(action)) {
     const std::string_view a = stringView(action);
@@ -405,4 +398,16 @@ kivButton* kivButtonPointer(const Value& v) {
   }
   kivTypeError("kivButtonPointer(textFieldCtrl)", 1);
   return nullptr;
+}
+
+const ControlProperties& kivButton::properties() const {
+  static const ControlProperties table = ControlProperties::of<kivButton>(
+      "kivButton", &AppControl::properties(), {
+        {"Button Image"}, {"Rollover Image"}, {"Highlight Image"}, {"Disabled Image"}, {"Active Image"},
+        {"Button Mask"}, {"Highlight Mask"}, {"Disabled Mask"}, {"Button Coord"}, {"Active Coord"}, {"Highlight X"},
+        {"Highlight Y"}, {"Disabled X"}, {"Disabled Y"}, {"Click Sound"}, {"Label"}, {"Label Area"}, {"Label Color"},
+        {"Disabled Label Color"}, {"Font"}, {"Justification"}, {"Draw Disabled"}, {"AnimBase"}, {"AnimCount"},
+        {"AnimDelay"}, {"AnimNotify"}, {"AnimState"}, {"AnimX"}, {"AnimY"}, {"bRepeatWhileMouseIsDown"},
+        {"nPauseBeforeRepeat"}, {"nPauseBetweenRepeats"}, {"Tab Number"}, {"Tab Image"}, {"Selected Tab Image"}});
+  return table;
 }

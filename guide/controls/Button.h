@@ -9,10 +9,10 @@
 
 class kivButton : public AppControl {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   explicit kivButton(const Value& data);
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
   void attach() override {}
 
   // "onReturnKey" chooses the button; "setLabel" changes the label for the next draw.

@@ -16,13 +16,6 @@ bool regionHolds(const Value& region, KIVINT x, KIVINT y) {
 
 }  // namespace
 
-Value CascadeMenuDlg::className() const {
-  static const Value name = makeString("CascadeMenuDlg");
-  return name;
-}
-
-Value CascadeMenuDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new CascadeMenuDlg(data)); }
-
 void CascadeMenuDlg::open(const Value& data) {
   SelectDlg::open(data);
   openData_ = asTable(data) ? data : makeTable(4, 100, 75);

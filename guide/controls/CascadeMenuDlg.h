@@ -10,8 +10,6 @@ class CascadeMenuDlg : public SelectDlg {
  public:
   using SelectDlg::SelectDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   // A press on the parent's entry that opened this menu does not cancel it.

@@ -20,13 +20,6 @@ constexpr KIVINT kCaptionGap = 5;
 
 }  // namespace
 
-Value CheckBox::className() const {
-  static const Value name = makeString("CheckBox");
-  return name;
-}
-
-Value CheckBox::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new CheckBox(data)); }
-
 Value CheckBox::perform(const Value& action, const Value& data) {
   if (isString(action)) {
     const std::string_view a = stringView(action);
@@ -192,4 +185,13 @@ bool CheckBox::track(KIVINT, KIVINT, KIVINT, KIVINT) {
   endTrack();
   putBoolProperty("Selected", selected_ != 0);
   return result;
+}
+
+const ControlProperties& CheckBox::properties() const {
+  static const ControlProperties table = ControlProperties::of<CheckBox>(
+      "CheckBox", &AppControl::properties(), {
+        {"Selected"}, {"Selected Image"}, {"Deselected Image"}, {"Click Sound"}, {"Sound"}, {"Text"}, {"Text Bitmap"},
+        {"Font"}, {"Bold"}, {"Align"}, {"Foreground Color"}, {"Background Color"}, {"Mask"},
+        {"bLetFormHandleStateChange"}});
+  return table;
 }

@@ -9,10 +9,10 @@
 
 class CheckBox : public AppControl {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   using AppControl::AppControl;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // "IsSelected" and "Select" (a boolean).
   Value perform(const Value& action, const Value& data) override;

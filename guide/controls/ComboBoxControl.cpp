@@ -45,13 +45,6 @@ gfx::Point pointOf(const Value& v) {
 
 }  // namespace
 
-Value ComboBoxControl::className() const {
-  static const Value name = makeString("ComboBoxControl");
-  return name;
-}
-
-Value ComboBoxControl::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new ComboBoxControl(data)); }
-
 void ComboBoxControl::putOwn(std::string_view key, const Value& value) { AppControl::putProperty(makeString(key), value); }
 
 gfx::IntRect ComboBoxControl::rect(std::string_view key) const { return forms::regionBox(resolve(property(key))); }
@@ -486,4 +479,24 @@ void ComboBoxControl::draw() {
   if (isActive()) ring_.show(*dc, top, looks::kAccent, 2);
   else ring_.hide(*dc);
   afterDraw();
+}
+
+const ControlProperties& ComboBoxControl::properties() const {
+  static const ControlProperties table = ControlProperties::of<ComboBoxControl>(
+      "ComboBoxControl", &AppControl::properties(), {
+        {"List"}, {"String Value"}, {"Selected Index"}, {"Selected Item"}, {"Button Rect"}, {"Button Image"},
+        {"Button Image Location"}, {"Border"}, {"Border Color"}, {"Open Border Color"}, {"Font"}, {"Text Color"},
+        {"Title Text Color"}, {"Title Text Disabled Color"}, {"Background Color"}, {"Text Background Color"},
+        {"List Background Color"}, {"List Text Color"}, {"Disabled Color"}, {"Always Open"}, {"Allow Empty Selection"},
+        {"Editable"}, {"Editing"}, {"Open"}, {"Open Rect"}, {"Current Open Rect"}, {"Top Rect"}, {"Text Rect"},
+        {"Text Border"}, {"Image"}, {"Image Location"}, {"Location"}, {"Drop Image"}, {"Draw Drop Border"},
+        {"Draw Border"}, {"Transparent"}, {"Transparent Text"}, {"DownArrowImage"}, {"DownArrowDisabledImage"},
+        {"DownArrowImageX"}, {"DownArrowImageY"}, {"IBeamCursor"}, {"ListBox"}, {"TextField"}, {"SavedImage"},
+        {"Scroll Index"}, {"Scroller Width"}, {"Dimensions Valid"}, {"Show Selection When Not Active"}, {"Continuous"},
+        {"Margin"}, {"Text Top Margin"}, {"InsideImage"}, {"Button Up Image"}, {"Button Down Image"},
+        {"Button Up Highlight Image"}, {"Button Down Highlight Image"}, {"Scroller Button Up Image"},
+        {"Scroller Button Down Image"}, {"Scroller Button Up Highlight Image"},
+        {"Scroller Button Down Highlight Image"}, {"Scroller InsideImage"}, {"Scroller Knob Image"},
+        {"Scroller Knob Highlight Image"}});
+  return table;
 }

@@ -14,10 +14,10 @@ class kivTextField;
 
 class ComboBoxControl : public AppControl {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   using AppControl::AppControl;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
   // Builds the title field and the list; relative rectangles become screen rectangles.
   void attach() override;
   bool hasProperty(const Value& key) override;

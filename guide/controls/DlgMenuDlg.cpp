@@ -3,13 +3,6 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 
-Value DlgMenuDlg::className() const {
-  static const Value name = makeString("DlgMenuDlg");
-  return name;
-}
-
-Value DlgMenuDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new DlgMenuDlg(data)); }
-
 void DlgMenuDlg::open(const Value& data) {
   const kivTableObject* t = asTable(data);
   if (t && t->contains(makeString("X Offset")) && t->contains(makeString("Y Offset"))) {

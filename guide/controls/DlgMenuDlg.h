@@ -8,8 +8,6 @@ class DlgMenuDlg : public SelectDlg {
  public:
   using SelectDlg::SelectDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   // The plain GuideDlg pointer moves: a drop-down menu opens no submenus.

@@ -1,7 +1,6 @@
 #include "guide/controls/GuideControls.h"
 
-#include "framework/object/Table.h"
-#include "framework/runtime/ClassRegistry.h"
+#include "framework/forms/RegisterClass.h"
 #include "guide/controls/Animation.h"
 #include "guide/controls/Button.h"
 #include "guide/controls/CheckBox.h"
@@ -12,12 +11,15 @@
 #include "guide/controls/TextLabel.h"
 
 void registerGuideControls() {
-  registerClass(new kivButton(makeTable()));
-  registerClass(new Scroller(makeTable()));
-  registerClass(new kivListViewer(makeTable()));
-  registerClass(new kivTextField(makeTable()));
-  registerClass(new CheckBox(makeTable()));
-  registerClass(new ComboBoxControl(makeTable()));
-  registerClass(new TextLabel(makeTable()));
-  registerClass(new Animation(makeTable()));
+  static constexpr ClassRegistration kClasses[] = {
+      registration<kivButton>("kivButton"),
+      registration<Scroller>("Scroller"),
+      registration<kivListViewer>("kivListViewer"),
+      registration<kivTextField>("kivTextField"),
+      registration<CheckBox>("CheckBox"),
+      registration<ComboBoxControl>("ComboBoxControl"),
+      registration<TextLabel>("TextLabel"),
+      registration<Animation>("Animation"),
+  };
+  registerAll(kClasses);
 }

@@ -9,21 +9,25 @@
 #include "guide/controls/MessageDlg.h"
 #include "guide/controls/SelectDlg.h"
 #include "guide/controls/SystemDlg.h"
+#include "framework/forms/RegisterClass.h"
 
 void registerGuideDialogs() {
-  registerClass(new GuideDlg(makeTable()));
-  registerClass(new NamedDialog<GuideDlg, "ClearYesNoDlg">(makeTable()));
-  registerClass(new SelectDlg(makeTable()));
-  registerClass(new NamedDialog<SelectDlg, "ViewMenuDlg">(makeTable()));
-  registerClass(new NamedDialog<SelectDlg, "CatViewDlg">(makeTable()));
-  registerClass(new NamedDialog<SelectDlg, "CategoryMenu">(makeTable()));
-  registerClass(new DlgMenuDlg(makeTable()));
-  registerClass(new NamedDialog<DlgMenuDlg, "AddAlbumViewDlg">(makeTable()));
-  registerClass(new NamedDialog<DlgMenuDlg, "CreditSelectDlg">(makeTable()));
-  registerClass(new CascadeMenuDlg(makeTable()));
-  registerClass(new NamedDialog<CascadeMenuDlg, "NavDlg">(makeTable()));
-  registerClass(new SystemDlg(makeTable()));
-  registerClass(new MessageDlg(makeTable()));
-  registerClass(new NamedDialog<MessageDlg, "AttentionDlg">(makeTable()));
-  registerClass(new NamedDialog<MessageDlg, "ShopListOKCancelDlg">(makeTable()));
+  static constexpr ClassRegistration kClasses[] = {
+      registration<GuideDlg>("GuideDlg"),
+      registration<GuideDlg>("ClearYesNoDlg"),
+      registration<SelectDlg>("SelectDlg"),
+      registration<SelectDlg>("ViewMenuDlg"),
+      registration<SelectDlg>("CatViewDlg"),
+      registration<SelectDlg>("CategoryMenu"),
+      registration<DlgMenuDlg>("DlgMenuDlg"),
+      registration<DlgMenuDlg>("AddAlbumViewDlg"),
+      registration<DlgMenuDlg>("CreditSelectDlg"),
+      registration<CascadeMenuDlg>("CascadeMenuDlg"),
+      registration<CascadeMenuDlg>("NavDlg"),
+      registration<SystemDlg>("SystemDlg"),
+      registration<MessageDlg>("MessageDlg"),
+      registration<MessageDlg>("AttentionDlg"),
+      registration<MessageDlg>("ShopListOKCancelDlg"),
+  };
+  registerAll(kClasses);
 }

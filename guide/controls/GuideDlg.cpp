@@ -30,15 +30,9 @@ bool isListViewerClass(std::string_view cls) { return cls == "kivListViewer" || 
 
 GuideDlg::GuideDlg(const Value& data) : kivDialogObject(data) {}
 
-Value GuideDlg::className() const {
-  static const Value name = makeString("GuideDlg");
-  return name;
-}
-
-Value GuideDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new GuideDlg(data)); }
-
 void GuideDlg::controlChosen(const Value& control) {
   Value keep = self();
+  if (runControlCommand(control)) return;
   Value chosen;
   kivControlObject* c = controlOf(control, &chosen);
   if (!c) return;

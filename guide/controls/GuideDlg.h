@@ -13,8 +13,6 @@ class GuideDlg : public kivDialogObject {
  public:
   explicit GuideDlg(const Value& data);
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // "Action" "OK", "CANCEL", "HELP" and "CLEAR", then the framework's "close".
   void controlChosen(const Value& control) override;

@@ -31,13 +31,6 @@ constexpr std::uint32_t kAutoScrollMs = 100;
 // Without a knob picture the knob is drawn, at least this tall.
 constexpr KIVINT kMinimumKnob = 8;
 
-const Value& propertyKey(const char* text) {
-  static std::map<std::string, Value, std::less<>> keys;
-  auto it = keys.find(text);
-  if (it == keys.end()) it = keys.emplace(text, makeString(text)).first;
-  return it->second;
-}
-
 KIVINT imageWidth(const Value& v) {
   const kivImageObject* i = asImage(v);
   return i ? i->width() : 0;
@@ -55,13 +48,6 @@ char folded(unsigned char c) { return static_cast<char>(lowerCaseChar(plainTextC
 }  // namespace
 
 kivListViewer::kivListViewer(const Value& data) : AppControl(data) {}
-
-Value kivListViewer::className() const {
-  static const Value name = makeString("kivListViewer");
-  return name;
-}
-
-Value kivListViewer::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new kivListViewer(data)); }
 
 // --- attach and geometry -------------------------------------------------------------------
 
@@ -146,26 +132,28 @@ kivListViewer::Bar kivListViewer::bar() const {
 
 // --- properties ----------------------------------------------------------------------------
 
-bool kivListViewer::hasProperty(const Value& k) {
-  if (isString(k)) {
-    const std::string_view s = stringView(k);
-    if (s == "Selected Index" || s == "Selected Item" || s == "Selected Indexes") return true;
-  }
-  return AppControl::hasProperty(k);
-}
-
-Value kivListViewer::getProperty(const Value& k) {
-  if (isString(k)) {
-    const std::string_view s = stringView(k);
-    if (s == "Selected Index") return makeInt(currentIndex_);
-    if (s == "Selected Item") return selectedItem();
-    if (s == "ItemCount") return makeInt(itemCount());
-    if (s == "LineHeight") {
-      ensureAttached();
-      return makeInt(lineHeight_);
-    }
-  }
-  return AppControl::getProperty(k);
+const ControlProperties& kivListViewer::properties() const {
+  using V = kivListViewer;
+  static const ControlProperties table = ControlProperties::of<V>(
+      "kivListViewer", &AppControl::properties(),
+      {{"Selected Index", [](V& v) { return makeInt(v.currentIndex_); }},
+       {"Selected Item", [](V& v) { return v.selectedItem(); }},
+       {"ItemCount", [](V& v) { return makeInt(v.itemCount()); }},
+       {"LineHeight",
+        [](V& v) {
+          v.ensureAttached();
+          return makeInt(v.lineHeight_);
+        }},
+       {"Selected Indexes"}, {"Selection Anchor"}, {"List"}, {"Font"}, {"Text Color"}, {"Background Color"},
+       {"Selection Color"}, {"Border Color"}, {"Draw Border"}, {"Margin"}, {"Line Spacing"}, {"Text Top Margin"},
+       {"Transparent"}, {"Allow Multiple Selection"}, {"AlwaysMultipleSelection"}, {"Allow Empty Selection"},
+       {"Allow Deselection"}, {"Disable Selection"}, {"AsIfControlAlwaysDown"}, {"Continuous"},
+       {"DrawSelectionOnlyWhenActive"}, {"Selection Action"}, {"Double Line Display"}, {"Triple Line Display"},
+       {"Background Image"}, {"Background Image Offset X"}, {"Background Image Offset Y"}, {"InsideImage"},
+       {"InsideImageRect"}, {"Scroller Width"}, {"ScrollBar Rect"}, {"Fabricated Scrollbar Rect"},
+       {"Button Up Image"}, {"Button Down Image"}, {"Button Up Rect"}, {"Button Down Rect"},
+       {"Scroller Knob Image"}, {"Scroller Knob Mask Image"}});
+  return table;
 }
 
 void kivListViewer::putProperty(const Value& k, const Value& value) {
@@ -223,36 +211,40 @@ void kivListViewer::setList(const Value& list, bool redrawNow) {
 
 // --- actions -------------------------------------------------------------------------------
 
-Value kivListViewer::perform(const Value& action, const Value& data) {
-  if (isString(action)) {
-    const std::string_view a = stringView(action);
-    if (a == "Find String") return makeInt(isString(data) ? findString(stringView(data)) : -1);
-    if (a == "Select All") {
-      if (getBoolProperty("Allow Multiple Selection", false) && itemCount() > 0) {
-        setSelectionRange(0, itemCount() - 1, false);
-        redraw();
-      }
-      return kivNil;
-    }
-    if (a == "Select None") {
-      if (getBoolProperty("Allow Empty Selection", false)) {
-        clearSelection();
-        currentIndex_ = -1;
-        redraw();
-      }
-      return kivNil;
-    }
-    if (a == "Set List But Don't Redraw") {
-      setList(resolve(data), false);
-      AppControl::putProperty(propertyKey("Selected Index"), makeInt(0));
-      return kivNil;
-    }
-    if (a == "SimulateDoubleClick") {
-      chooseActive();
-      return kivNil;
-    }
-  }
-  return AppControl::perform(action, data);
+const ControlCommands& kivListViewer::commands() const {
+  using V = kivListViewer;
+  static const ControlCommands table = ControlCommands::of<V>(
+      "kivListViewer", &AppControl::commands(),
+      {{"Find String",
+        [](V& v, const Value& data) { return makeInt(isString(data) ? v.findString(stringView(data)) : -1); }},
+       {"Select All",
+        [](V& v, const Value&) -> Value {
+          if (v.getBoolProperty("Allow Multiple Selection", false) && v.itemCount() > 0) {
+            v.setSelectionRange(0, v.itemCount() - 1, false);
+            v.redraw();
+          }
+          return kivNil;
+        }},
+       {"Select None",
+        [](V& v, const Value&) -> Value {
+          if (v.getBoolProperty("Allow Empty Selection", false)) {
+            v.clearSelection();
+            v.currentIndex_ = -1;
+            v.redraw();
+          }
+          return kivNil;
+        }},
+       {"Set List But Don't Redraw",
+        [](V& v, const Value& data) -> Value {
+          v.setList(resolve(data), false);
+          v.AppControl::putProperty(v.propertyKey("Selected Index"), makeInt(0));
+          return kivNil;
+        }},
+       {"SimulateDoubleClick", [](V& v, const Value&) -> Value {
+          v.chooseActive();
+          return kivNil;
+        }}});
+  return table;
 }
 
 std::string kivListViewer::rowText(KIVINT row) const {

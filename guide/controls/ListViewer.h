@@ -16,14 +16,12 @@ class kivListViewer : public AppControl {
  public:
   explicit kivListViewer(const Value& data);
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
   void attach() override;
-  bool hasProperty(const Value& key) override;
-  // "Selected Index", "Selected Item", "ItemCount" and "LineHeight" besides the table.
-  Value getProperty(const Value& key) override;
+  // "Selected Index", "Selected Item", "ItemCount" and "LineHeight" are read from the state.
+  const ControlProperties& properties() const override;
   void putProperty(const Value& key, const Value& value) override;
-  Value perform(const Value& action, const Value& data) override;
+  // "Find String", "Select All", "Select None", "Set List But Don't Redraw", "SimulateDoubleClick".
+  const ControlCommands& commands() const override;
   void draw() override;
   // At least one row.
   bool canActivate() const override;

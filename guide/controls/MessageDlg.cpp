@@ -7,13 +7,6 @@
 #include "framework/object/Error.h"
 #include "framework/object/String.h"
 
-Value MessageDlg::className() const {
-  static const Value name = makeString("MessageDlg");
-  return name;
-}
-
-Value MessageDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new MessageDlg(data)); }
-
 void MessageDlg::open(const Value& data) {
   GuideDlg::open(data);
   if (!isString(data)) return;
@@ -32,7 +25,7 @@ void MessageDlg::controlChosen(const Value& control) {
   Value chosen;
   kivControlObject* c = controlOf(control, &chosen);
   if (!c) return;
-  Value identifier = resolve(c->property("Identifier"));
+  Value identifier = controlIdentifier(c->self());
   if (isString(identifier) && stringView(identifier) == "OK") {
     endDialog();
   } else if (isString(identifier) && stringView(identifier) == "Cancel") {

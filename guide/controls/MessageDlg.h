@@ -10,8 +10,6 @@ class MessageDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void controlChosen(const Value& control) override;

@@ -41,13 +41,6 @@ void outline(DrawingContext& dc, const gfx::IntRect& r, KIVINT colour) {
 
 Scroller::Scroller(const Value& data) : AppControl(data) { pageIncrement_ = getIntProperty("PageInc", 0); }
 
-Value Scroller::className() const {
-  static const Value name = makeString("Scroller");
-  return name;
-}
-
-Value Scroller::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new Scroller(data)); }
-
 void Scroller::attach() {
   if (property("Hot Spot").isNil()) kivError("You must specify Hot Spot in the table file.");
   if (property("ButtonHeight").isNil() && (property("UpImage").isNil() || property("DownImage").isNil()))
@@ -56,14 +49,18 @@ void Scroller::attach() {
     kivError("You must specify either KnobHeight or KnobImage in the table file.");
 }
 
-Value Scroller::getProperty(const Value& key) {
-  if (isString(key)) {
-    const std::string_view k = stringView(key);
-    if (k == "Value") return makeInt(value_);
-    if (k == "Min") return makeInt(minimum_);
-    if (k == "Max") return makeInt(maximum_);
-  }
-  return AppControl::getProperty(key);
+const ControlProperties& Scroller::properties() const {
+  static const ControlProperties table = ControlProperties::of<Scroller>(
+      "Scroller", &AppControl::properties(),
+      {{"Value", [](Scroller& s) { return makeInt(s.value_); }},
+       {"Min", [](Scroller& s) { return makeInt(s.minimum_); }},
+       {"Max", [](Scroller& s) { return makeInt(s.maximum_); }},
+       {"Background Image"}, {"UpImage"}, {"UpHighlightImage"}, {"DownImage"}, {"DownHighlightImage"},
+       {"KnobImage"}, {"KnobHighlightImage"}, {"KnobOffset"}, {"KnobHeight"}, {"ButtonHeight"}, {"PageInc"},
+       {"RepeatRate"}, {"InitialRepeat"}, {"DoKnob"}, {"DrawBorder"}, {"BorderColor"}, {"FillInside"},
+       {"FillColor"}, {"InsideColor"}, {"InsideRect"}, {"DisablePageRepeat"}, {"DisablePageUpDown"},
+       {"DisableScrollRepeat"}, {"ResizeToAccomodateImages"}, {"DebugDraw"}});
+  return table;
 }
 
 // --- value ---------------------------------------------------------------------------------
@@ -88,39 +85,36 @@ void Scroller::page(KIVINT direction) {
   else kivError("Unkown page direction");
 }
 
-Value Scroller::perform(const Value& action, const Value& data) {
-  if (isString(action)) {
-    const std::string_view a = stringView(action);
-    const bool integerAction = a == "SetMin" || a == "SetMax" || a == "SetPageInc" || a == "SetValue";
-    const bool stepAction = a == "ScrollUp" || a == "ScrollDown" || a == "PageUp" || a == "PageDown";
-    if (integerAction || stepAction) {
-      if (integerAction && !data.is(KIV_INT_TYPE)) return makeBool(false);
-      const KIVINT n = data.asInt();
-      if (a == "SetMin") {
-        minimum_ = n;
-        setValue(value_);
-      } else if (a == "SetMax") {
-        maximum_ = n;
-        setValue(value_);
-      } else if (a == "SetPageInc") {
-        pageIncrement_ = n;
-      } else if (a == "SetValue") {
-        setValue(n);
-      } else if (a == "ScrollUp") {
-        scroll(kUp);
-      } else if (a == "ScrollDown") {
-        scroll(kDown);
-      } else if (a == "PageUp") {
-        page(kUp);
-      } else {
-        page(kDown);
-      }
-      pressedPart_ = kNone;
-      redraw();
-      return makeBool(true);
-    }
-  }
-  return AppControl::perform(action, data);
+Value Scroller::applied() {
+  pressedPart_ = kNone;
+  redraw();
+  return makeBool(true);
+}
+
+Value Scroller::setting(const Value& data, const std::function<void(KIVINT)>& apply) {
+  if (!data.is(KIV_INT_TYPE)) return makeBool(false);
+  apply(data.asInt());
+  return applied();
+}
+
+Value Scroller::stepped(void (Scroller::*step)(KIVINT), KIVINT direction) {
+  (this->*step)(direction);
+  return applied();
+}
+
+const ControlCommands& Scroller::commands() const {
+  using S = Scroller;
+  static const ControlCommands table = ControlCommands::of<Scroller>(
+      "Scroller", &AppControl::commands(),
+      {{"SetMin", [](S& s, const Value& d) { return s.setting(d, [&](KIVINT n) { s.minimum_ = n, s.setValue(s.value_); }); }},
+       {"SetMax", [](S& s, const Value& d) { return s.setting(d, [&](KIVINT n) { s.maximum_ = n, s.setValue(s.value_); }); }},
+       {"SetPageInc", [](S& s, const Value& d) { return s.setting(d, [&](KIVINT n) { s.pageIncrement_ = n; }); }},
+       {"SetValue", [](S& s, const Value& d) { return s.setting(d, [&](KIVINT n) { s.setValue(n); }); }},
+       {"ScrollUp", [](S& s, const Value&) { return s.stepped(&S::scroll, kUp); }},
+       {"ScrollDown", [](S& s, const Value&) { return s.stepped(&S::scroll, kDown); }},
+       {"PageUp", [](S& s, const Value&) { return s.stepped(&S::page, kUp); }},
+       {"PageDown", [](S& s, const Value&) { return s.stepped(&S::page, kDown); }}});
+  return table;
 }
 
 // --- geometry ------------------------------------------------------------------------------

@@ -25,16 +25,14 @@ class Scroller : public AppControl {
 
   explicit Scroller(const Value& data);
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
   // Checks the keys the scroller cannot do without.
   void attach() override;
 
   // "Value", "Min" and "Max" read the state.
-  Value getProperty(const Value& key) override;
+  const ControlProperties& properties() const override;
   // "SetMin", "SetMax", "SetPageInc", "SetValue", "ScrollUp", "ScrollDown", "PageUp",
   // "PageDown": the boolean true when applied (then the scroller is drawn), false otherwise.
-  Value perform(const Value& action, const Value& data) override;
+  const ControlCommands& commands() const override;
   void draw() override;
   bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   // Steps as the arrows do, and tells the form as they do.
@@ -63,6 +61,11 @@ class Scroller : public AppControl {
   Geometry geometry();
 
  private:
+  // An action applied: the press is over and the scroller is drawn; true.
+  Value applied();
+  // A setting takes an integer; false for anything else.
+  Value setting(const Value& data, const std::function<void(KIVINT)>& apply);
+  Value stepped(void (Scroller::*step)(KIVINT), KIVINT direction);
   // The knob's top for a value, and the value for a knob's top.
   int knobTopFor(const Geometry& g, KIVINT value) const;
   KIVINT valueForKnobTop(const Geometry& g, int top) const;

@@ -8,13 +8,6 @@
 
 SelectDlg::SelectDlg(const Value& data) : GuideDlg(data), selection_(emptyString()) {}
 
-Value SelectDlg::className() const {
-  static const Value name = makeString("SelectDlg");
-  return name;
-}
-
-Value SelectDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new SelectDlg(data)); }
-
 void SelectDlg::open(const Value& data) {
   GuideDlg::open(data);
   finishOpen(data);
@@ -45,7 +38,7 @@ void SelectDlg::controlChosen(const Value& control) {
   Value chosen;
   kivControlObject* c = controlOf(control, &chosen);
   if (!c) return;
-  Value identifier = resolve(c->property("Identifier"));
+  Value identifier = controlIdentifier(c->self());
   selection_ = identifier.isNil() ? emptyString() : identifier;
   endDialog();
 }

@@ -9,8 +9,6 @@ class SelectDlg : public GuideDlg {
  public:
   explicit SelectDlg(const Value& data);
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   // Takes the control's "Identifier" and ends the menu; "Action" is not read.

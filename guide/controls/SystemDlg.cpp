@@ -4,13 +4,6 @@
 #include "framework/graphics/images/ImageOperations.h"
 #include "framework/object/String.h"
 
-Value SystemDlg::className() const {
-  static const Value name = makeString("SystemDlg");
-  return name;
-}
-
-Value SystemDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new SystemDlg(data)); }
-
 void SystemDlg::open(const Value& data) {
   loadResources();
   Value background = lookupImage("Background Image");

@@ -8,8 +8,6 @@ class SystemDlg : public CascadeMenuDlg {
  public:
   using CascadeMenuDlg::CascadeMenuDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
 };

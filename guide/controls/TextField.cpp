@@ -32,13 +32,6 @@ const Value& stringValueKey() {
 
 }  // namespace
 
-Value kivTextField::className() const {
-  static const Value name = makeString("kivTextField");
-  return name;
-}
-
-Value kivTextField::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new kivTextField(data)); }
-
 void kivTextField::attach() {
   Value text = property("String Value");
   if (isString(text)) length_ = static_cast<KIVINT>(stringView(text).size());
@@ -498,4 +491,13 @@ kivTextField* kivTextFieldPointer(const Value& v) {
   }
   kivTypeError("kivTextFieldPointer(textFieldCtrl)", 1);
   return nullptr;
+}
+
+const ControlProperties& kivTextField::properties() const {
+  static const ControlProperties table = ControlProperties::of<kivTextField>(
+      "kivTextField", &AppControl::properties(), {
+        {"String Value"}, {"Font"}, {"Text Color"}, {"Background Color"}, {"Disabled Color"}, {"Border"}, {"Margin"},
+        {"Max Length"}, {"Password Mode"}, {"Scrollable"}, {"Show Selection When Not Active"}, {"Transparent"},
+        {"Image"}});
+  return table;
 }

@@ -17,10 +17,10 @@
 
 class kivTextField : public AppControl {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   using AppControl::AppControl;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
   void attach() override;
   // "String Value" replaces the whole text (undoably) and leaves the caret at its end when the
   // field has the focus, at 0 otherwise.

@@ -15,13 +15,6 @@ constexpr KIVINT kDefaultBorder = 2;
 
 }  // namespace
 
-Value TextLabel::className() const {
-  static const Value name = makeString("TextLabel");
-  return name;
-}
-
-Value TextLabel::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new TextLabel(data)); }
-
 Value TextLabel::perform(const Value& action, const Value& data) {
   if (isString(action) && stringView(action) == "setText") {
     setText(data);
@@ -124,4 +117,12 @@ TextLabel* TextLabelPointer(const Value& v) {
   }
   kivTypeError("TextLabelPointer(TextCtrl)", 1);
   return nullptr;
+}
+
+const ControlProperties& TextLabel::properties() const {
+  static const ControlProperties table = ControlProperties::of<TextLabel>(
+      "TextLabel", &AppControl::properties(), {
+        {"Text Area"}, {"Default Text"}, {"Font"}, {"Fore Color"}, {"Back Color"}, {"Border"}, {"Justification"},
+        {"Transparent"}, {"Wrap"}});
+  return table;
 }

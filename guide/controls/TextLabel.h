@@ -8,10 +8,10 @@
 
 class TextLabel : public AppControl {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   using AppControl::AppControl;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // "setText" (a string) sets the text and draws it.
   Value perform(const Value& action, const Value& data) override;

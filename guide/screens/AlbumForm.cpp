@@ -56,20 +56,13 @@ const char* otherDescriptionLabel(KIVINT type) {
 
 }  // namespace
 
-Value AlbumForm::className() const {
-  static const Value name = makeString(kAlbumForm);
-  return name;
-}
-
-Value AlbumForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new AlbumForm(data)); }
-
-std::span<const Command<AlbumForm>> AlbumForm::commands() {
-  static const Command<AlbumForm> table[] = {
+const FormCommands* AlbumForm::commands() const {
+  static const FormCommands table = FormCommands::of<AlbumForm>("AlbumForm", ABDBForm::commands(), {
       {"Band Section", &AlbumForm::bandSectionCommand},
       {"Album Cover", &AlbumForm::coverCommand},
       {"Order Now", &AlbumForm::orderCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 void AlbumForm::setDescriptors() {
@@ -391,14 +384,6 @@ void AlbumForm::orderCommand() {
   if (GuideApplication* app = theGuide()) AlbumOrder(*app).AddToShoppingList(recordInt("A_ID", -1));
 }
 
-void AlbumForm::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<AlbumForm>(*this, commands(), stringView(id))) return;
-  ABDBForm::controlChosen(control);
-}
-
-void registerAlbumForm() { registerClass(new AlbumForm(makeTable())); }
 
 // --- Printing ------------------------------------------------------------------------------------
 

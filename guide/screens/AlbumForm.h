@@ -10,17 +10,16 @@
 
 class AlbumForm : public ABDBForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using ABDBForm::ABDBForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
   void draw() override;
   // DBForm's state, the stepping keys, and "History Text" + the title + ", " + the artist.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
   std::string InfoText() override;
   // An album without a review (a disc made from tags) shows its track list instead.
   void ArticleText() override;
@@ -53,7 +52,5 @@ class AlbumForm : public ABDBForm {
   void bandSectionCommand();
   void coverCommand();
   void orderCommand();
-  static std::span<const Command<AlbumForm>> commands();
 };
 
-void registerAlbumForm();

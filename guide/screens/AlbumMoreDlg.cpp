@@ -13,13 +13,6 @@
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/PageText.h"
 
-Value AlbumMoreDlg::className() const {
-  static const Value name = makeString("AlbumMoreDlg");
-  return name;
-}
-
-Value AlbumMoreDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new AlbumMoreDlg(data)); }
-
 void AlbumMoreDlg::open(const Value& data) {
   Value previous = setCursor(waitCursor());
   GuideDlg::open(data);
@@ -49,4 +42,3 @@ void AlbumMoreDlg::open(const Value& data) {
   setCursor(previous);
 }
 
-void registerAlbumMoreDlg() { registerClass(new AlbumMoreDlg(makeTable())); }

@@ -9,8 +9,6 @@ class AlbumMoreDlg : public ScrolledTextDlg {
  public:
   using ScrolledTextDlg::ScrolledTextDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // The data is the album record.
   void open(const Value& data) override;
@@ -21,4 +19,3 @@ class AlbumMoreDlg : public ScrolledTextDlg {
   bool noCredits_ = false;
 };
 
-void registerAlbumMoreDlg();

@@ -39,13 +39,6 @@ Value handCursor() {
 
 }  // namespace
 
-Value ArticleForm::className() const {
-  static const Value name = makeString("ArticleForm");
-  return name;
-}
-
-Value ArticleForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new ArticleForm(data)); }
-
 Value ArticleForm::articleText() {
   Value inline_ = lookup("Article Text");
   if (isString(inline_)) return inline_;
@@ -126,13 +119,12 @@ void ArticleForm::draw() {
   drawText();
 }
 
-void ArticleForm::controlChosen(const Value& control) {
-  const kivControlObject* c = asControl(control);
-  if (c && stringView(resolve(c->property("Identifier"))) == "Scroller") {
-    followScroller();
-    return;
-  }
-  kivFormObject::controlChosen(control);
+const FormCommands* ArticleForm::commands() const {
+  using D = ArticleForm;
+  static const FormCommands table = FormCommands::of<D>("ArticleForm", kivFormObject::commands(), {
+      {"Scroller", &D::followScroller},
+  });
+  return &table;
 }
 
 void ArticleForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
@@ -196,4 +188,3 @@ void ArticleForm::mouseWheel(KIVINT, KIVINT, KIVINT steps, KIVINT) {
   if (view_.scroll() != now) drawText();
 }
 
-void registerArticleForm() { registerClass(new ArticleForm(makeTable())); }

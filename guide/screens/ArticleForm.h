@@ -13,8 +13,6 @@ class ArticleForm : public kivFormObject {
  public:
   using kivFormObject::kivFormObject;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   // The history hands back what historyState kept: the scroll position.
@@ -24,7 +22,7 @@ class ArticleForm : public kivFormObject {
   // {"History Text": the screen's "History Text", "ScrollValue": the first line shown}.
   Value historyState() override;
   // "Scroller" (the "Identifier" of the text scroller) moves the text.
-  void controlChosen(const Value& control) override;
+  const FormCommands* commands() const override;
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
   void keyDown(KIVINT character, KIVINT flags) override;
@@ -48,4 +46,3 @@ class ArticleForm : public kivFormObject {
 };
 
 // The class as the registry builds it.
-void registerArticleForm();

@@ -58,19 +58,12 @@ long long releaseOrder(const Value& date) {
 
 }  // namespace
 
-Value BandForm::className() const {
-  static const Value name = makeString(kBandForm);
-  return name;
-}
-
-Value BandForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new BandForm(data)); }
-
-std::span<const Command<BandForm>> BandForm::commands() {
-  static const Command<BandForm> table[] = {
+const FormCommands* BandForm::commands() const {
+  static const FormCommands table = FormCommands::of<BandForm>("BandForm", ABDBForm::commands(), {
       {"Discography", &BandForm::discographyCommand},
       {"Album Section", &BandForm::albumSectionCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 void BandForm::setDescriptors() {
@@ -311,14 +304,6 @@ void BandForm::draw() {
   DrawTextItem("Band Title", makeString(recordText("NAME")), true);
 }
 
-void BandForm::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<BandForm>(*this, commands(), stringView(id))) return;
-  ABDBForm::controlChosen(control);
-}
-
-void registerBandForm() { registerClass(new BandForm(makeTable())); }
 
 // --- Printing ------------------------------------------------------------------------------------
 

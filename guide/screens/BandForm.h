@@ -10,17 +10,16 @@
 
 class BandForm : public ABDBForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using ABDBForm::ABDBForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
   void draw() override;
   // DBForm's state, the stepping keys, and "History Text" followed by the name.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
   std::string InfoText() override;
   // An artist without a biography (a disc made from tags) shows its discography instead, each
   // album a link, so the page is never an empty box.
@@ -53,7 +52,5 @@ class BandForm : public ABDBForm {
   void setDescriptors();
   void discographyCommand() { ShowDiscography(); }
   void albumSectionCommand();
-  static std::span<const Command<BandForm>> commands();
 };
 
-void registerBandForm();

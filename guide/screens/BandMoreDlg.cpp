@@ -40,13 +40,6 @@ std::string appText(const char* key, const char* fallback) {
 
 }  // namespace
 
-Value BandMoreDlg::className() const {
-  static const Value name = makeString("BandMoreDlg");
-  return name;
-}
-
-Value BandMoreDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new BandMoreDlg(data)); }
-
 bool BandMoreDlg::hasData() const { return !lists_[0].empty() || !lists_[1].empty() || !lists_[2].empty(); }
 
 void BandMoreDlg::collect(const Value& record) {
@@ -159,34 +152,36 @@ bool BandMoreDlg::chooseRow(KIVINT row) {
   return true;
 }
 
-void BandMoreDlg::controlChosen(const Value& control) {
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  const std::string_view name = isString(id) ? stringView(id) : std::string_view();
-  if (name == "Credits" || name == "Related" || name == "Goto") {
-    kivListViewer* list = shownViewer();
-    if (list && hasData()) chooseRow(list->currentIndex());
+const FormCommands* BandMoreDlg::commands() const {
+  using D = BandMoreDlg;
+  static const FormCommands table = FormCommands::of<D>(
+      "BandMoreDlg", GuideDlg::commands(),
+      {{"Credits", &D::chooseShownRow}, {"Related", &D::chooseShownRow}, {"Goto", &D::chooseShownRow},
+       {"List Menu", &D::listMenuCommand}});
+  return &table;
+}
+
+void BandMoreDlg::chooseShownRow() {
+  kivListViewer* list = shownViewer();
+  if (list && hasData()) chooseRow(list->currentIndex());
+}
+
+void BandMoreDlg::listMenuCommand() {
+  if (GuideApplication* app = theGuide(); app && app->screenAvailable("CreditSelectDlg")) {
+    chooseListFromMenu(*app);
     return;
   }
-  if (name == "List Menu") {
-    if (GuideApplication* app = theGuide(); app && app->screenAvailable("CreditSelectDlg")) {
-      chooseListFromMenu(*app);
-      return;
+  // Without the menu on the disc, the button steps to the next list that has entries.
+  for (int step = 1; step <= 3; ++step) {
+    const Which next = static_cast<Which>((shown_ + step) % 3);
+    if (lists_[next].empty()) continue;
+    if (next != shown_) {
+      showList(next);
+      setControlActive(resolve(lookup(kListKeys[shown_])), true);
+      draw();
     }
-    // Without the menu on the disc, the button steps to the next list that has entries.
-    for (int step = 1; step <= 3; ++step) {
-      const Which next = static_cast<Which>((shown_ + step) % 3);
-      if (lists_[next].empty()) continue;
-      if (next != shown_) {
-        showList(next);
-        setControlActive(resolve(lookup(kListKeys[shown_])), true);
-        draw();
-      }
-      break;
-    }
-    return;
+    break;
   }
-  GuideDlg::controlChosen(control);
 }
 
 void BandMoreDlg::chooseListFromMenu(GuideApplication& app) {
@@ -243,4 +238,3 @@ Value BandMoreDlg::result() {
   return r;
 }
 
-void registerBandMoreDlg() { registerClass(new BandMoreDlg(makeTable())); }

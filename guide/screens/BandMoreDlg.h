@@ -23,12 +23,11 @@ class BandMoreDlg : public GuideDlg {
     KIVINT id = -1;  // the A_ID or P_ID to jump to; -1 when it cannot be jumped to
   };
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // The data is the artist record.
   void open(const Value& data) override;
-  void controlChosen(const Value& control) override;
+  // The lists' choices ("Credits", "Related", "Goto") and "List Menu".
+  const FormCommands* commands() const override;
   // The panel, its controls, and a badge for each decade the artist was active in.
   void draw() override;
   // "Accepted", and when an entry was chosen "Jump Type" and "Jump ID".
@@ -45,6 +44,8 @@ class BandMoreDlg : public GuideDlg {
   void collect(const Value& record);
 
  private:
+  void chooseShownRow();
+  void listMenuCommand();
   kivListViewer* listNamed(const char* name);
   kivListViewer* shownViewer();
   // The credit menu at the pointer, with the empty lists disabled; its choice is shown.
@@ -58,4 +59,3 @@ class BandMoreDlg : public GuideDlg {
   KIVINT jumpId_ = -1;
 };
 
-void registerBandMoreDlg();

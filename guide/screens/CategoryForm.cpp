@@ -47,21 +47,14 @@ const char* headingKey(const Value& source) {
 
 }  // namespace
 
-Value CategoryForm::className() const {
-  static const Value name = makeString(kCategoryForm);
-  return name;
-}
-
-Value CategoryForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new CategoryForm(data)); }
-
-std::span<const Command<CategoryForm>> CategoryForm::commands() {
-  static const Command<CategoryForm> table[] = {
+const FormCommands* CategoryForm::commands() const {
+  static const FormCommands table = FormCommands::of<CategoryForm>("CategoryForm", DBForm::commands(), {
       {"Album Section", &CategoryForm::albumSectionCommand},
       {"Band Section", &CategoryForm::bandSectionCommand},
       {"Essay ComboBox", &CategoryForm::essayCommand},
       {"View Menu", &CategoryForm::viewMenuCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 KIVINT CategoryForm::GenreBitsFor(std::string_view menuName) {
@@ -295,14 +288,6 @@ void CategoryForm::viewMenuCommand() {
   if (r) OpenFromMenu(r->get(kSelection), false);
 }
 
-void CategoryForm::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<CategoryForm>(*this, commands(), stringView(id))) return;
-  DBForm::controlChosen(control);
-}
-
-void registerCategoryForm() { registerClass(new CategoryForm(makeTable())); }
 
 // --- Printing ------------------------------------------------------------------------------------
 

@@ -10,10 +10,10 @@
 
 class CategoryForm : public DBForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using DBForm::DBForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
@@ -21,7 +21,6 @@ class CategoryForm : public DBForm {
   // DBForm's state, "History Text" + the genre name + ": " + the essay's topic, and "Selected
   // Essay".
   Value historyState() override;
-  void controlChosen(const Value& control) override;
   void ArticleText() override;
   void PreviousRecord() override;
   void NextRecord() override;
@@ -52,10 +51,8 @@ class CategoryForm : public DBForm {
   void bandSectionCommand();
   void essayCommand();
   void viewMenuCommand();
-  static std::span<const Command<CategoryForm>> commands();
 
   KIVINT selectedEssay_ = 0;
   bool essaysPending_ = false;
 };
 
-void registerCategoryForm();

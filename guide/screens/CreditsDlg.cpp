@@ -10,13 +10,6 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Cursor.h"
 
-Value CreditsDlg::className() const {
-  static const Value name = makeString("CreditsDlg");
-  return name;
-}
-
-Value CreditsDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new CreditsDlg(data)); }
-
 std::string CreditsDlg::CreditsText() {
   Value name = lookup("Credits Text File");
   if (!isString(name) || stringView(name).empty()) return {};
@@ -35,4 +28,3 @@ void CreditsDlg::open(const Value& data) {
   setCursor(previous);
 }
 
-void registerCreditsDlg() { registerClass(new CreditsDlg(makeTable())); }

@@ -10,8 +10,6 @@ class CreditsDlg : public ScrolledTextDlg {
  public:
   using ScrolledTextDlg::ScrolledTextDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
 
@@ -19,4 +17,3 @@ class CreditsDlg : public ScrolledTextDlg {
   virtual std::string CreditsText();
 };
 
-void registerCreditsDlg();

@@ -11,13 +11,6 @@
 #include "guide/controls/ListViewer.h"
 #include "guide/shell/GuideApplication.h"
 
-Value DiscographyDlg::className() const {
-  static const Value name = makeString("DiscographyDlg");
-  return name;
-}
-
-Value DiscographyDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new DiscographyDlg(data)); }
-
 std::string DiscographyDlg::RowFor(const Value& album) {
   const kivTableObject* a = asTable(album);
   if (!a) return "?";
@@ -57,15 +50,18 @@ void DiscographyDlg::open(const Value& data) {
   setControlActive(resolve(lookup("Discography List")), true);
 }
 
-void DiscographyDlg::controlChosen(const Value& control) {
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id) && (stringView(id) == "Discography" || stringView(id) == "Goto")) {
-    kivListViewer* list = viewer();
-    if (list && list->currentIndex() >= 0) endDialog();
-    return;
-  }
-  GuideDlg::controlChosen(control);
+void DiscographyDlg::chooseAlbum() {
+  kivListViewer* list = viewer();
+  if (list && list->currentIndex() >= 0) endDialog();
+}
+
+const FormCommands* DiscographyDlg::commands() const {
+  using D = DiscographyDlg;
+  static const FormCommands table = FormCommands::of<D>("DiscographyDlg", GuideDlg::commands(), {
+      {"Discography", &D::chooseAlbum},
+      {"Goto", &D::chooseAlbum},
+  });
+  return &table;
 }
 
 Value DiscographyDlg::result() {
@@ -75,4 +71,3 @@ Value DiscographyDlg::result() {
   return r;
 }
 
-void registerDiscographyDlg() { registerClass(new DiscographyDlg(makeTable())); }

@@ -13,12 +13,11 @@ class DiscographyDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // The data's "Rec Num List": record numbers of "ALBUM", in the order to show them.
   void open(const Value& data) override;
-  void controlChosen(const Value& control) override;
+  // "Discography" (a double click on the list) and "Goto" end the dialog on the chosen album.
+  const FormCommands* commands() const override;
   // "Accepted" and "Selected Index".
   Value result() override;
 
@@ -26,7 +25,7 @@ class DiscographyDlg : public GuideDlg {
   static std::string RowFor(const Value& album);
 
  private:
+  void chooseAlbum();
   kivListViewer* viewer();
 };
 
-void registerDiscographyDlg();

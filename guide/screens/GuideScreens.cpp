@@ -1,5 +1,6 @@
 #include "guide/screens/GuideScreens.h"
 
+#include "framework/forms/RegisterClass.h"
 #include "guide/screens/AlbumForm.h"
 #include "guide/screens/AlbumMoreDlg.h"
 #include "guide/screens/ArticleForm.h"
@@ -19,21 +20,24 @@
 #include "guide/screens/MovieForm.h"
 
 void registerGuideScreens() {
-  registerArticleForm();
-  registerBandForm();
-  registerAlbumForm();
-  registerCategoryForm();
-  registerDiscographyDlg();
-  registerBandMoreDlg();
-  registerAlbumMoreDlg();
-  registerTrackListDlg();
-  registerCreditsDlg();
-  registerPhotoDlg();
-  registerVerticalPhotoDlg();
-  registerHorizontalPhotoDlg();
-  registerPlayDlg();
-  registerNowPlayDlg();
-  registerHorizonsDlg();
-  registerMovieDlg();
-  registerMovieForm();
+  static constexpr ClassRegistration kClasses[] = {
+      registration<ArticleForm>("ArticleForm"),
+      registration<BandForm>("BandForm"),
+      registration<AlbumForm>("AlbumForm"),
+      registration<CategoryForm>("CategoryForm"),
+      registration<DiscographyDlg>("DiscographyDlg"),
+      registration<BandMoreDlg>("BandMoreDlg"),
+      registration<AlbumMoreDlg>("AlbumMoreDlg"),
+      registration<TrackListDlg>("TrackListDlg"),
+      registration<CreditsDlg>("CreditsDlg"),
+      registration<PhotoDlg>("PhotoDlg"),
+      registration<VerticalPhotoDlg>("VerticalPhotoDlg"),
+      registration<HorizontalPhotoDlg>("HorizontalPhotoDlg"),
+      registration<PlayDlg>("PlayDlg"),
+      registration<NowPlayDlg>("NowPlayDlg"),
+      registration<HorizonsDlg>("HorizonsDlg"),
+      registration<MovieDlg>("MovieDlg"),
+      registration<MovieForm>("MovieForm"),
+  };
+  registerAll(kClasses);
 }

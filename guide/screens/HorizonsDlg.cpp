@@ -25,20 +25,13 @@ KIVINT intField(const Value& record, std::string_view field) {
 
 }  // namespace
 
-Value HorizonsDlg::className() const {
-  static const Value name = makeString("HorizonsDlg");
-  return name;
-}
-
-Value HorizonsDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new HorizonsDlg(data)); }
-
-std::span<const Command<HorizonsDlg>> HorizonsDlg::commands() {
-  static const Command<HorizonsDlg> table[] = {
+const FormCommands* HorizonsDlg::commands() const {
+  static const FormCommands table = FormCommands::of<HorizonsDlg>("HorizonsDlg", PlayDlg::commands(), {
       {"Jump Album", &HorizonsDlg::jumpAlbumCommand},
       {"Jump Band", &HorizonsDlg::jumpBandCommand},
       {"Expand", &HorizonsDlg::expandCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 void HorizonsDlg::fillPool() {
@@ -131,14 +124,6 @@ void HorizonsDlg::expandCommand() {
   PickRandomClip();
 }
 
-void HorizonsDlg::controlChosen(const Value& control) {
-  Value keep = self();
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id) && runCommand<HorizonsDlg>(*this, commands(), stringView(id))) return;
-  PlayDlg::controlChosen(control);
-}
-
 Value HorizonsDlg::result() {
   Value r = PlayDlg::result();
   kivTableObject* t = asTable(r);
@@ -155,4 +140,3 @@ void HorizonsDlg::close() {
   PlayDlg::close();
 }
 
-void registerHorizonsDlg() { registerClass(new HorizonsDlg(makeTable())); }

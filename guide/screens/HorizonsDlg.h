@@ -11,15 +11,14 @@
 
 class HorizonsDlg : public PlayDlg {
  public:
+  // The commands of this dialog's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using PlayDlg::PlayDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // {"PickAHitYourself": true, "ExcludeThisPID": P_ID} picks a clip; a clip record plays it.
   void open(const Value& data) override;
   void reopen(const Value& data) override;
-  void controlChosen(const Value& control) override;
   Value result() override;
   void close() override;
 
@@ -36,7 +35,6 @@ class HorizonsDlg : public PlayDlg {
   void jumpAlbumCommand();
   void jumpBandCommand();
   void expandCommand();
-  static std::span<const Command<HorizonsDlg>> commands();
 
   Value jumpType_;
   std::vector<KIVINT> pool_;  // ResultIds of the albums with a clip not yet picked
@@ -46,4 +44,3 @@ class HorizonsDlg : public PlayDlg {
   std::mt19937 random_{std::random_device{}()};
 };
 
-void registerHorizonsDlg();

@@ -19,13 +19,6 @@ KIVINT intOr(const Value& v, KIVINT fallback) { return v.is(KIV_INT_TYPE) ? v.as
 
 }  // namespace
 
-Value MovieDlg::className() const {
-  static const Value name = makeString("MovieDlg");
-  return name;
-}
-
-Value MovieDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new MovieDlg(data)); }
-
 void MovieDlg::open(const Value& data) {
   Value keep = self();
   movie_ = kivNil;
@@ -88,4 +81,3 @@ void MovieDlg::close() {
   GuideDlg::close();
 }
 
-void registerMovieDlg() { registerClass(new MovieDlg(makeTable())); }

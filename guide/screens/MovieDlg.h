@@ -9,8 +9,6 @@ class MovieDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // {"Movie Path": path}.
   void open(const Value& data) override;
@@ -23,4 +21,3 @@ class MovieDlg : public GuideDlg {
   Value movie_;
 };
 
-void registerMovieDlg();

@@ -17,13 +17,6 @@
 #include "framework/runtime/Runtime.h"
 #include "guide/shell/GuideKeys.h"
 
-Value MovieForm::className() const {
-  static const Value name = makeString("MovieForm");
-  return name;
-}
-
-Value MovieForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new MovieForm(data)); }
-
 void MovieForm::darken() {
   if (DrawingContext* dc = forms::drawing()) {
     gfx::Point previous = dc->setOrigin(0, 0);
@@ -156,4 +149,3 @@ void MovieForm::close() {
   GuideForm::close();
 }
 
-void registerMovieForm() { registerClass(new MovieForm(makeTable())); }

@@ -9,8 +9,6 @@ class MovieForm : public GuideForm {
  public:
   using GuideForm::GuideForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // {"Movie Path", "Full Window", and optionally "Next Form Name" and "Form Table"}.
   void open(const Value& data) override;
@@ -37,4 +35,3 @@ class MovieForm : public GuideForm {
   bool ending_ = false;
 };
 
-void registerMovieForm();

@@ -5,13 +5,6 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Event.h"
 
-Value NowPlayDlg::className() const {
-  static const Value name = makeString("NowPlayDlg");
-  return name;
-}
-
-Value NowPlayDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new NowPlayDlg(data)); }
-
 void NowPlayDlg::open(const Value& data) {
   PlayDlg::open(data);
   ShowClip(data);
@@ -29,4 +22,3 @@ void NowPlayDlg::close() {
   PlayDlg::close();
 }
 
-void registerNowPlayDlg() { registerClass(new NowPlayDlg(makeTable())); }

@@ -8,12 +8,9 @@ class NowPlayDlg : public PlayDlg {
  public:
   using PlayDlg::PlayDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void keyDown(KIVINT character, KIVINT flags) override;
   void close() override;
 };
 
-void registerNowPlayDlg();

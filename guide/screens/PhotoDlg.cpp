@@ -15,13 +15,6 @@ KIVINT intOr(const Value& v, KIVINT fallback) { return v.is(KIV_INT_TYPE) ? v.as
 
 }  // namespace
 
-Value PhotoDlg::className() const {
-  static const Value name = makeString("PhotoDlg");
-  return name;
-}
-
-Value PhotoDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new PhotoDlg(data)); }
-
 void PhotoDlg::open(const Value& data) {
   photo_ = kivNil;
   GuideDlg::open(data);
@@ -81,4 +74,3 @@ void PhotoDlg::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   GuideDlg::mouseDown(x, y, flags, clicks);
 }
 
-void registerPhotoDlg() { registerClass(new PhotoDlg(makeTable())); }

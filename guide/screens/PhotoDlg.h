@@ -10,8 +10,6 @@ class PhotoDlg : public ScrolledTextDlg {
  public:
   using ScrolledTextDlg::ScrolledTextDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // {"Photo Path": image name, "Photo Credits": caption or nil}.
   void open(const Value& data) override;
@@ -29,4 +27,3 @@ class PhotoDlg : public ScrolledTextDlg {
   Value photo_;
 };
 
-void registerPhotoDlg();

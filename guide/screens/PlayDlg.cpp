@@ -35,19 +35,12 @@ std::string textField(const kivTableObject* t, std::string_view field) {
 
 }  // namespace
 
-Value PlayDlg::className() const {
-  static const Value name = makeString("PlayDlg");
-  return name;
-}
-
-Value PlayDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new PlayDlg(data)); }
-
-std::span<const Command<PlayDlg>> PlayDlg::commands() {
-  static const Command<PlayDlg> table[] = {
+const FormCommands* PlayDlg::commands() const {
+  static const FormCommands table = FormCommands::of<PlayDlg>("PlayDlg", GuideDlg::commands(), {
       {"Stop", &PlayDlg::stopCommand},
       {"Restart", &PlayDlg::restartCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 Database* PlayDlg::db() {
@@ -239,9 +232,8 @@ void PlayDlg::restartCommand() {
 
 void PlayDlg::controlChosen(const Value& control) {
   Value keep = self();
+  if (runControlCommand(control)) return;
   kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id) && runCommand<PlayDlg>(*this, commands(), stringView(id))) return;
   Value action = c ? resolve(c->property("Action")) : kivNil;
   // The dialog's own buttons end the excerpt before they act.
   if (isString(action) && (stringView(action) == "OK" || stringView(action) == "CANCEL" || stringView(action) == "HELP"))
@@ -268,4 +260,3 @@ void PlayDlg::keyDown(KIVINT character, KIVINT flags) {
   }
 }
 
-void registerPlayDlg() { registerClass(new PlayDlg(makeTable())); }

@@ -14,10 +14,10 @@ class Database;
 
 class PlayDlg : public GuideDlg {
  public:
+  // The commands of this dialog's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void controlChosen(const Value& control) override;
@@ -51,7 +51,5 @@ class PlayDlg : public GuideDlg {
   KIVINT playing_ = 0;
 
  private:
-  static std::span<const Command<PlayDlg>> commands();
 };
 
-void registerPlayDlg();

@@ -42,14 +42,12 @@ void ScrolledTextDlg::followScroller() {
   draw();
 }
 
-void ScrolledTextDlg::controlChosen(const Value& control) {
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id) && stringView(id) == "Scroller") {
-    followScroller();
-    return;
-  }
-  GuideDlg::controlChosen(control);
+const FormCommands* ScrolledTextDlg::commands() const {
+  using D = ScrolledTextDlg;
+  static const FormCommands table = FormCommands::of<D>("ScrolledTextDlg", GuideDlg::commands(), {
+      {"Scroller", &D::followScroller},
+  });
+  return &table;
 }
 
 void ScrolledTextDlg::keyDown(KIVINT character, KIVINT flags) {

@@ -14,7 +14,7 @@ class ScrolledTextDlg : public GuideDlg {
   using GuideDlg::GuideDlg;
 
   void draw() override;
-  void controlChosen(const Value& control) override;
+  const FormCommands* commands() const override;
   void keyDown(KIVINT character, KIVINT flags) override;
   void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
 

@@ -12,13 +12,6 @@
 #include "framework/runtime/Resources.h"
 #include "guide/screens/AlbumForm.h"
 
-Value TrackListDlg::className() const {
-  static const Value name = makeString("TrackListDlg");
-  return name;
-}
-
-Value TrackListDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new TrackListDlg(data)); }
-
 void TrackListDlg::open(const Value& data) {
   Value previous = setCursor(waitCursor());
   GuideDlg::open(data);
@@ -27,4 +20,3 @@ void TrackListDlg::open(const Value& data) {
   setCursor(previous);
 }
 
-void registerTrackListDlg() { registerClass(new TrackListDlg(makeTable())); }

@@ -9,11 +9,8 @@ class TrackListDlg : public ScrolledTextDlg {
  public:
   using ScrolledTextDlg::ScrolledTextDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // The data's "Current Record": the album record.
   void open(const Value& data) override;
 };
 
-void registerTrackListDlg();

@@ -7,8 +7,5 @@ class VerticalPhotoDlg : public PhotoDlg {
  public:
   using PhotoDlg::PhotoDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 };
 
-void registerVerticalPhotoDlg();

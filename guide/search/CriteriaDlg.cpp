@@ -10,7 +10,109 @@
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "framework/forms/RegisterClass.h"
 #include "framework/runtime/Resources.h"
+
+namespace {
+
+// The album dialog's decades and the query words of its additional information.
+constexpr const char* kDecadeCombo = "Release Decade ComboBox";
+
+void albumFillLists(CriteriaDlg& dlg) {
+  dlg.performOn(kDecadeCombo, "Set List But Don't Redraw", resolve(dlg.lookup("Decade List")));
+}
+
+void albumLoadMore(CriteriaDlg& dlg, const kivTableObject& group) {
+  dlg.putOn(kDecadeCombo, "Selected Index", group.get("Year Index").is(KIV_INT_TYPE) ? group.get("Year Index") : makeInt(0));
+}
+
+void albumClearMore(CriteriaDlg& dlg) { dlg.putOn(kDecadeCombo, "Selected Index", makeInt(0)); }
+
+void albumAddValues(CriteriaDlg& dlg, kivTableObject& values) {
+  Value selection = values.get("Additional Info Indexes");
+  if (asTable(selection)) {
+    values.put("Additional Info Query",
+               makeString(CriteriaDlg::AdditionalInfoQuery(selection, resolve(dlg.lookup("Flag Return List")))));
+  }
+  const KIVINT year = kivIntValue(dlg.propertyOf(kDecadeCombo, "Selected Index"));
+  values.put("Year Index", makeInt(year));
+  Value decadeList = resolve(dlg.lookup("Decade List"));
+  const kivList* decades = asList(decadeList);
+  if (year >= 1 && decades && year < decades->count()) values.put("Year String", decades->get(year));
+}
+
+constexpr CriteriaEntry kAlbumEntries[] = {{"Album Title Entry", "Album Title"}, {"Record Label Entry", "Record Label"}};
+constexpr CriteriaCheck kAlbumChecks[] = {{"Global Pick Checkbox", "Global Pick"}, {"Local Pick Checkbox", "Local Pick"}};
+constexpr CriteriaList kAlbumLists[] = {
+    {"Additional Info List", "Flag Display List", "Additional Info Indexes", "Additional Info Strings", true}};
+
+constexpr CriteriaEntry kBandEntries[] = {{"Band Name Entry", "Band Name"},
+                                          {"Related Artist Entry", "Related Artists"},
+                                          {"Influential Artist Entry", "Influential Artists"}};
+constexpr CriteriaList kBandLists[] = {
+    {"Nationality List", "Nationality Display List", "Nationality Indexes", "Nationality Query Strings", true},
+    {"Instrument List", "Instrument Display List", "Instrument Indexes", "Instrument Query Strings", true}};
+
+constexpr CriteriaList kCategoryLists[] = {{"Genre List", "Genre List Items", "Genre Indexes", "Genre ID List", false},
+                                           {"Style List", "Style List Items", "Style Indexes", "Style ID List", false}};
+
+constexpr CriteriaEntry kSongEntries[] = {{"Song Name Entry", "Song Name"}};
+
+constexpr CriteriaCheck kMediaChecks[] = {{"Audio Clip Checkbox", "Audio Clip"},
+                                          {"Video Clip Checkbox", "Video Clip"},
+                                          {"Album Cover Checkbox", "Album Cover"},
+                                          {"Artist Photo Checkbox", "Artist Photo"}};
+
+constexpr CriteriaCheck kReviewChecks[] = {{"QEM Review Checkbox", "QEM Review"},
+                                           {"Tallyrank Review Checkbox", "Tallyrank Review"},
+                                           {"QEM Article Checkbox", "QEM Article"},
+                                           {"Tallyrank Article Checkbox", "Tallyrank Article"},
+                                           {"Musician Article Checkbox", "Musician Article"},
+                                           {"KIV Article Checkbox", "KIV Article"}};
+
+constexpr CriteriaCheck kShoppingChecks[] = {{"Shopping List Checkbox", "Shopping List"}};
+
+const CriteriaLayout kLayouts[] = {
+    {"SearchAlbumDlg", kAlbumEntries, kAlbumChecks, kAlbumLists, "Album Title Entry", albumFillLists, albumLoadMore,
+     albumClearMore, albumAddValues},
+    {"SearchBandDlg", kBandEntries, {}, kBandLists, "Band Name Entry"},
+    {"SearchCategoryDlg", {}, {}, kCategoryLists},
+    {"SearchSongNameDlg", kSongEntries, {}, {}, "Song Name Entry"},
+    {"SearchMediaDlg", {}, kMediaChecks, {}},
+    {"SearchReviewsDlg", {}, kReviewChecks, {}},
+    {"SearchShoppingListDlg", {}, kShoppingChecks, {}},
+};
+
+// A dialog made under no name of the table shows nothing of its own.
+const CriteriaLayout kNoLayout{""};
+
+}  // namespace
+
+std::span<const CriteriaLayout> criteriaLayouts() { return kLayouts; }
+
+void registerCriteriaDialogs() {
+  for (const CriteriaLayout& layout : kLayouts) registerClassAs<CriteriaDlg>(layout.className);
+}
+
+const CriteriaLayout& CriteriaDlg::layout() const {
+  const Value name = className();
+  for (const CriteriaLayout& layout : kLayouts)
+    if (stringView(name) == layout.className) return layout;
+  return kNoLayout;
+}
+
+std::string CriteriaDlg::AdditionalInfoQuery(const Value& selection, const Value& returnList) {
+  const std::vector<KIVINT> positions = SelectedPositions(selection);
+  const kivList* words = asList(returnList);
+  std::string query;
+  for (KIVINT p : positions) {
+    if (!words || p < 0 || p >= words->count()) continue;
+    Value word = words->get(p);
+    query += isString(word) ? std::string(stringView(word)) : std::string(stringView(valueToText(word, false)));
+    query += " ";
+  }
+  return query.empty() ? std::string() : " ( " + query + " ) ";
+}
 
 Value CriteriaDlg::control(std::string_view name) {
   Value c = resolve(lookup(name));
@@ -52,7 +154,7 @@ std::vector<KIVINT> CriteriaDlg::SelectedPositions(const Value& selection) {
 void CriteriaDlg::open(const Value& data) {
   GuideDlg::open(data);
   for (const CriteriaList& list : layout().lists) putOn(list.control, "List", resolve(lookup(list.items)));
-  fillLists();
+  if (layout().fillLists) layout().fillLists(*this);
   if (const kivTableObject* group = asTable(data)) {
     for (const CriteriaEntry& e : layout().entries) {
       Value text = group->get(e.key);
@@ -65,7 +167,7 @@ void CriteriaDlg::open(const Value& data) {
       Value selection = group->get(list.indexesKey);
       if (asTable(selection)) putOn(list.control, "Selected Indexes", copyTable(selection));
     }
-    loadMore(*group);
+    if (layout().loadMore) layout().loadMore(*this, *group);
   }
   draw();
   forms::flushScreen();
@@ -76,7 +178,7 @@ void CriteriaDlg::clearDialog() {
   for (const CriteriaEntry& e : layout().entries) putOn(e.control, "String Value", makeString(""));
   for (const CriteriaCheck& c : layout().checks) performOn(c.control, "Select", makeBool(false));
   for (const CriteriaList& list : layout().lists) performOn(list.control, "Select None");
-  clearMore();
+  if (layout().clearMore) layout().clearMore(*this);
   draw();
   forms::flushScreen();
   focusFirst();
@@ -105,7 +207,7 @@ Value CriteriaDlg::result() {
     }
     v->put(list.valuesKey, chosen);
   }
-  addValues(*v);
+  if (layout().addValues) layout().addValues(*this, *v);
   if (kivTableObject* t = asTable(r)) t->put("Values", values);
   return r;
 }

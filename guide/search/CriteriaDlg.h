@@ -1,11 +1,13 @@
-// CriteriaDlg: what the seven criteria dialogs of the search share. Each names its controls in a
-// layout (text entries, check boxes and multiple-selection lists, each with the key it is kept
-// under); the dialog fills them from the criteria group it is given, clears them on "CLEAR",
-// and returns the new group as "Values" beside "Accepted". The search dialog keeps the group
-// only when the dialog was accepted.
+// CriteriaDlg: the search's seven criteria dialogs, one class registered under seven names
+// (SearchAlbumDlg, SearchBandDlg, ...). The name picks a layout from one table: the text
+// entries, check boxes and multiple-selection lists, each with the key it is kept under. The
+// dialog fills them from the criteria group it is given, clears them on "CLEAR", and returns the
+// new group as "Values" beside "Accepted". The search dialog keeps the group only when the
+// dialog was accepted.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,12 +33,24 @@ struct CriteriaList {
   bool itemsAsText;        // the items' text forms (display names) rather than the items themselves
 };
 
+class CriteriaDlg;
+
 struct CriteriaLayout {
-  std::span<const CriteriaEntry> entries;
-  std::span<const CriteriaCheck> checks;
-  std::span<const CriteriaList> lists;
+  const char* className;  // the name the dialog is registered under
+  std::span<const CriteriaEntry> entries = {};
+  std::span<const CriteriaCheck> checks = {};
+  std::span<const CriteriaList> lists = {};
   const char* focus = nullptr;  // the control that takes the focus at open and after clearing
+  // What a dialog adds to opening (lists of its own, then the group's values), clearing and the
+  // values; null when it adds nothing.
+  void (*fillLists)(CriteriaDlg&) = nullptr;
+  void (*loadMore)(CriteriaDlg&, const kivTableObject& group) = nullptr;
+  void (*clearMore)(CriteriaDlg&) = nullptr;
+  void (*addValues)(CriteriaDlg&, kivTableObject& values) = nullptr;
 };
+
+// Every criteria dialog, by the name it is registered under.
+std::span<const CriteriaLayout> criteriaLayouts();
 
 class CriteriaDlg : public GuideDlg {
  public:
@@ -50,19 +64,21 @@ class CriteriaDlg : public GuideDlg {
 
   // The selected positions of a selection table, ascending.
   static std::vector<KIVINT> SelectedPositions(const Value& selection);
-
- protected:
-  virtual const CriteriaLayout& layout() const = 0;
-  // What a member adds to opening (lists of its own, then the group's values), clearing and
-  // the values.
-  virtual void fillLists() {}
-  virtual void loadMore(const kivTableObject& group) {}
-  virtual void clearMore() {}
-  virtual void addValues(kivTableObject& values) {}
+  // The album dialog's query group of the selected additional information: " ( " and the index
+  // word of each selected item followed by a blank, then " ) "; empty when nothing is selected.
+  static std::string AdditionalInfoQuery(const Value& selection, const Value& returnList);
 
   Value control(std::string_view name);
   Value performOn(std::string_view name, std::string_view action, const Value& data = kivNil);
   Value propertyOf(std::string_view name, std::string_view key);
   void putOn(std::string_view name, std::string_view key, const Value& value);
+  using GuideDlg::lookup;
+
+ private:
+  // The layout of the name the dialog was registered under.
+  const CriteriaLayout& layout() const;
   void focusFirst();
 };
+
+// Registers the dialog under each name of criteriaLayouts().
+void registerCriteriaDialogs();

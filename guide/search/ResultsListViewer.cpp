@@ -19,15 +19,6 @@ std::string dropLast(std::string s, std::size_t n) { return s.size() <= n ? std:
 
 }  // namespace
 
-Value kivResultsListViewer::className() const {
-  static const Value name = makeString("kivResultsListViewer");
-  return name;
-}
-
-Value kivResultsListViewer::newInstance(const Value& data) {
-  return Value::wrap(KIV_CONTROL_TYPE, new kivResultsListViewer(data));
-}
-
 std::vector<std::string> kivResultsListViewer::SummaryParts(std::string_view summary) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -103,4 +94,11 @@ void kivResultsListViewer::drawRow(KIVINT row, const gfx::IntRect& r) {
     }
   }
   dc->drawText(text, x, y, 0, 0, 0, false);
+}
+
+const ControlProperties& kivResultsListViewer::properties() const {
+  static const ControlProperties table = ControlProperties::of<kivResultsListViewer>(
+      "kivResultsListViewer", &kivListViewer::properties(), {
+        {"Results Type"}, {"Double Line Display"}, {"Album First"}, {"Band Name Font"}, {"Album Name Font"}});
+  return table;
 }

@@ -12,10 +12,10 @@
 
 class kivResultsListViewer : public kivListViewer {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   using kivListViewer::kivListViewer;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // The text an item stands for under a results type; "Unknown String" when the record or genre
   // is missing. An unknown type reports "Incorrect Type for kivResultsListViewer" and gives "".

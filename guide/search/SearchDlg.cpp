@@ -51,15 +51,8 @@ KIVINT countOf(const Value& list) {
 
 }  // namespace
 
-Value SearchDlg::className() const {
-  static const Value name = makeString("SearchDlg");
-  return name;
-}
-
-Value SearchDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new SearchDlg(data)); }
-
-std::span<const Command<SearchDlg>> SearchDlg::commands() {
-  static const Command<SearchDlg> table[] = {
+const FormCommands* SearchDlg::commands() const {
+  static const FormCommands table = FormCommands::of<SearchDlg>("SearchDlg", GuideDlg::commands(), {
       {"Close", &SearchDlg::closeCommand},
       {"Clear", &SearchDlg::clearCommand},
       {"Search", &SearchDlg::searchCommand},
@@ -72,8 +65,11 @@ std::span<const Command<SearchDlg>> SearchDlg::commands() {
       {"Media", &SearchDlg::mediaCriteria},
       {"Reviews", &SearchDlg::reviewsCriteria},
       {"Shopping List", &SearchDlg::shoppingCriteria},
-  };
-  return table;
+      // A double click or Return on a result goes to it.
+      {"Album Results", [](SearchDlg& dlg, const Value& chosen) { return dlg.jumpToResult(kAlbumList, chosen); }},
+      {"Band Results", [](SearchDlg& dlg, const Value& chosen) { return dlg.jumpToResult(kBandList, chosen); }},
+  });
+  return &table;
 }
 
 // --- Controls ------------------------------------------------------------------------------------
@@ -231,7 +227,7 @@ void SearchDlg::ShowResults(bool keepFocus) {
 void SearchDlg::UpdateGotoButton() {
   focusedList_ = 0;
   if (kivControlObject* c = asControl(activeControl_)) {
-    Value id = resolve(c->property("Identifier"));
+    Value id = controlIdentifier(c->self());
     if (isString(id) && stringView(id) == "Album Results") focusedList_ = kAlbumList;
     if (isString(id) && stringView(id) == "Band Results") focusedList_ = kBandList;
   }
@@ -245,7 +241,7 @@ void SearchDlg::UpdateGotoButton() {
 
 KIVINT SearchDlg::typingList() {
   kivControlObject* c = asControl(activeControl_);
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
+  Value id = c ? controlIdentifier(c->self()) : kivNil;
   if (!isString(id) || stringView(id) != "Keyword Entry") return 0;
   if (countOf(albumResults_) > 0) return kAlbumList;
   if (countOf(bandResults_) > 0) return kBandList;
@@ -280,20 +276,10 @@ void SearchDlg::gotoCommand() {
   if (viewer) jumpTo(list, viewer->currentIndex());
 }
 
-void SearchDlg::controlChosen(const Value& chosen) {
-  Value keep = self();
-  kivControlObject* c = asControl(resolve(chosen));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id)) {
-    const std::string_view name = stringView(id);
-    if (name == "Album Results" || name == "Band Results") {
-      Value index = c->getProperty(makeString("Selected Index"));
-      jumpTo(name == "Album Results" ? kAlbumList : kBandList, kivIntValue(index));
-      return;
-    }
-    if (runCommand<SearchDlg>(*this, commands(), name)) return;
-  }
-  GuideDlg::controlChosen(chosen);
+Value SearchDlg::jumpToResult(KIVINT list, const Value& chosen) {
+  kivControlObject* c = asControl(chosen);
+  jumpTo(list, c ? kivIntValue(c->getProperty(c->propertyKey("Selected Index"))) : 0);
+  return kivNil;
 }
 
 void SearchDlg::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
@@ -495,4 +481,3 @@ void SearchDlg::draw() {
   DrawDescription();
 }
 
-void registerSearchDlg() { registerClass(new SearchDlg(makeTable())); }

@@ -24,18 +24,17 @@ class kivListViewer;
 
 class SearchDlg : public GuideDlg {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   // How long typing must pause before the lists follow it.
   static constexpr std::uint32_t kTypingPauseMs = 40;
 
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // The data's "Search Info", when it is a table, is the criteria table to start from.
   void open(const Value& data) override;
   void draw() override;
-  void controlChosen(const Value& control) override;
   void keyDown(KIVINT character, KIVINT flags) override;
   // A press may move the focus to a list or away from it: "Goto" follows.
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
@@ -76,6 +75,8 @@ class SearchDlg : public GuideDlg {
   void showQueryProblem(const std::string& problem);
   // Chooses the hit at `index` of the album (1) or artist (2) list and closes the dialog.
   void jumpTo(KIVINT list, KIVINT index);
+  // The row chosen in a results list.
+  Value jumpToResult(KIVINT list, const Value& chosen);
   // The list the typing works on: albums when there are any, else artists; 0 when neither.
   KIVINT typingList();
   void moveTypingSelection(KIVINT delta);
@@ -93,7 +94,6 @@ class SearchDlg : public GuideDlg {
   void mediaCriteria() { runCriteriaDialog("SearchMediaDlg", "MEDIA VALUES"); }
   void reviewsCriteria() { runCriteriaDialog("SearchReviewsDlg", "REVIEWS VALUES"); }
   void shoppingCriteria() { runCriteriaDialog("SearchShoppingListDlg", "LISTS VALUES"); }
-  static std::span<const Command<SearchDlg>> commands();
 
   // The description panel.
   Value descriptionLayout_;

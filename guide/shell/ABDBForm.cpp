@@ -74,20 +74,13 @@ const kivTableObject* articleAt(const kivList* list, KIVINT i) {
 
 }  // namespace
 
-Value ABDBForm::className() const {
-  static const Value name = makeString("ABDBForm");
-  return name;
-}
-
-Value ABDBForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new ABDBForm(data)); }
-
-std::span<const Command<ABDBForm>> ABDBForm::commands() {
-  static const Command<ABDBForm> table[] = {
+const FormCommands* ABDBForm::commands() const {
+  static const FormCommands table = FormCommands::of<ABDBForm>("ABDBForm", DBForm::commands(), {
       {"View Menu", &ABDBForm::viewMenuCommand},
       {"Category Section", &ABDBForm::categoryCommand},
       {"Article Tab", &ABDBForm::tabCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 KIVINT ABDBForm::publisherCode(const Value& source) {
@@ -276,10 +269,8 @@ void ABDBForm::categoryCommand() {
 void ABDBForm::controlChosen(const Value& control) {
   Value keep = self();
   chosenControl_ = resolve(control);
-  Value id = identifierOf(control);
-  const bool handled = isString(id) && runCommand<ABDBForm>(*this, commands(), stringView(id));
+  DBForm::controlChosen(control);
   chosenControl_ = kivNil;
-  if (!handled) DBForm::controlChosen(control);
 }
 
 // --- The page ------------------------------------------------------------------------------------

@@ -11,10 +11,10 @@
 
 class ABDBForm : public DBForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using DBForm::DBForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void reopen(const Value& data) override;
   void draw() override;
@@ -76,7 +76,6 @@ class ABDBForm : public DBForm {
   void viewMenuCommand() { ShowViewMenu(); }
   void categoryCommand();
   void tabCommand();
-  static std::span<const Command<ABDBForm>> commands();
 
   bool searchActive_ = false;
   Value activeGenre_;

@@ -1,22 +1,18 @@
-// Commands by name: a screen declares once, in a table, which member handles each "Identifier"
-// (or menu selection) it answers, instead of a ladder of string comparisons.
+// Commands chosen by name outside the control dispatch the form bases do (menu selections, a
+// dialog's answer): a table of Command entries, run by name.
 #pragma once
 
 #include <span>
 #include <string_view>
 
-template <class Owner>
-struct Command {
-  std::string_view name;
-  void (Owner::*handler)();
-};
+#include "framework/forms/ClassTables.h"
 
 // Runs the handler of `name`; false when the table has none.
 template <class Owner>
 bool runCommand(Owner& owner, std::span<const Command<Owner>> table, std::string_view name) {
   for (const Command<Owner>& command : table) {
     if (command.name == name) {
-      (owner.*command.handler)();
+      command.run(owner, kivNil);
       return true;
     }
   }

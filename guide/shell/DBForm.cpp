@@ -56,15 +56,8 @@ bool splitCode(std::string_view code, char* letter, KIVINT* number) {
 
 }  // namespace
 
-Value DBForm::className() const {
-  static const Value name = makeString("DBForm");
-  return name;
-}
-
-Value DBForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new DBForm(data)); }
-
-std::span<const Command<DBForm>> DBForm::commands() {
-  static const Command<DBForm> table[] = {
+const FormCommands* DBForm::commands() const {
+  static const FormCommands table = FormCommands::of<DBForm>("DBForm", GuideForm::commands(), {
       {"Previous Record", &DBForm::previousCommand},
       {"Next Record", &DBForm::nextCommand},
       {"Horizons", &DBForm::horizonsCommand},
@@ -74,8 +67,8 @@ std::span<const Command<DBForm>> DBForm::commands() {
       {"Video Clip", &DBForm::videoCommand},
       {"Artist Photo", &DBForm::photoCommand},
       {"Shopping List", &DBForm::shoppingListCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 Database* DBForm::db() {
@@ -453,11 +446,4 @@ void DBForm::horizonsCommand() {
 
 void DBForm::shoppingListCommand() {
   if (GuideApplication* app = theGuide()) app->openScreen(kShopListForm, kivNil);
-}
-
-void DBForm::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<DBForm>(*this, commands(), stringView(id))) return;
-  GuideForm::controlChosen(control);
 }

@@ -15,10 +15,10 @@ class Database;
 
 class DBForm : public GuideForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using GuideForm::GuideForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
@@ -26,7 +26,6 @@ class DBForm : public GuideForm {
   void draw() override;
   // {"History Text": "DBForm!!!", "Record Number", "Text Page", "ScrollValue", "m_TextY"}.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
   void keyDown(KIVINT character, KIVINT flags) override;
@@ -115,5 +114,4 @@ class DBForm : public GuideForm {
   void audioCommand() { PlayAudioClip(); }
   void videoCommand() { PlayVideoClip(); }
   void photoCommand() { ShowPhoto(); }
-  static std::span<const Command<DBForm>> commands();
 };

@@ -16,42 +16,35 @@
 
 using namespace guidekey;
 
-Value ExitDlg::className() const {
-  static const Value name = makeString(kExitDlg);
-  return name;
-}
-
-Value ExitDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new ExitDlg(data)); }
-
 void ExitDlg::open(const Value& data) {
   GuideDlg::open(data);
   if (Value box = resolve(lookup(kDontShowAgainCheckbox)); asControl(box)) kivPerform(box, "Select", makeBool(false));
 }
 
-void ExitDlg::controlChosen(const Value& control) {
-  Value keep = self();
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property(kIdentifier)) : kivNil;
-  const std::string_view identifier = isString(id) ? stringView(id) : std::string_view();
-  if (identifier == "Product Catalog") {
-    // The catalogue program lies on the disc; a path that leaves the disc is not started.
-    Value catalog = lookup(kCatalogPath);
-    const std::string disc = getTextSetting(kSourceDisk, "");
-    if (isString(catalog) && !disc.empty()) {
-      const std::filesystem::path base = std::filesystem::weakly_canonical(disc);
-      const std::filesystem::path program = std::filesystem::weakly_canonical(base / std::string(stringView(catalog)));
-      const auto [end, _] = std::mismatch(base.begin(), base.end(), program.begin(), program.end());
-      if (end == base.end() && std::filesystem::exists(program)) {
-        runProgram(makeString(quotedText(program.string())));
-      }
+const FormCommands* ExitDlg::commands() const {
+  static const FormCommands table = FormCommands::of<ExitDlg>(
+      "ExitDlg", GuideDlg::commands(), {{"Product Catalog", &ExitDlg::productCatalogCommand}, {"OnLine", &ExitDlg::onlineCommand}});
+  return &table;
+}
+
+void ExitDlg::productCatalogCommand() {
+  // The catalogue program lies on the disc; a path that leaves the disc is not started.
+  Value catalog = lookup(kCatalogPath);
+  const std::string disc = getTextSetting(kSourceDisk, "");
+  if (isString(catalog) && !disc.empty()) {
+    const std::filesystem::path base = std::filesystem::weakly_canonical(disc);
+    const std::filesystem::path program = std::filesystem::weakly_canonical(base / std::string(stringView(catalog)));
+    const auto [end, _] = std::mismatch(base.begin(), base.end(), program.begin(), program.end());
+    if (end == base.end() && std::filesystem::exists(program)) {
+      runProgram(makeString(quotedText(program.string())));
     }
-    endDialog();
-  } else if (identifier == "OnLine") {
-    if (GuideApplication* app = theGuide(); app && app->services().openOnlinePage) app->services().openOnlinePage("OnLine");
-    endDialog();
-  } else {
-    GuideDlg::controlChosen(control);
   }
+  endDialog();
+}
+
+void ExitDlg::onlineCommand() {
+  if (GuideApplication* app = theGuide(); app && app->services().openOnlinePage) app->services().openOnlinePage("OnLine");
+  endDialog();
 }
 
 Value ExitDlg::result() {

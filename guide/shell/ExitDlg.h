@@ -8,11 +8,14 @@ class ExitDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
-  void controlChosen(const Value& control) override;
+  // "Product Catalog" starts the catalogue program on the disc, "OnLine" opens the store's page;
+  // both end the dialog.
+  const FormCommands* commands() const override;
   // "Accepted" and "Show Program Exit Dialog" (the check box, inverted).
   Value result() override;
+ private:
+  void productCatalogCommand();
+  void onlineCommand();
 };

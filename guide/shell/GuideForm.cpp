@@ -55,23 +55,16 @@ bool accepted(const Value& result) {
 
 }  // namespace
 
-Value GuideForm::className() const {
-  static const Value name = makeString("GuideForm");
-  return name;
-}
-
-Value GuideForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new GuideForm(data)); }
-
-std::span<const Command<GuideForm>> GuideForm::barCommands() {
-  static const Command<GuideForm> commands[] = {
+const FormCommands* GuideForm::commands() const {
+  static const FormCommands table = FormCommands::of<GuideForm>("GuideForm", kivFormObject::commands(), {
       {"Go Back", &GuideForm::goBackCommand},
       {"Go Forward", &GuideForm::goForwardCommand},
       {"System Menu", &GuideForm::systemMenuCommand},
       {"OnLine", &GuideForm::goOnLine},
       {"Search", &GuideForm::searchCommand},
       {"Upgrade", &GuideForm::goUpgrade},
-  };
-  return commands;
+  });
+  return &table;
 }
 
 std::span<const Command<GuideForm>> GuideForm::systemSelections() {
@@ -95,13 +88,6 @@ std::span<const Command<GuideForm>> GuideForm::navSelections() {
       {"Shopping List", &GuideForm::shoppingListSelection},
   };
   return selections;
-}
-
-Value GuideForm::identifierOf(const Value& control) {
-  kivControlObject* c = asControl(resolve(control));
-  if (!c) return kivNil;
-  Value id = resolve(c->property(kIdentifier));
-  return isString(id) ? id : kivNil;
 }
 
 // --- Opening and input ---------------------------------------------------------------------------
@@ -203,13 +189,6 @@ void GuideForm::keyDown(KIVINT character, KIVINT flags) {
 }
 
 Value GuideForm::historyState() { return tableWith(kHistoryText, makeString("GuideForm!!!!")); }
-
-void GuideForm::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<GuideForm>(*this, barCommands(), stringView(id))) return;
-  kivFormObject::controlChosen(control);
-}
 
 void GuideForm::DrawTextItem(std::string_view itemName, const Value& text, bool redraw) {
   DrawingContext* dc = forms::drawing();

@@ -16,8 +16,6 @@ class GuideForm : public kivFormObject {
  public:
   using kivFormObject::kivFormObject;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void close() override;
@@ -28,7 +26,8 @@ class GuideForm : public kivFormObject {
   void keyDown(KIVINT character, KIVINT flags) override;
   // {"History Text": "GuideForm!!!!"}; screens override the text.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
+  // The navigation bar: "Go Back", "Go Forward", "System Menu", "OnLine", "Search", "Upgrade".
+  const FormCommands* commands() const override;
 
   // Sets the cursor for whatever control is under the pointer.
   virtual void RefreshRollover();
@@ -78,8 +77,6 @@ class GuideForm : public kivFormObject {
   Value disabledSelections();
 
  protected:
-  // The control's "Identifier" as a string value, or nil.
-  static Value identifierOf(const Value& control);
   // The "OnLine" command: the store's home page in the browser.
   void goOnLine();
   // The "Upgrade" command: the store's upgrade page.
@@ -106,7 +103,6 @@ class GuideForm : public kivFormObject {
   void chartsSelection();
   void shoppingListSelection();
 
-  static std::span<const Command<GuideForm>> barCommands();
   static std::span<const Command<GuideForm>> systemSelections();
   static std::span<const Command<GuideForm>> navSelections();
 

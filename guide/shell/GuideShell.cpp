@@ -2,7 +2,7 @@
 
 #include "framework/graphics/print/Printing.h"
 #include "framework/object/Table.h"
-#include "framework/runtime/ClassRegistry.h"
+#include "framework/forms/RegisterClass.h"
 #include "guide/shell/ExitDlg.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/HistoryDlg.h"
@@ -13,14 +13,13 @@
 #include "guide/shell/TocForm.h"
 
 void registerGuideShell() {
-  registerClass(new GuideForm(makeTable()));
-  registerClass(new TocForm(makeTable()));
-  registerClass(new SystemOptionsDlg(makeTable()));
-  registerClass(new ExitDlg(makeTable()));
-  registerClass(new HistoryDlg(makeTable()));
-  registerClass(new PrintDlg(makeTable()));
-  registerClass(new NowPrintingDlg(makeTable()));
-  registerClass(new PrinterSetupDlg(makeTable()));
+  static constexpr ClassRegistration kClasses[] = {
+      registration<GuideForm>("GuideForm"),         registration<TocForm>("TocForm"),
+      registration<SystemOptionsDlg>("SystemOptionsDlg"), registration<ExitDlg>("ExitDlg"),
+      registration<HistoryDlg>("HistoryDlg"),       registration<PrintDlg>("PrintDlg"),
+      registration<NowPrintingDlg>("NowPrintingDlg"), registration<PrinterSetupDlg>("PrinterSetupDlg"),
+  };
+  registerAll(kClasses);
   // The framework's printer set-up is the guide's own dialog.
   printing::setSetupDialog(&PrinterSetupDlg::Run);
 }

@@ -17,13 +17,6 @@
 
 using namespace guidekey;
 
-Value HistoryDlg::className() const {
-  static const Value name = makeString(kHistoryDlg);
-  return name;
-}
-
-Value HistoryDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new HistoryDlg(data)); }
-
 namespace {
 
 // The caption of a history entry: its state's "History Text". Screens of the framework's plain

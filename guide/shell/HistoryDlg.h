@@ -8,8 +8,6 @@ class HistoryDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   // "Accepted", "Jump Form", "Jump Table" and "Jump Index" (the history position chosen).

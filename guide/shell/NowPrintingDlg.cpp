@@ -34,13 +34,6 @@ void drawBody(DrawingContext& dc, const Value& layout, KIVINT page, KIVINT x, KI
 
 }  // namespace
 
-Value NowPrintingDlg::className() const {
-  static const Value name = makeString("NowPrintingDlg");
-  return name;
-}
-
-Value NowPrintingDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new NowPrintingDlg(data)); }
-
 void NowPrintingDlg::showPage(KIVINT page, KIVINT pages) {
   GuideApplication* app = theGuide();
   const std::string text = (app ? app->AppText("DisplayStringPage", "Page ") : std::string("Page ")) +

@@ -12,8 +12,6 @@ class NowPrintingDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // Prints the whole job of the print job table, then ends the dialog.
   void open(const Value& data) override;

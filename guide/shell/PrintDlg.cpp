@@ -6,13 +6,6 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 
-Value PrintDlg::className() const {
-  static const Value name = makeString("PrintDlg");
-  return name;
-}
-
-Value PrintDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new PrintDlg(data)); }
-
 void PrintDlg::open(const Value& data) {
   GuideDlg::open(data);
   const kivTableObject* t = asTable(data);
@@ -23,15 +16,15 @@ void PrintDlg::open(const Value& data) {
   }
 }
 
-void PrintDlg::controlChosen(const Value& control) {
-  Value keep = self();
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id) && stringView(id) == "Print Setup") {
-    printing::printerSetup();
-    return;
-  }
-  GuideDlg::controlChosen(control);
+const FormCommands* PrintDlg::commands() const {
+  using D = PrintDlg;
+  static const FormCommands table = FormCommands::of<D>("PrintDlg", GuideDlg::commands(), {
+      {"Print Setup", [](D&, const Value&) -> Value {
+         printing::printerSetup();
+         return kivNil;
+       }},
+  });
+  return &table;
 }
 
 Value PrintDlg::result() {

@@ -8,13 +8,11 @@ class PrintDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // The data's "Job Description" is shown in the "Desc Label".
   void open(const Value& data) override;
   // "Print Setup" runs the printer set-up and the dialog stays; the rest are GuideDlg's.
-  void controlChosen(const Value& control) override;
+  const FormCommands* commands() const override;
   // "Accepted", and "Graphics Enabled" as the dialog received it.
   Value result() override;
 

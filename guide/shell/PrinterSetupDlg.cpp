@@ -19,13 +19,6 @@ std::string textOf(const Value& v) { return isString(v) ? std::string(stringView
 
 }  // namespace
 
-Value PrinterSetupDlg::className() const {
-  static const Value name = makeString("PrinterSetupDlg");
-  return name;
-}
-
-Value PrinterSetupDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new PrinterSetupDlg(data)); }
-
 void PrinterSetupDlg::open(const Value& data) {
   GuideDlg::open(data);
   const kivTableObject* t = asTable(data);

@@ -10,8 +10,6 @@ class PrinterSetupDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // Data: "Printers" and "Papers" (lists of names), "Printer", "Paper" and "File" (the current
   // choice).

@@ -37,13 +37,6 @@ std::span<const SystemOptionsDlg::OptionBox> SystemOptionsDlg::optionBoxes() {
   return boxes;
 }
 
-Value SystemOptionsDlg::className() const {
-  static const Value name = makeString(kSystemOptionsDlg);
-  return name;
-}
-
-Value SystemOptionsDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new SystemOptionsDlg(data)); }
-
 void SystemOptionsDlg::open(const Value& data) {
   GuideDlg::open(data);
   kivTableObject* options = asTable(data);
@@ -69,8 +62,7 @@ bool SystemOptionsDlg::isBoxSelected(const char* checkBox) {
 
 void SystemOptionsDlg::controlChosen(const Value& control) {
   Value keep = self();
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property(kIdentifier)) : kivNil;
+  Value id = controlIdentifier(control);
   if (isString(id)) {
     for (const BandwidthBox& box : kBandwidthBoxes) {
       if (stringView(id) == box.identifier) {

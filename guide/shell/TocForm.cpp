@@ -14,25 +14,16 @@
 
 using namespace guidekey;
 
-Value TocForm::className() const {
-  static const Value name = makeString(kTocForm);
-  return name;
-}
-
-Value TocForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new TocForm(data)); }
-
-std::span<const Command<TocForm>> TocForm::commands() {
-  static const Command<TocForm> table[] = {
+const FormCommands* TocForm::commands() const {
+  static const FormCommands table = FormCommands::of<TocForm>("TocForm", GuideForm::commands(), {
       {"Album", &TocForm::albumCommand},
       {"Band", &TocForm::bandCommand},
-      {"Search", &TocForm::searchCommand},
       {"Categories", &TocForm::categoriesCommand},
       {"Tallyrank Chart", &TocForm::chartCommand},
-      {"OnLine", &TocForm::goOnLine},
       {"Shopping List", &TocForm::shoppingListCommand},
       {"This Day", &TocForm::thisDayCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 void TocForm::open(const Value& data) {
@@ -90,13 +81,6 @@ Value TocForm::historyState() {
   Value text = lookup(kHistoryText);
   asTable(t)->put(kHistoryText, isString(text) ? text : makeString("Contents"));
   return t;
-}
-
-void TocForm::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<TocForm>(*this, commands(), stringView(id))) return;
-  GuideForm::controlChosen(control);
 }
 
 void TocForm::albumCommand() {

@@ -7,16 +7,15 @@
 
 class TocForm : public GuideForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using GuideForm::GuideForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
   // {"History Text": the screen's "History Text"}.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
 
   // Which arrival steps ran at the last open or reopen, for tests and scripts.
   bool playedTutorial() const { return playedTutorial_; }
@@ -29,7 +28,6 @@ class TocForm : public GuideForm {
   void chartCommand();
   void shoppingListCommand();
   void thisDayCommand();
-  static std::span<const Command<TocForm>> commands();
 
   bool playedTutorial_ = false;
   bool showedThisDay_ = false;

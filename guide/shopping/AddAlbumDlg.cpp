@@ -48,13 +48,6 @@ Value keywordAlbums(std::string_view query) {
 
 }  // namespace
 
-Value AddAlbumDlg::className() const {
-  static const Value name = makeString("AddAlbumDlg");
-  return name;
-}
-
-Value AddAlbumDlg::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new AddAlbumDlg(data)); }
-
 kivListViewer* AddAlbumDlg::albumList() { return dynamic_cast<kivListViewer*>(asControl(resolve(lookup(kAlbumList)))); }
 
 void AddAlbumDlg::open(const Value& data) {
@@ -125,15 +118,12 @@ void AddAlbumDlg::viewCommand() {
   showView(selection);
 }
 
-void AddAlbumDlg::controlChosen(const Value& control) {
-  Value keep = self();
-  kivControlObject* c = asControl(resolve(control));
-  Value id = c ? resolve(c->property("Identifier")) : kivNil;
-  if (isString(id) && stringView(id) == "View") {
-    viewCommand();
-    return;
-  }
-  GuideDlg::controlChosen(control);
+const FormCommands* AddAlbumDlg::commands() const {
+  using D = AddAlbumDlg;
+  static const FormCommands table = FormCommands::of<D>("AddAlbumDlg", GuideDlg::commands(), {
+      {"View", &D::viewCommand},
+  });
+  return &table;
 }
 
 Value AddAlbumDlg::selectedAlbums() {
@@ -167,4 +157,3 @@ Value AddAlbumDlg::result() {
   return table;
 }
 
-void registerAddAlbumDlg() { registerClass(new AddAlbumDlg(makeTable())); }

@@ -13,11 +13,9 @@ class AddAlbumDlg : public GuideDlg {
  public:
   using GuideDlg::GuideDlg;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
-  void controlChosen(const Value& control) override;
+  const FormCommands* commands() const override;
   // Accepts unless the picked albums would pass the cap.
   void endDialog() override;
   Value result() override;
@@ -34,4 +32,3 @@ class AddAlbumDlg : public GuideDlg {
   KIVINT currentSize_ = 0;
 };
 
-void registerAddAlbumDlg();

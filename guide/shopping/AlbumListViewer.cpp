@@ -7,13 +7,6 @@
 #include "guide/shell/GuideApplication.h"
 #include "guide/shopping/ShoppingList.h"
 
-Value AlbumListViewer::className() const {
-  static const Value name = makeString("AlbumListViewer");
-  return name;
-}
-
-Value AlbumListViewer::newInstance(const Value& data) { return Value::wrap(KIV_CONTROL_TYPE, new AlbumListViewer(data)); }
-
 std::string AlbumListViewer::albumText(KIVINT row) const {
   const kivList* l = asList(list_);
   if (!l || row < 0 || row >= l->count()) return {};
@@ -37,4 +30,11 @@ void AlbumListViewer::drawRow(KIVINT row, const gfx::IntRect& r) {
   if (!dc) return;
   const KIVINT margin = getIntProperty("Margin", 0);
   dc->drawText(albumText(row), r.x + margin, r.y, r.width - margin, r.height, 0, true);
+}
+
+const ControlProperties& AlbumListViewer::properties() const {
+  static const ControlProperties table = ControlProperties::of<AlbumListViewer>(
+      "AlbumListViewer", &kivListViewer::properties(), {
+        {"Missing Album Text"}});
+  return table;
 }

@@ -10,10 +10,10 @@
 
 class AlbumListViewer : public kivListViewer {
  public:
+  // The keys the control reads from its resource.
+  const ControlProperties& properties() const override;
   using kivListViewer::kivListViewer;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   // "Title, Artist", or the missing album's text ("Missing Album Text", then the key).
   std::string albumText(KIVINT row) const;

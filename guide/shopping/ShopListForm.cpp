@@ -49,15 +49,8 @@ std::string text(std::string_view key, std::string_view fallback) {
 
 }  // namespace
 
-Value ShopListForm::className() const {
-  static const Value name = makeString(kShopListForm);
-  return name;
-}
-
-Value ShopListForm::newInstance(const Value& data) { return Value::wrap(KIV_FORM_TYPE, new ShopListForm(data)); }
-
-std::span<const Command<ShopListForm>> ShopListForm::commands() {
-  static const Command<ShopListForm> table[] = {
+const FormCommands* ShopListForm::commands() const {
+  static const FormCommands table = FormCommands::of<ShopListForm>("ShopListForm", GuideForm::commands(), {
       {"Add Album", &ShopListForm::addAlbumCommand},
       {"Delete Album", &ShopListForm::deleteAlbumCommand},
       {"Clear List", &ShopListForm::clearListCommand},
@@ -68,8 +61,8 @@ std::span<const Command<ShopListForm>> ShopListForm::commands() {
       {"Search", &ShopListForm::searchListCommand},
       {"Export List", &ShopListForm::exportCommand},
       {"Undo Remove", &ShopListForm::undoCommand},
-  };
-  return table;
+  });
+  return &table;
 }
 
 ShoppingList ShopListForm::shoppingList() {
@@ -179,12 +172,11 @@ void ShopListForm::refreshButtons() {
 
 void ShopListForm::controlChosen(const Value& control) {
   Value keep = self();
-  Value id = identifierOf(control);
-  if (isString(id) && runCommand<ShopListForm>(*this, commands(), stringView(id))) {
-    if (currentFormObject() == this) refreshButtons();
-    return;
-  }
+  // The list's own commands change what the buttons can do; the bar's do not.
+  const Value id = controlIdentifier(control);
+  const bool own = isString(id) && commands()->declaresItself(stringView(id));
   GuideForm::controlChosen(control);
+  if (own && currentFormObject() == this) refreshButtons();
 }
 
 void ShopListForm::keyDown(KIVINT character, KIVINT flags) {
@@ -390,4 +382,3 @@ std::string ShopListForm::PrintRichText() {
   return rich;
 }
 
-void registerShopListForm() { registerClass(new ShopListForm(makeTable())); }

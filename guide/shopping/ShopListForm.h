@@ -15,10 +15,10 @@ class kivListViewer;
 
 class ShopListForm : public GuideForm {
  public:
+  // The commands of this screen's controls, by "Identifier".
+  const FormCommands* commands() const override;
   using GuideForm::GuideForm;
 
-  Value className() const override;
-  Value newInstance(const Value& data) override;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
@@ -63,10 +63,8 @@ class ShopListForm : public GuideForm {
   void searchListCommand();
   void exportCommand();
   void undoCommand();
-  static std::span<const Command<ShopListForm>> commands();
 
   // The screen lists before each removal, newest last.
   std::vector<Value> undo_;
 };
 
-void registerShopListForm();

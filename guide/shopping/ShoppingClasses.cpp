@@ -1,13 +1,15 @@
 #include "guide/shopping/ShoppingClasses.h"
 
-#include "framework/object/Table.h"
-#include "framework/runtime/ClassRegistry.h"
+#include "framework/forms/RegisterClass.h"
 #include "guide/shopping/AddAlbumDlg.h"
 #include "guide/shopping/AlbumListViewer.h"
 #include "guide/shopping/ShopListForm.h"
 
 void registerShoppingClasses() {
-  registerShopListForm();
-  registerAddAlbumDlg();
-  registerClass(new AlbumListViewer(makeTable()));
+  static constexpr ClassRegistration kClasses[] = {
+      registration<ShopListForm>("ShopListForm"),
+      registration<AddAlbumDlg>("AddAlbumDlg"),
+      registration<AlbumListViewer>("AlbumListViewer"),
+  };
+  registerAll(kClasses);
 }

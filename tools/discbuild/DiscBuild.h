@@ -16,6 +16,9 @@ struct DiscBuildOptions {
   std::string source;   // the disc source directory
   std::string output;   // the disc directory to make
   bool progress = true;  // progress lines on standard error
+  // The program's class declarations (orvell-classes); the screens' control keys are checked
+  // against them when given.
+  std::string classes = {};
 };
 
 class DiscBuild {
@@ -35,6 +38,7 @@ class DiscBuild {
   bool run();
 
   const std::string& source() const { return options_.source; }
+  const std::string& classesFile() const { return options_.classes; }
   // The directory passes write into while the build runs.
   const std::string& staging() const { return staging_; }
   // A path below the staging directory, with its directory made.

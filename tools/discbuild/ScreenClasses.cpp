@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "framework/object/FileName.h"
 #include "framework/object/List.h"
@@ -158,6 +161,95 @@ std::optional<std::string> checkProperty(std::string_view name, const Value& val
     }
   }
   return std::nullopt;
+}
+
+namespace {
+
+// Edits (insertions, deletions, substitutions) between two texts, case ignored.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::optional<ClassDeclarations> ClassDeclarations::read(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path + ": cannot read the class declarations";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string problem;
+  ClassDeclarations declarations = parse(text.str(), &problem);
+  if (!problem.empty()) {
+    *error = path + ": " + problem;
+    return std::nullopt;
+  }
+  return declarations;
+}
+
+ClassDeclarations ClassDeclarations::parse(std::string_view text, std::string* error) {
+  ClassDeclarations declarations;
+  std::size_t lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    std::vector<std::string_view> fields;
+    for (;;) {
+      const std::size_t tab = line.find('\t');
+      fields.push_back(line.substr(0, tab));
+      if (tab == std::string_view::npos) break;
+      line.remove_prefix(tab + 1);
+    }
+    if (fields[0] == "form") continue;
+    if (fields[0] != "control" || fields.size() < 2 || fields[1].empty()) {
+      if (error->empty()) *error = "line " + std::to_string(lineNumber) + ": expected \"control\" or \"form\", a tab and a class name";
+      continue;
+    }
+    auto& keys = declarations.keys_[std::string(fields[1])];
+    for (std::size_t i = 2; i < fields.size(); ++i) keys.emplace(fields[i]);
+  }
+  return declarations;
+}
+
+bool ClassDeclarations::declares(std::string_view className) const { return keys_.find(className) != keys_.end(); }
+
+bool ClassDeclarations::accepts(std::string_view className, std::string_view key) const {
+  const auto it = keys_.find(className);
+  return it != keys_.end() && it->second.count(std::string(key)) > 0;
+}
+
+std::string ClassDeclarations::closest(std::string_view className, std::string_view key) const {
+  const auto it = keys_.find(className);
+  if (it == keys_.end()) return {};
+  std::string best;
+  // Beyond a third of the key's length a suggestion is more likely to mislead than help.
+  std::size_t bestDistance = std::max<std::size_t>(2, key.size() / 3) + 1;
+  for (const std::string& candidate : it->second) {
+    const std::size_t d = editDistance(key, candidate);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = candidate;
+    }
+  }
+  return best;
 }
 
 }  // namespace screenclasses

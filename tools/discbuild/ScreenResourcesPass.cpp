@@ -52,8 +52,9 @@ std::optional<bool> flagText(std::string text) {
 
 class ResourceReader {
  public:
-  ResourceReader(DiscBuild& build, ScreenSources& sources, const std::set<std::string>& files)
-      : build_(build), sources_(sources), files_(files) {}
+  ResourceReader(DiscBuild& build, ScreenSources& sources, const std::set<std::string>& files,
+                 const screenclasses::ClassDeclarations* declarations)
+      : build_(build), sources_(sources), files_(files), declarations_(declarations) {}
 
   // Reads one text resource and gathers the names it uses; false after a report. The reading is
   // strict: what the program's reader would pass over or build as something plainer than written
@@ -145,9 +146,24 @@ class ResourceReader {
         ++problems_;
       }
     }
+    // A control's key no class of its kind declares would be ignored by the program.
+    const std::string controlClass = className && isString(*className) ? std::string(stringView(*className)) : "";
+    const bool checkKeys = !form && declarations_ && declarations_->declares(controlClass);
     for (KIVINT i = t->firstIndex(); i >= 0; i = t->nextIndex(i)) {
       const Value key = t->keyAt(i);
       if (!isString(key)) continue;
+      if (checkKeys && !declarations_->accepts(controlClass, stringView(key))) {
+        const std::string name(stringView(key));
+        const Value* id = t->find(std::string_view("Identifier"));
+        std::string message = "the " + controlClass + " control" +
+                              (id && isString(*id) ? " \"" + std::string(stringView(*id)) + "\"" : std::string()) +
+                              " has \"" + name + "\", which is not a property of " + controlClass;
+        if (const std::string near = declarations_->closest(controlClass, name); !near.empty())
+          message += " (did you mean \"" + near + "\"?)";
+        build_.diagnostics().error(shown, lineOf("\"" + name + "\"", start), message);
+        ++problems_;
+        continue;
+      }
       if (auto problem = screenclasses::checkProperty(stringView(key), t->valueAt(i))) {
         build_.diagnostics().error(shown, lineOf("\"" + std::string(stringView(key)) + "\"", start), *problem);
         ++problems_;
@@ -213,6 +229,7 @@ class ResourceReader {
   DiscBuild& build_;
   ScreenSources& sources_;
   const std::set<std::string>& files_;
+  const screenclasses::ClassDeclarations* declarations_;
   const Resource* current_ = nullptr;
   NotationReader* reader_ = nullptr;  // while a resource is read
   int problems_ = 0;                  // found by the checks of the resource being read
@@ -260,8 +277,17 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
   std::set<std::string> lowerNames;
   for (const std::string& name : names) lowerNames.insert(toLowerText(name));
 
+  std::optional<screenclasses::ClassDeclarations> declarations;
+  if (!build.classesFile().empty()) {
+    std::string error;
+    declarations = screenclasses::ClassDeclarations::read(build.classesFile(), &error);
+    if (!declarations) {
+      diagnostics.error(error);
+      return false;
+    }
+  }
   std::vector<Resource> resources;
-  ResourceReader reader(build, *sources_, lowerNames);
+  ResourceReader reader(build, *sources_, lowerNames, declarations ? &*declarations : nullptr);
   bool ok = true;
   for (const std::string& name : names) {
     const std::string shown = std::string(screenlayout::kScreensDirectory) + "/" + name;

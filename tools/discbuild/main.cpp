@@ -3,6 +3,8 @@
 // SRC/art/, SRC/sounds/, see ScreenPasses.h) into the resources, pictures and sounds the program
 // opens, and the covers, photographs and excerpts the catalogue names (MediaPasses.h). A source
 // may hold either or both. Nothing is written to OUT unless the whole build succeeds.
+// --classes FILE checks every control of the screens against the property keys the program
+// declares for its class (the listing orvell-classes writes).
 // --no-media leaves out the catalogue's pictures and excerpts: scale tests of the database need
 // none of the thousands a synthetic catalogue names. The excerpts are kept for the next build in
 // a directory beside OUT, ".OUT.excerpts".
@@ -23,7 +25,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: discbuild [-q] [--no-media] SRC OUT\n"
+  std::fprintf(stderr, "usage: discbuild [-q] [--no-media] [--classes FILE] SRC OUT\n"
                        "       discbuild --from-music MUSIC_DIR OUT [-q] [--no-excerpts] [--screens SRC]\n");
   return 2;
 }
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-q")) options.progress = false;
     else if (!std::strcmp(argv[i], "--no-media")) media = false;
+    else if (!std::strcmp(argv[i], "--classes") && i + 1 < argc) options.classes = argv[++i];
     else if (argv[i][0] == '-' && argv[i][1] != '\0') return usage();
     else paths.emplace_back(argv[i]);
   }

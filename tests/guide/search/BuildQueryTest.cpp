@@ -11,7 +11,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "guide/search/ResultsListViewer.h"
-#include "guide/search/SearchAlbumDlg.h"
+#include "guide/search/CriteriaDlg.h"
 #include "guide/search/SearchDescription.h"
 
 namespace {
@@ -144,9 +144,9 @@ TEST(BuildQuery, AdditionalInformationIsOneGroupInPositionOrder) {
   asTable(selection)->put(makeInt(2), kivNil);
   asTable(selection)->put(makeInt(0), kivNil);
   asTable(selection)->put(makeInt(9), kivNil);  // outside the list: skipped
-  EXPECT_EQ(SearchAlbumDlg::AdditionalInfoQuery(selection, strings({"flag_live", "flag_inst", "crdt_producer"})),
+  EXPECT_EQ(CriteriaDlg::AdditionalInfoQuery(selection, strings({"flag_live", "flag_inst", "crdt_producer"})),
             " ( flag_live crdt_producer  ) ");
-  EXPECT_EQ(SearchAlbumDlg::AdditionalInfoQuery(makeTable(), strings({"flag_live"})), "");
+  EXPECT_EQ(CriteriaDlg::AdditionalInfoQuery(makeTable(), strings({"flag_live"})), "");
 }
 
 TEST(ResultsRows, SummariesSplitIntoTwoLines) {

@@ -248,6 +248,60 @@ TEST_F(ScreenBuild, MistakesAreNamedAndNoDiscIsMade) {
   EXPECT_EQ(build(), std::vector<std::string>{});
 }
 
+// With the program's class declarations, a control's key its class does not declare is refused,
+// with the declared key nearest to it; a key of another control class is no excuse.
+TEST_F(ScreenBuild, ControlKeysAreCheckedAgainstTheDeclaredClasses) {
+  write("classes.txt",
+        "# declarations\n"
+        "control\tkivButton\tClass\tIdentifier\tHot Spot\tButton Image\tRollover Image\tClick Sound\tTarget Form\n"
+        "control\tCheckBox\tClass\tIdentifier\tHot Spot\tSelected Image\n"
+        "form\tArticleForm\n");
+  const auto buildWithClasses = [this](const std::string& classes) {
+    DiscBuildOptions options;
+    options.source = (root_ / "src").string();
+    options.output = (root_ / "disc").string();
+    options.progress = false;
+    options.classes = classes;
+    DiscBuild b(options);
+    addScreenPasses(b);
+    return b.run() ? std::vector<std::string>{} : b.diagnostics().messages();
+  };
+  EXPECT_EQ(buildWithClasses((root_ / "classes.txt").string()), std::vector<std::string>{});
+
+  struct Case {
+    const char* control;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"(control (\"Class\" \"kivButton\") (\"Identifer\" \"Go\")\n (\"Hot Spot\" (rect 0 0 20 10)))",
+       "screens/next.frm:2: the kivButton control has \"Identifer\", which is not a property of kivButton "
+       "(did you mean \"Identifier\"?)"},
+      {"(control (\"Class\" \"kivButton\") (\"Identifier\" \"Go\")\n (\"Selected Image\" \"button.bmp\"))",
+       "screens/next.frm:2: the kivButton control \"Go\" has \"Selected Image\", which is not a property of kivButton"},
+      {"(control (\"Class\" \"CheckBox\") (\"Identifier\" \"Box\")\n (\"hot spot\" (rect 0 0 20 10)))",
+       "screens/next.frm:2: the CheckBox control \"Box\" has \"hot spot\", which is not a property of CheckBox "
+       "(did you mean \"Hot Spot\"?)"},
+  };
+  const std::string before = read("src/screens/next.frm");
+  for (const Case& c : cases) {
+    write("src/screens/next.frm", std::string("(form (\"Resource Table\" (table (\"It\" ") + c.control + "))))");
+    const auto messages = buildWithClasses((root_ / "classes.txt").string());
+    ASSERT_FALSE(messages.empty()) << c.control;
+    EXPECT_EQ(messages.front(), c.message);
+    EXPECT_FALSE(fs::exists(root_ / "disc"));
+  }
+  write("src/screens/next.frm", before);
+
+  // A listing that cannot be read, or is not one, stops the build before any screen is read.
+  write("bad.txt", "control\tkivButton\tClass\nbutton kivButton\n");
+  const auto unreadable = buildWithClasses((root_ / "missing.txt").string());
+  ASSERT_FALSE(unreadable.empty());
+  EXPECT_NE(unreadable.front().find("missing.txt: cannot read the class declarations"), std::string::npos);
+  const auto malformed = buildWithClasses((root_ / "bad.txt").string());
+  ASSERT_FALSE(malformed.empty());
+  EXPECT_NE(malformed.front().find("bad.txt: line 2: expected \"control\" or \"form\""), std::string::npos);
+}
+
 // Two sources that compile to one name are refused with the way out; the demo disc's own
 // sources build compiled.
 TEST_F(ScreenBuild, SourcesThatCompileToOneNameAreRefused) {

@@ -140,8 +140,6 @@ const char* typeName(KIVINT type);
 // The indentation the printers of lists and tables share while printing nested values.
 std::string& printIndentation();
 
-// While `v` is a reference, loads what it names and puts the result in its place. The resource
-// manager installs the loader; without one a reference stays as it is.
-using ReferenceResolver = Value (*)(const Value& reference);
-void setReferenceResolver(ReferenceResolver resolver);
+// While `v` is a reference, loads what it names and puts the result in its place, through the
+// current value factories' resolver; without one a reference stays as it is.
 Value resolve(const Value& v);

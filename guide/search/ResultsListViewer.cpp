@@ -99,6 +99,6 @@ void kivResultsListViewer::drawRow(KIVINT row, const gfx::IntRect& r) {
 const ControlProperties& kivResultsListViewer::properties() const {
   static const ControlProperties table = ControlProperties::of<kivResultsListViewer>(
       "kivResultsListViewer", &kivListViewer::properties(), {
-        {"Results Type"}, {"Double Line Display"}, {"Album First"}, {"Band Name Font"}, {"Album Name Font"}});
+        {"Results Type"}, {"Album First"}, {"Band Name Font"}, {"Album Name Font"}});
   return table;
 }

@@ -58,7 +58,6 @@ const FormCommands* ShopListForm::commands() const {
       // A double click or Return on a row opens that album too.
       {"Shopping List", &ShopListForm::shoppingCommand},
       {"Upload List", &ShopListForm::uploadListCommand},
-      {"Search", &ShopListForm::searchListCommand},
       {"Export List", &ShopListForm::exportCommand},
       {"Undo Remove", &ShopListForm::undoCommand},
   });
@@ -174,8 +173,11 @@ void ShopListForm::controlChosen(const Value& control) {
   Value keep = self();
   // The list's own commands change what the buttons can do; the bar's do not.
   const Value id = controlIdentifier(control);
-  const bool own = isString(id) && commands()->declaresItself(stringView(id));
-  GuideForm::controlChosen(control);
+  // The bar's "Search" button searches the list here (the system menu's "Search" does not).
+  const bool search = isString(id) && stringView(id) == "Search";
+  const bool own = search || (isString(id) && commands()->declaresItself(stringView(id)));
+  if (search) searchListCommand();
+  else GuideForm::controlChosen(control);
   if (own && currentFormObject() == this) refreshButtons();
 }
 

@@ -1,6 +1,5 @@
 #include "guide/controls/GuideDialogs.h"
 
-#include "framework/forms/NamedDialog.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/controls/CascadeMenuDlg.h"

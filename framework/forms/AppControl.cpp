@@ -4,6 +4,7 @@
 #include "framework/forms/FormSupport.h"
 #include "framework/graphics/images/ImageObject.h"
 #include "framework/object/String.h"
+#include "framework/object/Table.h"
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Resources.h"
 
@@ -12,6 +13,14 @@ const ControlProperties& AppControl::properties() const {
       "AppControl", &kivControlObject::properties(),
       {{"canActivate", [](AppControl& c) { return makeBool(c.canActivate()); }}});
   return table;
+}
+
+bool AppControl::hasProperty(const Value& key) {
+  if (isString(key) && stringView(key) == "canActivate") {
+    const kivTableObject* t = asTable(data());
+    return t && t->contains(key);
+  }
+  return kivControlObject::hasProperty(key);
 }
 
 void AppControl::activate() { putBoolProperty("Active", true); }

@@ -17,6 +17,9 @@ class AppControl : public kivControlObject {
 
   // "canActivate" answers the result of canActivate without any such key in the table.
   const ControlProperties& properties() const override;
+  // The pseudo-property is read, never held: a control contains "canActivate" only when its
+  // table has such a key.
+  bool hasProperty(const Value& key) override;
   // No redraw: the control shows its focus when it is next drawn.
   void activate() override;
   // beforeDeactivate, then "Active" false, then draw.

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t kBlockFrames = 1024;
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
-constexpr auto kFeederWait = std::chrono::milliseconds(200);
+// Long enough for a decoder thread that a loaded machine has set aside for a while; paid in full
+// only once a clip has really ended and waits to be closed.
+constexpr auto kFeederWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 

@@ -267,6 +267,8 @@ TEST_F(ScreenBuild, ControlKeysAreCheckedAgainstTheDeclaredClasses) {
     return b.run() ? std::vector<std::string>{} : b.diagnostics().messages();
   };
   EXPECT_EQ(buildWithClasses((root_ / "classes.txt").string()), std::vector<std::string>{});
+  // A refused build leaves an earlier disc as it was; start without one to see that none is made.
+  fs::remove_all(root_ / "disc");
 
   struct Case {
     const char* control;
@@ -274,7 +276,7 @@ TEST_F(ScreenBuild, ControlKeysAreCheckedAgainstTheDeclaredClasses) {
   };
   const Case cases[] = {
       {"(control (\"Class\" \"kivButton\") (\"Identifer\" \"Go\")\n (\"Hot Spot\" (rect 0 0 20 10)))",
-       "screens/next.frm:2: the kivButton control has \"Identifer\", which is not a property of kivButton "
+       "screens/next.frm:1: the kivButton control has \"Identifer\", which is not a property of kivButton "
        "(did you mean \"Identifier\"?)"},
       {"(control (\"Class\" \"kivButton\") (\"Identifier\" \"Go\")\n (\"Selected Image\" \"button.bmp\"))",
        "screens/next.frm:2: the kivButton control \"Go\" has \"Selected Image\", which is not a property of kivButton"},

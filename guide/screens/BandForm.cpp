@@ -218,7 +218,9 @@ std::vector<KIVINT> BandForm::DiscographyRecords() {
   std::vector<std::pair<Value, KIVINT>> dated;
   for (KIVINT i = 0; list && i < list->count(); ++i) {
     const KIVINT number = static_cast<KIVINT>(static_cast<std::uint32_t>(list->getInt(i)) & 0xFFFFFF);
-    const kivTableObject* a = asTable(d->GetRecord("ALBUM", number));
+    // The record is kept while its table is read: the table lives only as long as the value.
+    const Value record = d->GetRecord("ALBUM", number);
+    const kivTableObject* a = asTable(record);
     dated.emplace_back(a ? a->get("DATE") : kivNil, number);
   }
   return InReleaseOrder(dated);

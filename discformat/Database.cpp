@@ -44,7 +44,8 @@ Value Database::Open(const DatabaseSettings& settings, MessagePresenter* message
   // The keyword table owns both files, so the search may hold them by pointer.
   Value index = asTable(db->keyword_)->get("INDEX");
   Value archive = asTable(db->keyword_)->get("ARCHIVE");
-  db->search_ = std::make_unique<KeywordSearch>(asKeywordIndex(index), asArchive(archive), db->mappedKeywords_.get());
+  db->search_ = std::make_unique<KeywordSearch>(asKeywordIndex(index), asArchive(archive), db->mappedKeywords_.get(),
+                                                db->ranking_.get());
   return result;
 }
 
@@ -65,6 +66,8 @@ void Database::openAll() {
     std::string archive = JoinDataPath(directory, stringView(keyword->get("ARCHIVE")));
     asTable(keyword_)->put("ARCHIVE", openArchive(makeString(archive), false));
     mappedKeywords_ = MappedArchive::open(archive);
+    // An older disc has no ranking file: its hits come in record order.
+    ranking_ = RankFile::open(rankFilePath(archive));
     asTable(keyword_)->put("INDEX", makeIndex(JoinDataPath(directory, stringView(keyword->get("INDEX"))), false, false, false));
   }
 }
@@ -127,6 +130,15 @@ Value Database::ResolveTerms(const Value& terms) { return search_->ResolveTerms(
 
 void Database::SearchKeywords(const Value& query, Value* albums, Value* artists) {
   search_->Search(stringView(query), albums, artists);
+}
+
+void Database::SearchRanked(std::string_view query, Value* albums, Value* artists) {
+  search_->SearchRanked(query, albums, artists);
+}
+
+WordSuggestions& Database::suggestions() {
+  if (!suggestions_) suggestions_ = std::make_unique<WordSuggestions>(*search_);
+  return *suggestions_;
 }
 
 Value Database::DescKeyword(KIVINT descriptionId) {

@@ -16,6 +16,7 @@
 #include "discformat/KeywordSearch.h"
 #include "discformat/MappedArchive.h"
 #include "discformat/MessagePresenter.h"
+#include "discformat/WordSuggestions.h"
 
 // What opening the catalogue needs from the application: its description and the settings that
 // say where each file lies.
@@ -56,6 +57,14 @@ class Database final : public ExternalObject {
   // Fills both with integer lists of ResultIds, albums and artists; empty lists when nothing
   // matches, never nil.
   void SearchKeywords(const Value& query, Value* albums, Value* artists);
+  // The same hits, the best first (KeywordSearch.h says how); in record order on a disc without
+  // a ranking file.
+  void SearchRanked(std::string_view query, Value* albums, Value* artists);
+  // The keyword search itself, for what the lists above do not say (suggestions, counts); null
+  // before the catalogue is opened.
+  KeywordSearch* keywordSearch() { return search_.get(); }
+  // "Did you mean" over this disc's vocabulary, read at the first question.
+  WordSuggestions& suggestions();
   Value ParseQuery(const Value& query);
   Value ResolveTerms(const Value& terms);
   // The keyword under which the index lists everything carrying a description ("stl_HardRock");
@@ -99,7 +108,9 @@ class Database final : public ExternalObject {
   // The keyword archive again, mapped for reading posting lists in place, and the search over
   // the keyword files, kept from one search to the next.
   std::unique_ptr<MappedArchive> mappedKeywords_;
+  std::unique_ptr<RankFile> ranking_;
   std::unique_ptr<KeywordSearch> search_;
+  std::unique_ptr<WordSuggestions> suggestions_;
   DatabaseSettings settings_;
   StderrMessagePresenter fallback_;
   MessagePresenter* messages_ = &fallback_;

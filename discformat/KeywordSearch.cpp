@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "discformat/KeywordPrefixes.h"
 #include "discformat/KeywordText.h"
 #include "discformat/Vocabulary.h"
 #include "framework/object/Encoding.h"
@@ -107,15 +108,70 @@ Value KeywordSearch::hitValue(const QueryWord& word) {
   return group;
 }
 
-bool KeywordSearch::appendItems(const QueryWord& word, std::vector<KIVINT>* items) {
+bool KeywordSearch::appendItems(const QueryWord& word, std::vector<KIVINT>* items, std::vector<std::uint8_t>* whole) {
   if (!index_) return false;
-  if (!word.prefix) return index_->findText(word.text) && itemsFromBytes(index_->tree().currentData(), items, false);
+  if (!word.prefix) {
+    const bool found = index_->findText(word.text) && itemsFromBytes(index_->tree().currentData(), items, false);
+    if (whole) whole->resize(items->size(), 1);
+    return found;
+  }
   bool found = false;
-  index_->tree().forEachWithPrefix(BTree::kKeyNumber, KeywordIndex::cutKey(word.text), [&](auto, auto data) {
+  const std::string_view cut = KeywordIndex::cutKey(word.text);
+  index_->tree().forEachWithPrefix(BTree::kKeyNumber, cut, [&](auto key, auto data) {
     found = itemsFromBytes(data, items, true) || found;
+    if (whole) whole->resize(items->size(), std::string_view(key) == cut ? 1 : 0);
     return true;
   });
   return found;
+}
+
+KIVINT KeywordSearch::keyCount(std::string_view key) {
+  std::vector<KIVINT> items;
+  if (!appendItems({key, false}, &items)) return 0;
+  KIVINT total = 0;
+  for (KIVINT item : items) {
+    std::span<const unsigned char> bytes;
+    KIVINT count = 0;
+    if (mapped_ && mapped_->intList(item & kRecordNumberMask, &bytes, &count)) {
+      total += count;
+    } else if (archive_) {
+      if (kivIntList* ints = asIntList(archive_->getItem(item & kRecordNumberMask))) total += ints->count();
+    }
+  }
+  return total;
+}
+
+bool KeywordSearch::anyKeyBegins(std::string_view prefix) {
+  if (!index_) return false;
+  bool found = false;
+  index_->tree().forEachWithPrefix(BTree::kKeyNumber, KeywordIndex::cutKey(prefix), [&](auto, auto) {
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+void KeywordSearch::forEachWord(const std::function<void(std::string_view, KIVINT)>& visit) {
+  if (!index_) return;
+  std::vector<KIVINT> items;
+  index_->tree().forEachWithPrefix(BTree::kKeyNumber, "", [&](auto key, auto data) {
+    const std::string_view word(key);
+    if (word.empty() || word.find('_') != std::string_view::npos || word == keywordprefix::kAll ||
+        word == keywordprefix::kGlobalPick || word == keywordprefix::kLocalPick) {
+      return true;
+    }
+    items.clear();
+    if (!itemsFromBytes(data, &items, true)) return true;
+    KIVINT total = 0;
+    for (KIVINT item : items) {
+      std::span<const unsigned char> bytes;
+      KIVINT count = 0;
+      if (mapped_ && mapped_->intList(item & kRecordNumberMask, &bytes, &count)) total += count;
+      else total += 1;  // not read here: a word that is there at all counts
+    }
+    visit(word, total);
+    return true;
+  });
 }
 
 PostingList KeywordSearch::postingsOf(const std::vector<KIVINT>& items) {
@@ -187,22 +243,39 @@ Value KeywordSearch::ResolveTerms(const Value& terms) {
   return result.empty() ? kivNil : postingsToIntList(result);
 }
 
-void KeywordSearch::Search(std::string_view query, Value* albums, Value* artists) {
+bool KeywordSearch::gatherTerms(std::string_view query) {
   lowered_.assign(query);
   foldKeywordTextInPlace(&lowered_);
   queryTerms(lowered_, &terms_);
   if (termItems_.size() < terms_.size()) termItems_.resize(terms_.size());
+  if (termWhole_.size() < terms_.size()) termWhole_.resize(terms_.size());
   for (auto& items : termItems_) items.clear();
+  for (auto& whole : termWhole_) whole.clear();
   bool found = !terms_.empty();
   for (std::size_t t = 0; t < terms_.size() && found; ++t) {
     bool any = false;
-    for (const QueryWord& word : terms_[t].words) any = appendItems(word, &termItems_[t]) || any;
+    for (const QueryWord& word : terms_[t].words) any = appendItems(word, &termItems_[t], &termWhole_[t]) || any;
     found = any;
   }
+  return found;
+}
+
+void KeywordSearch::Search(std::string_view query, Value* albums, Value* artists) {
+  const bool found = gatherTerms(query);
   if (found && terms_.size() == 1 && termItems_[0].size() == 1 && splitOneItem(termItems_[0][0], albums, artists)) return;
   PostingList result;
   if (found) result = resolve({termItems_.data(), terms_.size()});
   SplitResults(result, albums, artists);
+}
+
+void KeywordSearch::SearchRanked(std::string_view query, Value* albums, Value* artists) {
+  if (!ranking_) {
+    Search(query, albums, artists);
+    return;
+  }
+  PostingList result;
+  if (gatherTerms(query)) result = resolve({termItems_.data(), terms_.size()});
+  rank(result, albums, artists);
 }
 
 bool KeywordSearch::splitOneItem(KIVINT item, Value* albums, Value* artists) {

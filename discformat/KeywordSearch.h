@@ -7,7 +7,18 @@
 //   ParseQuery    the query text to its terms: per word the index's list of item numbers, per
 //                 group the list of its words' lists; nil as soon as a word or group has no hit
 //   ResolveTerms  the terms to one ascending list of ResultIds; nil when nothing is left
-//   Search        both at once, straight from the files' bytes to the artist and album lists
+//   Search        both at once, straight from the files' bytes to the artist and album lists,
+//                 in record order
+//   SearchRanked  the same hits, the best first (below); in record order on a disc without a
+//                 ranking file
+//
+// Ranking: each hit scores, for each word of the query, where the word stands in it (the
+// album's title or the artist's name, then other names, then styles and genres, then reviews,
+// biographies and essays) and how it matched (the whole word before a longer word it only
+// begins); the scores add up, so a hit with all the words in its title comes before one with
+// some, and words next to each other in the title, in the query's order, add a little more. Ties
+// go by the record's prominence (chart weeks, picks, reviews), then by name; both lists are
+// ranked alike, and the order is the same for the same disc and query.
 //
 // Query words: split at the query delimiters and lower-cased; "*" or "?" alone is the key "all";
 // "(word)" is a one-word group; "(" opens a group of alternatives that runs to the word ending
@@ -16,6 +27,7 @@
 // it, as a group of alternatives.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <span>
 #include <string_view>
@@ -23,6 +35,7 @@
 
 #include "discformat/MappedArchive.h"
 #include "discformat/PostingLists.h"
+#include "discformat/RankFile.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/Protocols.h"
 #include "framework/object/Value.h"
@@ -46,13 +59,24 @@ class KeywordSearch {
  public:
   // None is owned; all must outlive this object. Any may be null (a closed catalogue). The mapped
   // archive, when there is one, is the same file as `archive` and is read in its place.
-  KeywordSearch(KeywordIndex* index, kivItemArchive* archive, const MappedArchive* mapped = nullptr)
-      : index_(index), archive_(archive), mapped_(mapped) {}
+  KeywordSearch(KeywordIndex* index, kivItemArchive* archive, const MappedArchive* mapped = nullptr,
+                const RankFile* ranking = nullptr)
+      : index_(index), archive_(archive), mapped_(mapped), ranking_(ranking) {}
 
   Value ParseQuery(std::string_view query);
   Value ResolveTerms(const Value& terms);
   // The artists and albums that match, as two integer lists (empty when nothing matches).
   void Search(std::string_view query, Value* albums, Value* artists);
+  // The same hits, the best first (see above).
+  void SearchRanked(std::string_view query, Value* albums, Value* artists);
+  bool ranks() const { return ranking_ != nullptr; }
+  // How many records a keyword lists (0 when the index has no such key).
+  KIVINT keyCount(std::string_view key);
+  // Whether any key begins with `prefix`.
+  bool anyKeyBegins(std::string_view prefix);
+  // Every plain word of the index (no "_" prefix, not one of the fixed keys), in key order, with
+  // how many records it lists.
+  void forEachWord(const std::function<void(std::string_view, KIVINT)>& visit);
 
   // Splits ascending ResultIds into artists (kind 0, before the first entry of another kind) and
   // albums (that entry and all after it). Both outputs are integer lists, empty when there is
@@ -63,8 +87,16 @@ class KeywordSearch {
  private:
   // A word's hit as the index holds it, or nil.
   Value hitValue(const QueryWord& word);
-  // Appends the archive item numbers of a word's hit; false when it has none.
-  bool appendItems(const QueryWord& word, std::vector<KIVINT>* items);
+  // Appends the archive item numbers of a word's hit, and for each whether it is the word itself
+  // rather than a longer word it begins; false when it has none.
+  bool appendItems(const QueryWord& word, std::vector<KIVINT>* items, std::vector<std::uint8_t>* whole = nullptr);
+  // The query's terms and their items into terms_, termItems_ and termWhole_; false when a term
+  // has no hit.
+  bool gatherTerms(std::string_view query);
+  // The ascending ResultIds, split into the two lists best first.
+  void rank(const PostingList& results, Value* albums, Value* artists);
+  // Item n's posting list, from the mapping or the archive.
+  void readPostings(KIVINT n, PostingList* out);
   // The posting list of a term: the union of its items' lists.
   PostingList postingsOf(const std::vector<KIVINT>& items);
   // The intersection of the terms' posting lists; empty when nothing is left.
@@ -77,8 +109,14 @@ class KeywordSearch {
   KeywordIndex* index_;
   kivItemArchive* archive_;
   const MappedArchive* mapped_;
+  const RankFile* ranking_;
   // Kept from one search to the next, so a search allocates little.
   std::string lowered_;
   std::vector<QueryTerm> terms_;
   std::vector<std::vector<KIVINT>> termItems_;
+  std::vector<std::vector<std::uint8_t>> termWhole_;
+  // Records by name order, per kind, made at the first ranked search; empty when the ranking
+  // file's orders are not a permutation.
+  std::vector<std::uint32_t> byName_[2];
+  bool byNameMade_ = false;
 };

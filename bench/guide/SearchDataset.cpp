@@ -13,6 +13,8 @@
 
 #include "bench/guide/BareLmdbIndex.h"
 #include "bench/guide/Fts5Index.h"
+#include "bench/guide/XapianIndex.h"
+#include "discformat/RankFile.h"
 #include "discformat/Database.h"
 #include "framework/object/Archive.h"
 #include "framework/object/BTree.h"
@@ -79,6 +81,22 @@ SearchDataset& SearchDataset::get() {
   return dataset;
 }
 
+SearchDataset& SearchDataset::withXapian() {
+  SearchDataset& data = get();
+  if (!data.xapianBuilt_) data.buildXapian();
+  return data;
+}
+
+void SearchDataset::buildXapian() {
+  xapianBuilt_ = true;
+  std::fprintf(stderr, "bench_search: building the Xapian reference\n");
+  std::vector<KeyPostings> postings = readPostings();
+  bool ok = false;
+  xapian = measure([&] { ok = XapianIndex().build(directory_ + "/xapian", postings); });
+  if (!ok) std::exit(1);
+  xapian.megabytes = megabytesOf(directory_ + "/xapian");
+}
+
 SearchDataset::SearchDataset() {
   directory_ = (fs::temp_directory_path() / ("orvell-search-bench-" + std::to_string(::getpid()))).string();
   build();
@@ -111,6 +129,7 @@ void SearchDataset::build() {
   if (!built) std::exit(1);
   discbuild.megabytes = megabytesOf(disc());
   keywordMegabytes = megabytesOf(disc() + "/media/data/keyword.dat") + megabytesOf(disc() + "/media/data/keyword.idx");
+  rankMegabytes = megabytesOf(disc() + "/media/data/keyword.rnk");
 
   DatabaseSettings settings;
   std::string description = disc() + "/data/database.kiv";
@@ -133,6 +152,7 @@ void SearchDataset::build() {
 std::vector<KeyPostings> SearchDataset::readPostings() const {
   std::vector<KeyPostings> all;
   Value archive = openArchive(makeString(disc() + "/media/data/keyword.dat"), false);
+  std::unique_ptr<RankFile> ranking = RankFile::open(disc() + "/media/data/keyword.rnk");
   BTree tree;
   tree.open(disc() + "/media/data/keyword.idx", BTree::kFileKind, BTree::kModeRead);
   int rc = tree.find(BTree::kKeyNumber, "", nullptr, 0);
@@ -140,11 +160,17 @@ std::vector<KeyPostings> SearchDataset::readPostings() const {
     auto data = tree.currentData();
     Value items = decodeFromBytes(data.data(), data.size());
     if (kivIntList* list = asIntList(items)) {
-      KeyPostings p{std::string(tree.currentKey()), {}};
+      KeyPostings p{std::string(tree.currentKey()), {}, {}};
       for (KIVINT i = 0; i < list->count(); ++i) {
         Value posting = asArchive(archive)->getItem(list->ints()[i]);
         kivIntList* ids = asIntList(posting);
         if (ids) p.results.insert(p.results.end(), ids->ints(), ids->ints() + ids->count());
+        std::span<const std::uint8_t> w = ranking ? ranking->weights(list->ints()[i]) : std::span<const std::uint8_t>();
+        if (ids && static_cast<KIVINT>(w.size()) == ids->count()) {
+          p.weights.insert(p.weights.end(), w.begin(), w.end());
+        } else if (ids) {
+          p.weights.insert(p.weights.end(), static_cast<std::size_t>(ids->count()), rankweight::kUniformWeight);
+        }
       }
       all.push_back(std::move(p));
     }

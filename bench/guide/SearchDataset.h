@@ -1,5 +1,6 @@
 // The benchmark's data: a synthetic catalogue compiled into a disc, the posting lists of its
-// keyword index, the two reference indexes built from the same postings, and the queries.
+// keyword index with their ranking weights, the reference indexes built from the same postings
+// (Xapian only for the typing benchmark, which asks for it), and the queries.
 // Built once per run, in a scratch directory that is removed at the end.
 #pragma once
 
@@ -22,6 +23,7 @@ struct BenchQuery {
 struct KeyPostings {
   std::string key;
   std::vector<std::uint32_t> results;
+  std::vector<std::uint8_t> weights;  // the ranking file's weight of each result (RankFile.h)
 };
 
 struct BuildFigures {
@@ -33,6 +35,8 @@ struct BuildFigures {
 class SearchDataset {
  public:
   static SearchDataset& get();
+  // The same, with the Xapian reference built too (at the first call that asks).
+  static SearchDataset& withXapian();
 
   const std::string& directory() const { return directory_; }
   std::string disc() const { return directory_ + "/disc"; }
@@ -43,6 +47,8 @@ class SearchDataset {
   int albums = 0;
   BuildFigures discbuild;       // the whole disc
   double keywordMegabytes = 0;  // keyword.dat and keyword.idx
+  double rankMegabytes = 0;     // keyword.rnk, the ranking file
+  BuildFigures xapian;
   BuildFigures bareLmdb;
   BuildFigures fts5;
 
@@ -51,11 +57,13 @@ class SearchDataset {
   ~SearchDataset();
   void build();
   std::vector<KeyPostings> readPostings() const;
+  void buildXapian();
   void makeQueries(const std::vector<KeyPostings>& postings);
 
   std::string directory_;
   Value database_;
   std::vector<BenchQuery> queries_[4];
+  bool xapianBuilt_ = false;
 };
 
 // Splits ascending ResultIds into artists and albums, as the guide's search does.

@@ -2,9 +2,13 @@
 // (SearchDataset): every keystroke of a typed query runs what the search dialog runs (the
 // criteria table's keywords through BuildQuery, the word being typed as a beginning, and the
 // keyword search filling both result lists), beside the same keystrokes answered by the bare
-// LMDB inverted index of the same postings. Both must give the same hits. The figures are the
-// median and 99th percentile of the single keystrokes' times; the goal for the guide is under
-// 10 ms median and 50 ms at the 99th percentile.
+// LMDB inverted index of the same postings, and Xapian over the same documents ranked by its
+// BM25 (XapianIndex.h). The guide's search runs twice: unranked (record order) and ranked (both
+// lists whole, the best first), which the dialog uses. The guide and the bare index must give the
+// same hits. The figures are the median and 99th percentile of the single keystrokes' times; the
+// goals for the ranked guide: a median at or below both references' and under 20 ms at the 99th
+// percentile. Beside them, "did you mean" for misspelt words (under 10 ms at the 99th
+// percentile), and the disc's growth for the ranking file (at most 15%).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -18,8 +22,10 @@
 
 #include "bench/guide/BareLmdbIndex.h"
 #include "bench/guide/SearchDataset.h"
+#include "bench/guide/XapianIndex.h"
 #include "discformat/Database.h"
 #include "discformat/KeywordText.h"
+#include "discformat/WordSuggestions.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -38,12 +44,16 @@ std::vector<std::string> keystrokes() {
 
 class GuideTyping {
  public:
-  GuideTyping() : db_(asDatabase(SearchDataset::get().database())), criteria_(makeTable()) {}
+  explicit GuideTyping(bool ranked) : db_(asDatabase(SearchDataset::get().database())), criteria_(makeTable()), ranked_(ranked) {}
   std::size_t run(const std::string& typed, std::vector<std::uint32_t>* artists = nullptr, std::vector<std::uint32_t>* albums = nullptr) {
     asTable(criteria_)->put("KEYWORD", makeString(typed));
     std::string query = BuildQuery(criteria_, vocabulary_);
     query = WithLastWordAsPrefix(typed) + query.substr(typed.size());
-    db_->SearchKeywords(std::string_view(query), &albums_, &artists_);
+    if (ranked_) {
+      db_->SearchRanked(query, &albums_, &artists_);
+    } else {
+      db_->SearchKeywords(std::string_view(query), &albums_, &artists_);
+    }
     if (artists) copy(artists_, artists);
     if (albums) copy(albums_, albums);
     return static_cast<std::size_t>(asIntList(albums_)->count() + asIntList(artists_)->count());
@@ -56,6 +66,7 @@ class GuideTyping {
   }
   Database* db_;
   Value criteria_;
+  bool ranked_;
   QueryVocabulary vocabulary_ = QueryVocabulary::of(nullptr);
   Value albums_;
   Value artists_;
@@ -100,29 +111,57 @@ class BareTyping {
   std::vector<std::uint32_t> a_, b_, merged_, result_, scratch_;
 };
 
+// Xapian's answer to a keystroke: the first rows ranked, as a list on the screen shows them.
+class XapianTyping {
+ public:
+  static constexpr std::size_t kRows = 20;
+  explicit XapianTyping(XapianIndex& index) : index_(index) {}
+  std::size_t run(const std::string& typed) { return index_.search(typed, kRows, &hits_); }
+
+ private:
+  XapianIndex& index_;
+  std::vector<std::uint32_t> hits_;
+};
+
 struct Engines {
-  GuideTyping guide;
+  GuideTyping guide{false};
+  GuideTyping ranked{true};
   BareLmdbIndex bareIndex;
   std::unique_ptr<BareTyping> bare;
+  XapianIndex xapianIndex;
+  std::unique_ptr<XapianTyping> xapian;
   std::vector<std::string> typed;
+  std::vector<std::string> misspelt;
 };
 
 Engines& engines() {
   static std::unique_ptr<Engines> e = [] {
     auto made = std::make_unique<Engines>();
-    const SearchDataset& data = SearchDataset::get();
-    if (!made->bareIndex.open(data.directory() + "/bare.lmdb")) {
-      std::fprintf(stderr, "bench_search_typing: cannot open the bare index\n");
+    const SearchDataset& data = SearchDataset::withXapian();
+    if (!made->bareIndex.open(data.directory() + "/bare.lmdb") || !made->xapianIndex.open(data.directory() + "/xapian")) {
+      std::fprintf(stderr, "bench_search_typing: cannot open a reference index\n");
       std::exit(1);
     }
     made->bare = std::make_unique<BareTyping>(made->bareIndex);
+    made->xapian = std::make_unique<XapianTyping>(made->xapianIndex);
     made->typed = keystrokes();
+    // Misspelt words: each query word with two neighbouring letters swapped.
+    for (const BenchQuery& q : data.queries(QueryKind::kOneWord)) {
+      std::string w = q.words[0];
+      if (w.size() < 5) continue;
+      std::swap(w[w.size() / 2], w[w.size() / 2 + 1]);
+      made->misspelt.push_back(w);
+    }
     int disagreements = 0;
     for (const std::string& t : made->typed) {
-      std::vector<std::uint32_t> a1, b1, a2, b2;
+      std::vector<std::uint32_t> a1, b1, a2, b2, a3, b3;
       made->guide.run(t, &a1, &b1);
       made->bare->run(t, &a2, &b2);
-      if ((a1 != a2 || b1 != b2) && ++disagreements <= 5) {
+      // The ranked lists hold the same hits in another order.
+      made->ranked.run(t, &a3, &b3);
+      std::sort(a3.begin(), a3.end());
+      std::sort(b3.begin(), b3.end());
+      if ((a1 != a2 || b1 != b2 || a3 != a1 || b3 != b1) && ++disagreements <= 5) {
         std::fprintf(stderr, "bench_search_typing: \"%s\" gives %zu/%zu and %zu/%zu\n", t.c_str(), a1.size(), b1.size(), a2.size(), b2.size());
       }
     }
@@ -172,9 +211,53 @@ void runKeystrokes(benchmark::State& state, Engine& engine) {
 }
 
 void BM_Guide_Keystroke(benchmark::State& state) { runKeystrokes(state, engines().guide); }
+void BM_GuideRanked_Keystroke(benchmark::State& state) {
+  runKeystrokes(state, engines().ranked);
+  const SearchDataset& data = SearchDataset::get();
+  // The ranking file against the disc without it.
+  state.counters["disc_mb"] = data.discbuild.megabytes - data.rankMegabytes;
+  state.counters["rank_mb"] = data.rankMegabytes;
+  state.counters["disc_growth_pct"] = 100.0 * data.rankMegabytes / (data.discbuild.megabytes - data.rankMegabytes);
+  state.counters["keyword_growth_pct"] = 100.0 * data.rankMegabytes / data.keywordMegabytes;
+}
 void BM_BareLmdb_Keystroke(benchmark::State& state) { runKeystrokes(state, *engines().bare); }
+void BM_Xapian_Keystroke(benchmark::State& state) {
+  runKeystrokes(state, *engines().xapian);
+  const SearchDataset& data = SearchDataset::get();
+  state.counters["index_mb"] = data.xapian.megabytes;
+  state.counters["build_s"] = data.xapian.seconds;
+}
+
+// "Did you mean" for a misspelt word, over the whole vocabulary (read once beforehand, as the
+// first question of a run reads it).
+void BM_Guide_Suggestion(benchmark::State& state) {
+  Engines& e = engines();
+  WordSuggestions& suggestions = asDatabase(SearchDataset::get().database())->suggestions();
+  auto loadStarted = std::chrono::steady_clock::now();
+  const std::size_t words = suggestions.size();
+  const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStarted).count();
+  std::vector<double> micros;
+  std::size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const std::string& w = e.misspelt[i++ % e.misspelt.size()];
+    auto started = std::chrono::steady_clock::now();
+    auto offered = suggestions.closest(w);
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+    found += offered.empty() ? 0 : 1;
+    benchmark::DoNotOptimize(offered);
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["p50_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  state.counters["found_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(micros.size());
+  state.counters["vocabulary"] = static_cast<double>(words);
+  state.counters["load_ms"] = loadMs;
+}
 
 BENCHMARK(BM_Guide_Keystroke)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideRanked_Keystroke)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareLmdb_Keystroke)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Xapian_Keystroke)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Guide_Suggestion)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

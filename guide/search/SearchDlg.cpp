@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "discformat/Database.h"
+#include "discformat/KeywordText.h"
 #include "discformat/PostingLists.h"
 #include "discformat/Vocabulary.h"
 #include "framework/forms/ControlObject.h"
@@ -26,6 +27,7 @@
 #include "guide/controls/TextField.h"
 #include "guide/search/BuildQuery.h"
 #include "guide/search/SearchDescription.h"
+#include "guide/search/SearchOffers.h"
 #include "guide/search/TableCopy.h"
 #include "guide/shell/GuideApplication.h"
 
@@ -34,6 +36,7 @@ namespace {
 constexpr KIVINT kReturn = 13;
 constexpr KIVINT kEscape = 27;
 constexpr KIVINT kTab = 9;
+constexpr KIVINT kTakeOfferKey = 2 * KIV_KEY_F1;
 constexpr KIVINT kAlbumList = 1;
 constexpr KIVINT kBandList = 2;
 
@@ -136,7 +139,6 @@ void SearchDlg::RunSearch(bool typing) {
   searchedText_ = entryText();
   SaveSearchState();
   const std::string problem = QueryProblem(searchedText_);
-  showQueryProblem(problem);
   Database* db = database();
   if (!problem.empty()) {
     albumResults_ = makeList(4, 100, KIV_INT_ELEMENTS);
@@ -151,11 +153,12 @@ void SearchDlg::RunSearch(bool typing) {
       query = WithLastWordAsPrefix(stringView(keyword)) + query.substr(stringView(keyword).size());
     }
     Value albums, bands;
-    if (db) db->SearchKeywords(std::string_view(query), &albums, &bands);
+    if (db) db->SearchRanked(std::string_view(query), &albums, &bands);
     albumResults_ = asList(albums) ? albums : makeList(4, 100, KIV_INT_ELEMENTS);
     bandResults_ = asList(bands) ? bands : makeList(4, 100, KIV_INT_ELEMENTS);
     shoppingListRestriction(&albumResults_, &bandResults_);
   }
+  updateMessage(problem);
   SaveSearchState();
   ShowResults(typing);
   scrollOffset_ = 0;
@@ -190,13 +193,106 @@ void SearchDlg::RestrictToShoppingList(const Value& shoppingList, Database* db, 
     *albums = makeList(4, 100, KIV_INT_ELEMENTS);
     return;
   }
-  PostingList both = intersectPostings({found->ints(), static_cast<std::size_t>(found->count())}, wanted);
-  *albums = postingsToIntList(both);
+  // The hits keep their order, ranked or not.
+  PostingList kept;
+  for (KIVINT i = 0; i < found->count(); ++i) {
+    if (std::binary_search(wanted.begin(), wanted.end(), found->ints()[i])) kept.push_back(found->ints()[i]);
+  }
+  *albums = postingsToIntList(kept);
 }
 
 void SearchDlg::showQueryProblem(const std::string& problem) {
   Value label = control("Query Message");
   if (!label.isNil()) kivPerform(label, "setText", makeString(problem));
+}
+
+void SearchDlg::updateMessage(const std::string& problem) {
+  offers_.clear();
+  offerSpans_.clear();
+  if (!problem.empty()) {
+    showQueryProblem(problem);
+    return;
+  }
+  GuideApplication* app = theGuide();
+  auto text = [&](std::string_view key, std::string_view fallback) { return app ? app->AppText(key, fallback) : std::string(fallback); };
+  Database* db = database();
+  const std::string typed = entryText();
+  const bool blank = typed.find_first_not_of(" \t") == std::string::npos;
+  std::string lead, tail;
+  if (blank) {
+    offers_ = RecentOffers(app ? app->globals() : kivNil);
+    if (offers_.empty()) {
+      showQueryProblem(text("Empty Search Text", "Type a word of a title, a name, a song or a review; * lists everything."));
+      return;
+    }
+    lead = text("Recent Searches Text", "Your last searches: ");
+    tail = text("Recent Searches Keys Text", "  (Up or F2 takes the first)");
+  } else {
+    if (db) offers_ = SpellingOffers(criteria_, *db);
+    if (offers_.empty()) {
+      const std::vector<std::string_view> words = splitAtQueryDelimiters(typed);
+      std::size_t letters = 0, pieces = 0;
+      for (std::string_view w : words) {
+        if (w.empty()) continue;
+        ++pieces;
+        letters = w.size();
+      }
+      // One letter alone begins too many words to search for them all, and is rarely a word.
+      const bool oneLetter = pieces == 1 && letters == 1 && typed.find_first_of("*?") == std::string::npos;
+      showQueryProblem(oneLetter ? text("One Letter Text", "One letter is too little to search for: type a few more.")
+                                 : std::string());
+      return;
+    }
+    lead = text("Did You Mean Text", "Did you mean ");
+    tail = text("Did You Mean Keys Text", "?  (F2 or a click takes it)");
+  }
+  // The line, and where each offer lies on it for a click.
+  std::string line = lead;
+  Value label = control("Query Message");
+  kivControlObject* c = asControl(label);
+  DrawingContext* dc = forms::drawing();
+  const gfx::IntRect area = c ? forms::regionBox(resolve(c->getProperty(makeString("Text Area")))) : gfx::IntRect{};
+  Value font = c ? resolve(c->getProperty(makeString("Font"))) : kivNil;
+  if (!asFont(font)) font = kivNil;
+  auto width = [&](const std::string& t) { return dc ? dc->measureText(t, font).width : static_cast<KIVINT>(t.size()) * 6; };
+  // The label draws its text inside a border of two pixels.
+  const KIVINT left = area.x + 2;
+  for (std::size_t i = 0; i < offers_.size(); ++i) {
+    if (i > 0) line += blank ? ", " : " or ";
+    const KIVINT from = left + width(line);
+    line += offers_[i].shown;
+    offerSpans_.push_back({from, left + width(line)});
+  }
+  line += tail;
+  showQueryProblem(line);
+}
+
+int SearchDlg::offerAt(KIVINT x, KIVINT y) {
+  kivControlObject* c = asControl(control("Query Message"));
+  if (!c || offers_.empty()) return -1;
+  const gfx::IntRect area = forms::regionBox(resolve(c->getProperty(makeString("Text Area"))));
+  if (y < area.y || y >= area.y + area.height) return -1;
+  for (std::size_t i = 0; i < offerSpans_.size(); ++i) {
+    if (x >= offerSpans_[i].first && x < offerSpans_[i].second) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void SearchDlg::TakeOffer(std::size_t i) {
+  if (i >= offers_.size()) return;
+  const SearchOffer offer = offers_[i];
+  ::TakeOffer(offer, criteria_);
+  if (offer.group.empty()) setEntryText(offer.newText);
+  RunSearch(true);
+  focusOn("Keyword Entry");
+  UpdateGotoButton();
+}
+
+void SearchDlg::rememberSearch() {
+  GuideApplication* app = theGuide();
+  if (!app) return;
+  if (!asTable(app->globals())) app->globals() = makeTable();
+  if (QueryProblem(entryText()).empty()) RememberSearch(app->globals(), entryText());
 }
 
 void SearchDlg::ShowResults(bool keepFocus) {
@@ -253,6 +349,7 @@ void SearchDlg::jumpTo(KIVINT list, KIVINT index) {
   if (index < 0 || index >= countOf(results)) return;
   jumpIndex_ = index;
   jumpType_ = makeString(list == kAlbumList ? "ALBUM" : "BAND");
+  rememberSearch();
   asTable(criteria_)->put("Current Results Index", makeInt(index));
   endDialog();
 }
@@ -284,6 +381,10 @@ Value SearchDlg::jumpToResult(KIVINT list, const Value& chosen) {
 
 void SearchDlg::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   Value keep = self();
+  if (const int offer = offerAt(x - originX_, y - originY_); offer >= 0) {
+    TakeOffer(static_cast<std::size_t>(offer));
+    return;
+  }
   GuideDlg::mouseDown(x, y, flags, clicks);
   if (!isDone()) UpdateGotoButton();
 }
@@ -294,6 +395,16 @@ void SearchDlg::keyDown(KIVINT character, KIVINT flags) {
   UpdateGotoButton();
   if (character == kEscape) {
     cancelDialog();
+    return;
+  }
+  if (character == kTakeOfferKey && !offers_.empty()) {
+    TakeOffer(0);
+    return;
+  }
+  // In the empty field, Up takes the last search.
+  if (character == KIV_KEY_UP && focusedList_ == 0 && typingList() == 0 && !offers_.empty() &&
+      entryText().find_first_not_of(" \t") == std::string::npos) {
+    TakeOffer(0);
     return;
   }
   if (character == kReturn) {
@@ -348,6 +459,11 @@ Value SearchDlg::result() {
 }
 
 // --- Buttons -------------------------------------------------------------------------------------
+
+void SearchDlg::searchCommand() {
+  RunSearch();
+  rememberSearch();
+}
 
 void SearchDlg::closeCommand() { cancelDialog(); }
 

@@ -9,14 +9,23 @@
 // word it begins ("lamp" finds "Lamplighters"), with the first hit selected; Down and Up move
 // through the hits and Return opens the selected one. The pause is measured on the program's clock and
 // checked at each tick, so a scripted run's "wait" lets it elapse deterministically.
+//
+// The hits come ranked, the best first (discformat/KeywordSearch.h). The line under the field
+// (the "Query Message" label) says what is wrong with a query, offers the disc's closest words
+// when a word finds nothing or very little ("Did you mean ..."), and, with the field empty, the
+// user's last searches, which the dialog remembers in the globals when a search is made or a hit
+// opened. F2 or a click on an offer takes it (the first for F2); Up in the empty field takes the
+// last search. An empty field and a one-letter word say what to type.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "guide/controls/GuideDlg.h"
+#include "guide/search/SearchOffers.h"
 #include "guide/shell/CommandTable.h"
 
 class Database;
@@ -61,6 +70,9 @@ class SearchDlg : public GuideDlg {
   static void RestrictToShoppingList(const Value& shoppingList, Database* db, Value* albums, Value* bands);
 
   const Value& criteria() const { return criteria_; }
+  const std::vector<SearchOffer>& offers() const { return offers_; }
+  // Takes offer i: the keywords or criteria it changes, and a new search.
+  void TakeOffer(std::size_t i);
   const Value& albumResults() const { return albumResults_; }
   const Value& bandResults() const { return bandResults_; }
 
@@ -73,6 +85,12 @@ class SearchDlg : public GuideDlg {
   // The shopping-list criterion applied to the results; false when it is off.
   bool shoppingListRestriction(Value* albums, Value* bands);
   void showQueryProblem(const std::string& problem);
+  // The line under the field once the lists are found: a problem, the offers, or what to type.
+  void updateMessage(const std::string& problem);
+  // The offer under a point of the message line, or -1.
+  int offerAt(KIVINT x, KIVINT y);
+  // The search as it stands, among the remembered ones.
+  void rememberSearch();
   // Chooses the hit at `index` of the album (1) or artist (2) list and closes the dialog.
   void jumpTo(KIVINT list, KIVINT index);
   // The row chosen in a results list.
@@ -84,7 +102,7 @@ class SearchDlg : public GuideDlg {
 
   void closeCommand();
   void clearCommand();
-  void searchCommand() { RunSearch(); }
+  void searchCommand();
   void gotoCommand();
   void scrollerCommand();
   void albumCriteria() { runCriteriaDialog("SearchAlbumDlg", "ALBUM VALUES"); }
@@ -108,6 +126,10 @@ class SearchDlg : public GuideDlg {
   Value albumResults_;
   Value bandResults_;
   Value criteria_;
+
+  // The offers the message line shows, and where each lies on it (dialog coordinates).
+  std::vector<SearchOffer> offers_;
+  std::vector<std::pair<KIVINT, KIVINT>> offerSpans_;
 
   // Typing: the text last searched for and when the entry last changed.
   std::string searchedText_;

@@ -1,13 +1,17 @@
 // The keyword index: every key the guide and the search use, each with its posting list, the
 // ascending ResultIds of the artists and albums listed under it. The posting lists go into the
 // keyword archive, one item each, and the keyword index maps each key to a list holding the
-// number of its item. CATALOGUE.md lists the keys.
+// number of its item. CATALOGUE.md lists the keys. Beside them goes the ranking file: the weight
+// of each entry of each posting list, and the prominence and name order of every record
+// (discformat/RankFile.h).
 #include <algorithm>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "discformat/PostingLists.h"
+#include "discformat/RankFile.h"
 #include "framework/object/Archive.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/List.h"
@@ -18,10 +22,30 @@
 #include "tools/discbuild/FrameworkErrors.h"
 #include "tools/discbuild/KeywordPostings.h"
 #include "tools/discbuild/Progress.h"
+#include "tools/discbuild/RankFigures.h"
 
 namespace {
 
-void writeKeywords(DiscBuild& build_, KeywordPostings& postings_) {
+void writeRanking(DiscBuild& build, const Catalogue& catalogue, RankFileContents contents) {
+  RankFigures figures = rankFigures(catalogue);
+  contents.artistProminence = std::move(figures.artistProminence);
+  contents.albumProminence = std::move(figures.albumProminence);
+  contents.artistNameOrder = std::move(figures.artistNameOrder);
+  contents.albumNameOrder = std::move(figures.albumNameOrder);
+  const std::string path = build.output(rankFilePath(std::string(disclayout::kDataDirectory) + "/" + disclayout::kKeywordArchive));
+  const std::string bytes = encodeRankFile(contents);
+  if (bytes.empty()) {
+    build.diagnostics().error(path, "the catalogue is too large for the ranking file");
+    return;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) build.diagnostics().error(path, "could not be written");
+}
+
+// Writes the keyword archive and index; the weights of each archive item in `ranking`.
+void writeKeywords(DiscBuild& build_, KeywordPostings& postings_, RankFileContents* ranking) {
   FrameworkErrors errors(build_.diagnostics());
   std::string dataDirectory = std::string(disclayout::kDataDirectory) + "/";
   errors.about(dataDirectory + disclayout::kKeywordArchive);
@@ -43,10 +67,12 @@ void writeKeywords(DiscBuild& build_, KeywordPostings& postings_) {
   for (std::size_t n = 0; n < order.size(); ++n) {
     std::span<KIVINT> list = postings_.list(order[n]);
     if (list.empty()) continue;
-    // Ascending already, since records were added in order; kept safe all the same.
-    if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
+    // Ascending already, since records were added in order.
+    std::span<std::uint8_t> weights = postings_.weights(order[n]);
     KIVINT item = items->itemCount();
     items->addItem(postingsToIntList(list));
+    if (ranking->weights.size() <= static_cast<std::size_t>(item)) ranking->weights.resize(static_cast<std::size_t>(item) + 1);
+    ranking->weights[static_cast<std::size_t>(item)].assign(weights.begin(), weights.end());
     Value itemList = makeList(1, 100, KIV_INT_ELEMENTS);
     asIntList(itemList)->appendInt(item);
     keys->put(makeString(postings_.text(order[n])), itemList);
@@ -59,8 +85,12 @@ void writeKeywords(DiscBuild& build_, KeywordPostings& postings_) {
 
 bool KeywordIndexPass::run(DiscBuild& build) {
   {
-    std::unique_ptr<KeywordPostings> postings = state_->takeKeywords(build.showProgress());
-    writeKeywords(build, *postings);
+    RankFileContents ranking;
+    {
+      std::unique_ptr<KeywordPostings> postings = state_->takeKeywords(build.showProgress());
+      writeKeywords(build, *postings, &ranking);
+    }
+    if (!build.diagnostics().failed()) writeRanking(build, state_->catalogue, std::move(ranking));
   }
   build.removeIndexLocks(disclayout::kDataDirectory);
   return !build.diagnostics().failed();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "discformat/KeywordPrefixes.h"
+#include "discformat/KeywordText.h"
+#include "discformat/RankFile.h"
 #include "discformat/Vocabulary.h"
 #include "framework/object/KeywordIndex.h"
 #include "framework/object/String.h"
@@ -13,7 +15,11 @@
 // found through the word's number, so each word of a text is looked up once whatever prefixes it
 // is indexed under. Each record's keys are gathered, made unique and kept as (key, record)
 // pairs; since records come in ascending order, sorting the pairs by key alone (a counting sort)
-// leaves every posting list ascending.
+// leaves every posting list ascending. Each pair carries the weight of the word in the record:
+// where it stands (title, other names, styles, texts) and its place in the title, the best of
+// every place the record has it.
+
+namespace rw = rankweight;
 
 KeywordPostings::KeyId KeywordPostings::key(std::string_view text) {
   // The index keeps a long key under its first 239 characters; keys that share them share one
@@ -41,15 +47,37 @@ void KeywordPostings::addWords(const std::vector<std::string>& words, Prefix pre
   for (const std::string& w : words) add(word(prefix, w));
 }
 
+void KeywordPostings::addTitleWords(std::string_view text, Prefix prefix) {
+  std::string folded = foldKeywordText(text);
+  std::uint8_t place = 0;
+  std::vector<std::string> words;
+  for (std::string_view piece : splitAtQueryDelimiters(folded)) {
+    if (piece.empty()) continue;
+    words.clear();
+    appendIndexWords(piece, &words);
+    const std::uint8_t weight = rw::make(rw::kFieldTitle, place);
+    for (const std::string& w : words) {
+      add(word(kPlain, w), weight);
+      add(word(prefix, w), weight);
+    }
+    if (place < rw::kNoPlace) ++place;
+  }
+}
+
 void KeywordPostings::end() {
-  std::sort(pending_.begin(), pending_.end());
-  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
-  for (KeyId k : pending_) {
+  std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.key < b.key; });
+  for (std::size_t i = 0; i < pending_.size();) {
+    const KeyId k = pending_[i].key;
+    std::uint8_t weight = pending_[i].weight;
+    for (++i; i < pending_.size() && pending_[i].key == k; ++i) weight = rw::better(weight, pending_[i].weight);
     if (pairs_.empty() || pairs_.back().size() == kChunk) {
       pairs_.emplace_back();
       pairs_.back().reserve(kChunk);
+      pairWeights_.emplace_back();
+      pairWeights_.back().reserve(kChunk);
     }
     pairs_.back().push_back((std::uint64_t{k} << 32) | result_);
+    pairWeights_.back().push_back(weight);
   }
 }
 
@@ -62,12 +90,21 @@ void KeywordPostings::finish() {
   }
   for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
   results_.resize(total);
+  weights_.resize(total);
   std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
-  for (auto& chunk : pairs_) {
-    for (std::uint64_t p : chunk) results_[next[p >> 32]++] = static_cast<KIVINT>(p & 0xFFFFFFFFu);
-    std::vector<std::uint64_t>().swap(chunk);
+  for (std::size_t c = 0; c < pairs_.size(); ++c) {
+    const std::vector<std::uint64_t>& chunk = pairs_[c];
+    const std::vector<std::uint8_t>& chunkWeights = pairWeights_[c];
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      const std::size_t at = next[chunk[i] >> 32]++;
+      results_[at] = static_cast<KIVINT>(chunk[i] & 0xFFFFFFFFu);
+      weights_[at] = chunkWeights[i];
+    }
+    std::vector<std::uint64_t>().swap(pairs_[c]);
+    std::vector<std::uint8_t>().swap(pairWeights_[c]);
   }
   pairs_.clear();
+  pairWeights_.clear();
 }
 
 std::unique_ptr<KeywordPostings> KeywordPostings::collect(const Catalogue& catalogue, bool progress) {
@@ -120,11 +157,27 @@ void KeywordPostings::creditKeys(const std::vector<KIVINT>& credits, std::vector
 void KeywordPostings::collectArtistKeys() {
   const auto& artists = catalogue_.artists;
   artistKeys_.assign(artists.size(), {});
+  const std::uint8_t names = rw::make(rw::kFieldNames, rw::kNoPlace);
   auto addAll = [&](std::size_t artist, const std::vector<std::string>& words, Prefix prefix) {
-    for (const std::string& w : words) artistKeys_[artist].push_back(word(prefix, w));
+    for (const std::string& w : words) artistKeys_[artist].push_back({word(prefix, w), names});
   };
+  std::vector<std::string> pieceWords;
   for (std::size_t i = 0; i < artists.size(); ++i) {
     const Artist& a = artists[i];
+    // The name's words weigh the title field at their places; the other names less.
+    std::string folded = foldKeywordText(a.name);
+    std::uint8_t place = 0;
+    for (std::string_view piece : splitAtQueryDelimiters(folded)) {
+      if (piece.empty()) continue;
+      pieceWords.clear();
+      appendIndexWords(piece, &pieceWords);
+      const std::uint8_t weight = rw::make(rw::kFieldTitle, place);
+      for (const std::string& w : pieceWords) {
+        artistKeys_[i].push_back({word(kPlain, w), weight});
+        artistKeys_[i].push_back({word(kBandName, w), weight});
+      }
+      if (place < rw::kNoPlace) ++place;
+    }
     scratch_.clear();
     appendIndexWords(a.name, &scratch_);
     for (const std::string& alt : a.altNames) appendIndexWords(alt, &scratch_);
@@ -145,9 +198,9 @@ void KeywordPostings::collectArtistKeys() {
     }
     scratch_.clear();
     descriptionKeys(a.descriptions, true, &scratch_);
-    for (const std::string& k : scratch_) artistKeys_[i].push_back(key(k));
-    if (a.firstMovie >= 0) artistKeys_[i].push_back(key(keywordprefix::kMediaMovie));
-    if (a.hasPhoto) artistKeys_[i].push_back(key(keywordprefix::kMediaPhoto));
+    for (const std::string& k : scratch_) artistKeys_[i].push_back({key(k), rw::make(rw::kFieldStyles, rw::kNoPlace)});
+    if (a.firstMovie >= 0) artistKeys_[i].push_back({key(keywordprefix::kMediaMovie), rw::kUniformWeight});
+    if (a.hasPhoto) artistKeys_[i].push_back({key(keywordprefix::kMediaPhoto), rw::kUniformWeight});
   }
 }
 
@@ -158,23 +211,31 @@ void KeywordPostings::collectArtists(bool showProgress) {
   for (std::size_t i = 0; i < artists.size(); ++i) {
     const Artist& a = artists[i];
     begin(makeResultId(kResultArtist, static_cast<KIVINT>(i)));
+    weight_ = rw::kUniformWeight;
     add(all);
     add(std::string(keywordprefix::kGenre) + genreCodeForBits(a.genre));
-    for (KeyId k : artistKeys_[i]) add(k);
+    for (const Pending& k : artistKeys_[i]) add(k.key, k.weight);
     scratch_.clear();
     genreWords(a.genre, &scratch_);
     styleWords(a.descriptions, &scratch_);
+    weight_ = rw::make(rw::kFieldStyles, rw::kNoPlace);
     addWords(scratch_, kPlain);
     scratch_.clear();
     creditKeys(a.credits, &scratch_);
+    weight_ = rw::make(rw::kFieldNames, rw::kNoPlace);
     for (const std::string& k : scratch_) add(k);
     scratch_.clear();
     appendIndexWords(a.birthPlace, &scratch_);
+    addWords(scratch_, kPlain);
+    scratch_.clear();
     for (const Article& bio : a.biographies) appendRichTextWords(bio.text, &scratch_);
+    weight_ = rw::make(rw::kFieldText, rw::kNoPlace);
     addWords(scratch_, kPlain);
     scratch_.clear();
     descriptionKeys(a.descriptions, false, &scratch_);
+    weight_ = rw::make(rw::kFieldStyles, rw::kNoPlace);
     for (const std::string& k : scratch_) add(k);
+    weight_ = rw::kUniformWeight;
     for (const Article& bio : a.biographies) {
       if (const char* publisher = publisherWord(bio.source)) add(std::string(keywordprefix::kArticle) + publisher);
     }
@@ -192,22 +253,26 @@ void KeywordPostings::collectAlbums(bool showProgress) {
     const Album& a = albums[j];
     const Artist& artist = catalogue_.artists[a.artist];
     begin(makeResultId(kResultAlbum, static_cast<KIVINT>(j)));
+    weight_ = rw::kUniformWeight;
     add(all);
     add(std::string(keywordprefix::kGenre) + genreCodeForBits(a.genre));
     add(std::string(keywordprefix::kArtistKey) + std::to_string(artist.pid));
     scratch_.clear();
     genreWords(a.genre, &scratch_);
     styleWords(a.descriptions, &scratch_);
+    weight_ = rw::make(rw::kFieldStyles, rw::kNoPlace);
     addWords(scratch_, kPlain);
     scratch_.clear();
     creditKeys(a.credits, &scratch_);
+    weight_ = rw::make(rw::kFieldNames, rw::kNoPlace);
     for (const std::string& k : scratch_) add(k);
-    for (KeyId k : artistKeys_[a.artist]) add(k);
+    // The artist's name is one of the album's other names.
+    for (const Pending& k : artistKeys_[a.artist]) {
+      add(k.key, rw::fieldOf(k.weight) == rw::kFieldTitle ? rw::make(rw::kFieldNames, rw::kNoPlace) : k.weight);
+    }
 
-    scratch_.clear();
-    appendIndexWords(a.title, &scratch_);
-    addWords(scratch_, kPlain);
-    addWords(scratch_, kAlbumTitle);
+    addTitleWords(a.title, kAlbumTitle);
+    weight_ = rw::make(rw::kFieldNames, rw::kNoPlace);
     scratch_.clear();
     for (const Track& t : a.tracks) appendIndexWords(t.title, &scratch_);
     addWords(scratch_, kPlain);
@@ -218,10 +283,13 @@ void KeywordPostings::collectAlbums(bool showProgress) {
     addWords(scratch_, kLabel);
     scratch_.clear();
     for (const Article& review : a.reviews) appendRichTextWords(review.text, &scratch_);
+    weight_ = rw::make(rw::kFieldText, rw::kNoPlace);
     addWords(scratch_, kPlain);
     scratch_.clear();
     descriptionKeys(a.descriptions, false, &scratch_);
+    weight_ = rw::make(rw::kFieldStyles, rw::kNoPlace);
     for (const std::string& k : scratch_) add(k);
+    weight_ = rw::kUniformWeight;
 
     if (a.pickGlobal) add(keywordprefix::kGlobalPick);
     if (a.pickLocal) add(keywordprefix::kLocalPick);

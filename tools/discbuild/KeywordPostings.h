@@ -27,6 +27,8 @@ class KeywordPostings {
   const std::string& text(KeyId id) const { return keys_.text(id); }
   // The ascending ResultIds of a key.
   std::span<KIVINT> list(KeyId id) { return {results_.data() + starts_[id], results_.data() + starts_[id + 1]}; }
+  // The ranking weight of each entry of the key's list (RankFile.h), in the same order.
+  std::span<std::uint8_t> weights(KeyId id) { return {weights_.data() + starts_[id], weights_.data() + starts_[id + 1]}; }
 
  private:
   enum Prefix { kPlain, kAlbumTitle, kSong, kLabel, kBandName, kConnect, kInfluence, kPrefixCount };
@@ -38,9 +40,14 @@ class KeywordPostings {
   KeyId key(std::string_view text);
   KeyId word(Prefix prefix, const std::string& w);
   void begin(KIVINT result);
-  void add(KeyId key) { pending_.push_back(key); }
+  // A key of the record, weighing `weight_` (where the word stands, RankFile.h).
+  void add(KeyId key) { pending_.push_back({key, weight_}); }
+  void add(KeyId key, std::uint8_t weight) { pending_.push_back({key, weight}); }
   void add(std::string_view text) { add(key(text)); }
   void addWords(const std::vector<std::string>& words, Prefix prefix);
+  // The words of a title or name, each weighing the title field at its place in the text, under
+  // the plain key and `prefix`.
+  void addTitleWords(std::string_view text, Prefix prefix);
   void end();
   void finish();
 
@@ -59,13 +66,22 @@ class KeywordPostings {
   TextInterner keys_;
   TextInterner words_;
   std::vector<KeyId> prefixed_[kPrefixCount];
+  struct Pending {
+    KeyId key;
+    std::uint8_t weight;
+  };
   std::uint32_t result_ = 0;
-  std::vector<KeyId> pending_;
-  // (key, record) pairs in chunks, so that hundreds of megabytes grow without being copied.
+  std::uint8_t weight_ = 0;
+  std::vector<Pending> pending_;
+  // (key, record) pairs in chunks, so that hundreds of megabytes grow without being copied, and
+  // the weight of each pair in chunks beside them.
   std::vector<std::vector<std::uint64_t>> pairs_;
+  std::vector<std::vector<std::uint8_t>> pairWeights_;
   std::vector<std::size_t> starts_;
   std::vector<KIVINT> results_;
-  // Keys an artist passes on to its albums: its name, links, places and instruments, media.
-  std::vector<std::vector<KeyId>> artistKeys_;
+  std::vector<std::uint8_t> weights_;
+  // Keys an artist passes on to its albums: its name, links, places and instruments, media; with
+  // the weight each has for the artist itself (its name's words weigh less in an album).
+  std::vector<std::vector<Pending>> artistKeys_;
   std::vector<std::string> scratch_;
 };

@@ -132,6 +132,8 @@ void KeywordSearch::rank(const PostingList& results, Value* albums, Value* artis
     for (std::size_t t = 0; t < termCount; ++t) {
       const MatchCode c = best[t * hitCount + h];
       score += fieldOfCode(c) * 4 + (wholeOfCode(c) ? 2 : 0);
+      // A title that begins with the word.
+      if (fieldOfCode(c) == rw::kFieldTitle && placeOfCode(c) == 0) score += 1;
       // Words next to each other in the title, in the query's order.
       if (t > 0 && fieldOfCode(c) == rw::kFieldTitle) {
         const MatchCode previous = best[(t - 1) * hitCount + h];

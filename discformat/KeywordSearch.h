@@ -16,9 +16,10 @@
 // album's title or the artist's name, then other names, then styles and genres, then reviews,
 // biographies and essays) and how it matched (the whole word before a longer word it only
 // begins); the scores add up, so a hit with all the words in its title comes before one with
-// some, and words next to each other in the title, in the query's order, add a little more. Ties
-// go by the record's prominence (chart weeks, picks, reviews), then by name; both lists are
-// ranked alike, and the order is the same for the same disc and query.
+// some, and a title that begins with a word, or has words next to each other in the query's
+// order, adds a little more. Ties go by the record's prominence (chart weeks, picks, reviews),
+// then by name; both lists are ranked alike, and the order is the same for the same disc and
+// query.
 //
 // Query words: split at the query delimiters and lower-cased; "*" or "?" alone is the key "all";
 // "(word)" is a one-word group; "(" opens a group of alternatives that runs to the word ending

@@ -84,8 +84,8 @@ TEST_F(RankingTest, QueriesBringTheExpectedHitsFirst) {
       // A title word before the albums whose reviews or tracks mention it.
       {"lantern", "Lantern Years", "The Lamplighters"},
       {"tide", "Tide Tables", "Big Tide Moreau"},
-      // A word only in reviews: the album whose review says it.
-      {"boathouse", "Lantern Years", "The Lamplighters"},
+      // A word only in a review and a biography, typed to its end (a blank after it).
+      {"lamplight ", "Lantern Years", "The Lamplighters"},
       // A word that only begins a title word, as typed.
       {"lant", "Lantern Years", "The Lamplighters"},
       {"tidew", "Tidewater Electric", "Big Tide Moreau"},
@@ -93,7 +93,8 @@ TEST_F(RankingTest, QueriesBringTheExpectedHitsFirst) {
       {"lantern years", "Lantern Years", "The Lamplighters"},
       {"big tide", "Tidewater Electric", "Big Tide Moreau"},
       // An accented name typed without its accents.
-      {"celeste", "Le Piano Bleu", "C\xE9leste Marchand"},
+      {"celeste", nullptr, "C\xE9leste Marchand"},
+      {"celeste piano", "Piano Bleu", "C\xE9leste Marchand"},
       {"helene vasseur", nullptr, "H\xE9l\xE8ne Vasseur"},
   };
   for (const Case& c : cases) {
@@ -199,12 +200,13 @@ TEST_F(RankingTest, MisspeltWordsGetTheMeantWordOffered) {
       {"orchrds", "orchards"},        // one left out
       {"tidde", "tide"},              // one too many
       {"marchnad", "marchand"},
-      {"h\xE9l\xE9ne", "helene"},     // accent-blind: the index holds the plain letters
+      {"c\xE9lest", "celeste"},       // accent-blind: the index holds the plain letters
+      {"vaseur", "vasseur"},
       {"tyde", "tide"},               // a short word: one edit
   };
   WordSuggestions& suggestions = db_->suggestions();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.meant);
     const auto found = suggestions.closest(c.typed);
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.front().word, c.meant);

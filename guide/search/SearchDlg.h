@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "guide/controls/GuideDlg.h"
 #include "guide/shell/CommandTable.h"
@@ -59,6 +60,9 @@ class SearchDlg : public GuideDlg {
   // Narrows the results to the albums of the shopping list (integer "A_ID"s, the high byte
   // ignored): the artists go, and so does everything when the list is missing or empty.
   static void RestrictToShoppingList(const Value& shoppingList, Database* db, Value* albums, Value* bands);
+  // Narrows the results to the albums and artists among the favourites (by their keys); a
+  // favourite the disc no longer has cannot be a hit.
+  static void RestrictToFavourites(const std::vector<std::string>& keys, Database* db, Value* albums, Value* bands);
 
   const Value& criteria() const { return criteria_; }
   const Value& albumResults() const { return albumResults_; }
@@ -72,6 +76,8 @@ class SearchDlg : public GuideDlg {
   void focusOn(std::string_view name);
   // The shopping-list criterion applied to the results; false when it is off.
   bool shoppingListRestriction(Value* albums, Value* bands);
+  // The "In my favourites" criterion applied to the results; false when it is off.
+  bool favouritesRestriction(Value* albums, Value* bands);
   void showQueryProblem(const std::string& problem);
   // Chooses the hit at `index` of the album (1) or artist (2) list and closes the dialog.
   void jumpTo(KIVINT list, KIVINT index);

@@ -77,7 +77,9 @@ Value FavouriteCatalogue::arrivalOf(std::string_view key) {
   const auto number = Favourites::numberOf(key);
   if (!kind || !number) return kivNil;
   Value data = makeTable();
-  const char* field = *kind == Favourites::Kind::album ? "A_ID" : *kind == Favourites::Kind::artist ? "P_ID" : "Genre Code";
+  const char* field = *kind == Favourites::Kind::album    ? "A_ID"
+                      : *kind == Favourites::Kind::artist ? "P_ID"
+                                                          : "Genre Code";
   asTable(data)->put(field, makeInt(*number));
   return data;
 }

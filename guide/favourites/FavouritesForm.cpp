@@ -1,5 +1,6 @@
 #include "guide/favourites/FavouritesForm.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "discformat/Database.h"
@@ -34,8 +35,9 @@ std::string text(std::string_view key, std::string_view fallback) {
   return app ? app->AppText(key, fallback) : std::string(fallback);
 }
 
-// Ctrl+letter comes as the key and then as the control character it types.
-bool controlCharacter(KIVINT character) { return character > 0 && character < 27 && character != 8 && character != 9 && character != 13; }
+// Ctrl+letter comes as the key and then as the control character it types (Ctrl+E as 5); the
+// second is dropped so that the command runs once.
+bool typedByCommandKey(KIVINT character) { return character == 5 || character == 14 || character == 20 || character == 26; }
 
 }  // namespace
 
@@ -175,7 +177,7 @@ void FavouritesForm::controlChosen(const Value& control) {
 
 void FavouritesForm::keyDown(KIVINT character, KIVINT flags) {
   const bool control = (flags & KIV_FLAG_CONTROL) != 0;
-  if (control && controlCharacter(character) && character != 2 && character != 6) return;
+  if (control && typedByCommandKey(character)) return;
   const KIVINT letter = control && character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
   if (control && letter == 'E') {
     exportCommand();
@@ -229,7 +231,8 @@ void FavouritesForm::undoCommand() {
   // What was starred elsewhere since stays; the removed favourite comes back in its place.
   Favourites favourites(app->globals());
   for (const Favourite& now : favourites.all()) {
-    if (std::none_of(previous.begin(), previous.end(), [&](const Favourite& f) { return f.key == now.key; })) previous.push_back(now);
+    const auto same = [&](const Favourite& f) { return f.key == now.key; };
+    if (std::none_of(previous.begin(), previous.end(), same)) previous.push_back(now);
   }
   favourites.replace(previous);
   kivListViewer* v = viewer();
@@ -280,8 +283,9 @@ std::vector<std::string> FavouritesForm::exportFavourites() {
     ShowMessage(makeString(directory.error()));
     return {};
   }
-  const FavouritesExport::Texts texts{host::windows1252ToUtf8(text("Favourites Export Title", "Favourites")),
-                                      host::windows1252ToUtf8(text("Missing Favourite Export Text", "No longer on this disc"))};
+  const FavouritesExport::Texts texts{
+      host::windows1252ToUtf8(text("Favourites Export Title", "Favourites")),
+      host::windows1252ToUtf8(text("Missing Favourite Export Text", "No longer on this disc"))};
   const std::vector<std::pair<std::string, std::string>> files = {
       {(fs::path(*directory) / "favourites.csv").string(), FavouritesExport::csv(rows, texts)},
       {(fs::path(*directory) / "favourites.html").string(), FavouritesExport::html(rows, texts)},

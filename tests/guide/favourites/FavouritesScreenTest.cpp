@@ -79,14 +79,18 @@ TEST_F(FavouritesOnTheDisc, TheStarAndCtrlDAddAndRemoveThePageOfEachKind) {
     auto* form = dynamic_cast<DBForm*>(currentFormObject());
     ASSERT_NE(form, nullptr) << c.form;
     const std::string key = form->FavouriteKey();
-    if (c.key) EXPECT_EQ(key, c.key);
+    if (c.key) {
+      EXPECT_EQ(key, c.key);
+    }
     ASSERT_TRUE(Favourites::kindOf(key)) << c.form << " " << key;
     EXPECT_FALSE(starLit());
     choose(form, "Favourite Button");
     EXPECT_TRUE(starLit());
     ASSERT_TRUE(store().contains(key));
     const Favourite added = store().all().back();
-    if (c.name) EXPECT_EQ(added.name, c.name);
+    if (c.name) {
+      EXPECT_EQ(added.name, c.name);
+    }
     EXPECT_EQ(added.added, FavouriteMarks::today());
     form->keyDown('d', KIV_FLAG_CONTROL);
     form->keyDown(4, KIV_FLAG_CONTROL);  // the control character the same keys type: ignored

@@ -6,6 +6,8 @@
 #include "guide/charts/ChartScreens.h"
 #include "guide/controls/GuideControls.h"
 #include "guide/controls/GuideDialogs.h"
+#include "guide/favourites/FavouriteMarks.h"
+#include "guide/favourites/FavouritesClasses.h"
 #include "guide/screens/CategoryForm.h"
 #include "guide/screens/GuideScreens.h"
 #include "guide/screens/PlayMovie.h"
@@ -21,6 +23,7 @@ void registerGuideClasses() {
   registerGuideShell();
   registerChartScreens();
   registerShoppingClasses();
+  registerFavouritesClasses();
   registerSearchScreens();
 }
 
@@ -40,6 +43,8 @@ GuideServices guideServices() {
     if (url.starts_with("http://") || url.starts_with("https://")) (void)handoff.OpenUrl(url);
   };
   services.removeWebFiles = [](GuideApplication& app) { BrowserHandoff::removeWebFiles(app); };
+  services.isFavourite = [](GuideApplication& app, std::string_view key) { return FavouriteMarks(app).isFavourite(key); };
+  services.toggleFavourite = [](GuideApplication& app, std::string_view key) { return FavouriteMarks(app).toggle(key); };
   return services;
 }
 

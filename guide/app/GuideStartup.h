@@ -10,7 +10,7 @@
 #include "guide/shell/GuideServices.h"
 
 // Registers every class of the guide with the class registry, each library in turn: controls,
-// dialogs, screens, the shell, charts, shopping, search. Needs the application installed.
+// dialogs, screens, the shell, charts, shopping, favourites, search. Needs the application installed.
 void registerGuideClasses();
 
 // The services the shell is handed: the registration above, movies, the genre menu and the

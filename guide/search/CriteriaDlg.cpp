@@ -70,7 +70,8 @@ constexpr CriteriaCheck kReviewChecks[] = {{"QEM Review Checkbox", "QEM Review"}
                                            {"Musician Article Checkbox", "Musician Article"},
                                            {"KIV Article Checkbox", "KIV Article"}};
 
-constexpr CriteriaCheck kShoppingChecks[] = {{"Shopping List Checkbox", "Shopping List"}};
+constexpr CriteriaCheck kShoppingChecks[] = {{"Shopping List Checkbox", "Shopping List"},
+                                             {"Favourites Checkbox", "Favourites"}};
 
 const CriteriaLayout kLayouts[] = {
     {"SearchAlbumDlg", kAlbumEntries, kAlbumChecks, kAlbumLists, "Album Title Entry", albumFillLists, albumLoadMore,

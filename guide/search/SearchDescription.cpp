@@ -127,6 +127,7 @@ Value SearchDescription::build(const Value& criteria) {
     }
   }
   flagLine(group("LISTS VALUES"), "Shopping List", "In Shopping List Text");
+  flagLine(group("LISTS VALUES"), "Favourites", "In Favourites Text");
   return builder;
 }
 

@@ -25,6 +25,7 @@
 #include "guide/controls/ListViewer.h"
 #include "guide/controls/MessageDlg.h"
 #include "guide/controls/TextField.h"
+#include "guide/favourites/Favourites.h"
 #include "guide/search/BuildQuery.h"
 #include "guide/search/SearchDescription.h"
 #include "guide/search/SearchOffers.h"
@@ -157,6 +158,7 @@ void SearchDlg::RunSearch(bool typing) {
     albumResults_ = asList(albums) ? albums : makeList(4, 100, KIV_INT_ELEMENTS);
     bandResults_ = asList(bands) ? bands : makeList(4, 100, KIV_INT_ELEMENTS);
     shoppingListRestriction(&albumResults_, &bandResults_);
+    favouritesRestriction(&albumResults_, &bandResults_);
   }
   updateMessage(problem);
   SaveSearchState();
@@ -199,6 +201,41 @@ void SearchDlg::RestrictToShoppingList(const Value& shoppingList, Database* db, 
     if (std::binary_search(wanted.begin(), wanted.end(), found->ints()[i])) kept.push_back(found->ints()[i]);
   }
   *albums = postingsToIntList(kept);
+}
+
+bool SearchDlg::favouritesRestriction(Value* albums, Value* bands) {
+  const kivTableObject* lists = asTable(asTable(criteria_)->get("LISTS VALUES"));
+  if (!lists || !isTrue(lists->get("Favourites"))) return false;
+  GuideApplication* app = theGuide();
+  std::vector<std::string> keys;
+  if (app) {
+    for (const Favourite& f : Favourites(app->globals()).all()) keys.push_back(f.key);
+  }
+  RestrictToFavourites(keys, database(), albums, bands);
+  return true;
+}
+
+void SearchDlg::RestrictToFavourites(const std::vector<std::string>& keys, Database* db, Value* albums, Value* bands) {
+  std::vector<KIVINT> wanted[2];
+  for (const std::string& key : keys) {
+    const auto kind = Favourites::kindOf(key);
+    if (!db || !kind || *kind == Favourites::Kind::genre) continue;
+    const bool album = *kind == Favourites::Kind::album;
+    const KIVINT record = db->RecordNumberFor(album ? "ALBUM A_ID" : "NAME P_ID", makeInt(*Favourites::numberOf(key)));
+    if (record >= 0) wanted[album ? 0 : 1].push_back(makeResultId(album ? kResultAlbum : kResultArtist, record));
+  }
+  Value* results[2] = {albums, bands};
+  for (int i = 0; i < 2; ++i) {
+    std::sort(wanted[i].begin(), wanted[i].end());
+    wanted[i].erase(std::unique(wanted[i].begin(), wanted[i].end()), wanted[i].end());
+    const kivIntList* found = asIntList(*results[i]);
+    if (wanted[i].empty() || !found) {
+      *results[i] = makeList(4, 100, KIV_INT_ELEMENTS);
+      continue;
+    }
+    PostingList both = intersectPostings({found->ints(), static_cast<std::size_t>(found->count())}, wanted[i]);
+    *results[i] = postingsToIntList(both);
+  }
 }
 
 void SearchDlg::showQueryProblem(const std::string& problem) {

@@ -68,6 +68,9 @@ class SearchDlg : public GuideDlg {
   // Narrows the results to the albums of the shopping list (integer "A_ID"s, the high byte
   // ignored): the artists go, and so does everything when the list is missing or empty.
   static void RestrictToShoppingList(const Value& shoppingList, Database* db, Value* albums, Value* bands);
+  // Narrows the results to the albums and artists among the favourites (by their keys); a
+  // favourite the disc no longer has cannot be a hit.
+  static void RestrictToFavourites(const std::vector<std::string>& keys, Database* db, Value* albums, Value* bands);
 
   const Value& criteria() const { return criteria_; }
   const std::vector<SearchOffer>& offers() const { return offers_; }
@@ -84,6 +87,8 @@ class SearchDlg : public GuideDlg {
   void focusOn(std::string_view name);
   // The shopping-list criterion applied to the results; false when it is off.
   bool shoppingListRestriction(Value* albums, Value* bands);
+  // The "In my favourites" criterion applied to the results; false when it is off.
+  bool favouritesRestriction(Value* albums, Value* bands);
   void showQueryProblem(const std::string& problem);
   // The line under the field once the lists are found: a problem, the offers, or what to type.
   void updateMessage(const std::string& problem);

@@ -30,6 +30,8 @@ namespace {
 constexpr KIVINT kWheelLines = 3;
 // Ctrl+C as the keyboard delivers it.
 constexpr KIVINT kCopyKey = 3;
+// Ctrl+D as the character it types, after the key.
+constexpr KIVINT kFavouriteCharacter = 4;
 
 Value tableWith(std::string_view key, const Value& value) {
   Value t = makeTable();
@@ -67,6 +69,7 @@ const FormCommands* DBForm::commands() const {
       {"Video Clip", &DBForm::videoCommand},
       {"Artist Photo", &DBForm::photoCommand},
       {"Shopping List", &DBForm::shoppingListCommand},
+      {"Favourite", &DBForm::favouriteCommand},
   });
   return &table;
 }
@@ -142,6 +145,7 @@ void DBForm::draw() {
   GuideForm::draw();
   if (!laidOut_) ArticleText();
   DrawText();
+  ShowFavourite();
 }
 
 // --- The page ------------------------------------------------------------------------------------
@@ -207,6 +211,33 @@ bool DBForm::FollowLink(std::string_view code) {
 }
 
 std::string DBForm::CitationTitle() { return recordText("NAME"); }
+
+std::string DBForm::FavouriteKey() const {
+  const std::string_view table = isString(tableName_) ? stringView(tableName_) : std::string_view();
+  const char* letter = table == "ALBUM" ? "A" : table == "NAME" ? "P" : table == "CATEGORY" ? "C" : nullptr;
+  const char* field = table == "ALBUM" ? "A_ID" : table == "NAME" ? "P_ID" : "GENRE";
+  const KIVINT key = recordInt(field, -1);
+  if (!letter || key < 0) return {};
+  return letter + std::to_string(key);
+}
+
+void DBForm::ShowFavourite() {
+  GuideApplication* app = theGuide();
+  Value star = forms::findResourceQuietly("Favourite Button");
+  if (!app || star.type() != KIV_CONTROL_TYPE || !app->services().isFavourite) return;
+  const std::string key = FavouriteKey();
+  enableNamed("Favourite Button", !key.empty());
+  kivPerform(star, makeString("Select"), makeBool(!key.empty() && app->services().isFavourite(*app, key)));
+}
+
+void DBForm::favouriteCommand() {
+  GuideApplication* app = theGuide();
+  const std::string key = FavouriteKey();
+  if (!app || key.empty() || !app->services().toggleFavourite) return;
+  Value keep = self();
+  app->services().toggleFavourite(*app, key);
+  ShowFavourite();
+}
 
 std::string DBForm::CopiedText() {
   std::string text = pagetext::plainText(view_.layout());
@@ -295,6 +326,12 @@ void DBForm::keyDown(KIVINT character, KIVINT flags) {
         copyTextToClipboard(makeString(CopiedText()));
         return;
       }
+      if ((flags & KIV_FLAG_CONTROL) && (character == 'd' || character == 'D')) {
+        favouriteCommand();
+        return;
+      }
+      // The second delivery of Ctrl+D; the key has acted.
+      if ((flags & KIV_FLAG_CONTROL) && character == kFavouriteCharacter) return;
       break;
   }
   GuideForm::keyDown(character, flags);

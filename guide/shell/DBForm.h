@@ -1,8 +1,8 @@
 // DBForm: the base of the record screens (artist, album, genre). It holds the current record,
 // composes the page of rich text with its hot links, lays it out in the screen's "Text Layout
 // Parameters" and shows it through the "Text Scroller"; a click on hot text follows its link
-// code, the arrow keys step to the previous or next record, and Ctrl+C copies the page as plain
-// text with a citation. The history keeps the record and the scroll position.
+// code, the arrow keys step to the previous or next record, Ctrl+C copies the page as plain
+// text with a citation, and the star (or Ctrl+D) makes the page a favourite or no longer one. The history keeps the record and the scroll position.
 #pragma once
 
 #include <string>
@@ -58,6 +58,11 @@ class DBForm : public GuideForm {
   virtual bool HasPhoto() { return false; }
   // The page's title for the citation of a copied page.
   virtual std::string CitationTitle();
+  // The record's stable key, as its hot links name it ("A217", "P39", "C4"), which the
+  // favourites keep; empty when the record has none.
+  virtual std::string FavouriteKey() const;
+  // The star ("Favourite Button") shows whether the record is a favourite.
+  void ShowFavourite();
   // Whether a link code names a record of the catalogue.
   bool LinkExists(std::string_view code);
   // The page as plain text with its citation, as Ctrl+C copies it.
@@ -114,4 +119,6 @@ class DBForm : public GuideForm {
   void audioCommand() { PlayAudioClip(); }
   void videoCommand() { PlayVideoClip(); }
   void photoCommand() { ShowPhoto(); }
+  // The star and Ctrl+D: the page joins the favourites or leaves them.
+  void favouriteCommand();
 };

@@ -26,7 +26,7 @@ constexpr FormTableRow kFormTable[] = {
     {"srchdlg", "SearchDlg"},     {"band", "BandForm"},
     {"msgdlg", "MessageDlg"},     {"histdlg", "HistoryDlg"},
     {"sysdlg", "SystemDlg"},      {"exitdlg", "ExitDlg"},
-    {"prnsetup", "PrinterSetupDlg"},
+    {"prnsetup", "PrinterSetupDlg"}, {"favlist", "FavouritesForm"},
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"Albums", kAlbumForm},      {"Bands", kBandForm},         {"Categories", kCategoryForm},
     {"Tallyrank Charts", kChartForm}, {"Shopping List", kShopListForm}, {"Search", kSearchDlg},
     {"Credits", kCreditsDlg},    {"History", kHistoryDlg},    {"Options", kSystemOptionsDlg},
+    {"Favourites", kFavouritesForm},
 };
 
 Value tableWith(std::string_view key, const Value& value) {
@@ -86,6 +87,7 @@ std::span<const Command<GuideForm>> GuideForm::navSelections() {
       {"Tallyrank Charts", &GuideForm::chartsSelection},
       {"On-Line", &GuideForm::goOnLine},
       {"Shopping List", &GuideForm::shoppingListSelection},
+      {"Favourites", &GuideForm::favouritesSelection},
   };
   return selections;
 }
@@ -177,6 +179,11 @@ void GuideForm::keyDown(KIVINT character, KIVINT flags) {
     OpenSearch();
   } else if (control && character == 6) {
     // Ctrl+F arrives again as the character it types; the key has opened the search already.
+  } else if (control && (character == 'b' || character == 'B')) {
+    // The favourites, from every screen (Ctrl+D on a record screen adds one).
+    favouritesSelection();
+  } else if (control && character == 2) {
+    // Ctrl+B's second delivery.
   } else if (character == kEnter) {
     // Enter means nothing to a screen; a control that wants it takes it through its own keys.
     if (!activeControl_.isNil()) kivFormObject::keyDown(character, flags);
@@ -295,6 +302,10 @@ void GuideForm::chartsSelection() {
 
 void GuideForm::shoppingListSelection() {
   if (GuideApplication* app = theGuide()) app->openScreen(kShopListForm, kivNil);
+}
+
+void GuideForm::favouritesSelection() {
+  if (GuideApplication* app = theGuide()) app->openScreen(kFavouritesForm, kivNil);
 }
 
 void GuideForm::creditsSelection() {

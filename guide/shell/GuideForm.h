@@ -1,7 +1,8 @@
 // GuideForm: the base of every screen of the guide. It opens the screen with its background,
 // keeps the pointer's cursor in step with the control under it, answers F1 with the screen's
-// help, goes back and forward by key, runs the navigation bar's commands (back, forward, system
-// menu, search, on-line) and the system menu with its selections, and holds the printing hooks.
+// help, goes back and forward by key, opens the favourites with Ctrl+B, runs the navigation
+// bar's commands (back, forward, system menu, search, on-line) and the system menu with its
+// selections, and holds the printing hooks.
 #pragma once
 
 #include <span>
@@ -102,6 +103,7 @@ class GuideForm : public kivFormObject {
   void categoriesSelection();
   void chartsSelection();
   void shoppingListSelection();
+  void favouritesSelection();
 
   static std::span<const Command<GuideForm>> systemSelections();
   static std::span<const Command<GuideForm>> navSelections();

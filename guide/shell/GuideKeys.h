@@ -85,6 +85,7 @@ inline constexpr const char* kBandForm = "BandForm";
 inline constexpr const char* kCategoryForm = "CategoryForm";
 inline constexpr const char* kChartForm = "QKChartForm";
 inline constexpr const char* kShopListForm = "ShopListForm";
+inline constexpr const char* kFavouritesForm = "FavouritesForm";
 inline constexpr const char* kSearchDlg = "SearchDlg";
 inline constexpr const char* kSystemDlg = "SystemDlg";
 inline constexpr const char* kSystemOptionsDlg = "SystemOptionsDlg";

@@ -28,4 +28,9 @@ struct GuideServices {
   std::function<void(std::string_view command)> openOnlinePage;
   // Removes the files the hand-off to the browser left, at exit.
   std::function<void(GuideApplication& app)> removeWebFiles;
+  // Whether the page of a record key ("A217" an album, "P39" an artist, "C4" a genre) is one of
+  // the user's favourites; and the star of a record screen, which adds the page or takes it
+  // away and says whether it is one now.
+  std::function<bool(GuideApplication& app, std::string_view key)> isFavourite;
+  std::function<bool(GuideApplication& app, std::string_view key)> toggleFavourite;
 };

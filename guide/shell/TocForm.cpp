@@ -21,6 +21,7 @@ const FormCommands* TocForm::commands() const {
       {"Categories", &TocForm::categoriesCommand},
       {"Tallyrank Chart", &TocForm::chartCommand},
       {"Shopping List", &TocForm::shoppingListCommand},
+      {"Favourites", &TocForm::favouritesCommand},
       {"This Day", &TocForm::thisDayCommand},
   });
   return &table;

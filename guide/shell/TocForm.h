@@ -27,6 +27,7 @@ class TocForm : public GuideForm {
   void categoriesCommand();
   void chartCommand();
   void shoppingListCommand();
+  void favouritesCommand() { favouritesSelection(); }
   void thisDayCommand();
 
   bool playedTutorial_ = false;

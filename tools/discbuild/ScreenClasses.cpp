@@ -30,6 +30,8 @@ constexpr std::string_view kFormClasses[] = {
     "ShopListOKCancelDlg", "PrintDlg", "NowPrintingDlg", "PrinterSetupDlg", "QKChartForm", "ThisDayDlg",
     // The shopping list
     "ShopListForm", "AddAlbumDlg",
+    // The favourites
+    "FavouritesForm",
     // The search
     "SearchDlg", "SearchAlbumDlg", "SearchBandDlg", "SearchCategoryDlg", "SearchSongNameDlg", "SearchMediaDlg",
     "SearchReviewsDlg", "SearchShoppingListDlg",
@@ -38,7 +40,8 @@ constexpr std::string_view kFormClasses[] = {
     "MovieDlg", "MovieForm"};
 constexpr std::string_view kControlClasses[] = {"kivControlObject", "kivButton",       "Scroller", "kivListViewer",
                                                 "kivTextField",     "ComboBoxControl", "CheckBox", "TextLabel",
-                                                "Animation",        "AlbumListViewer", "kivResultsListViewer"};
+                                                "Animation",        "AlbumListViewer", "kivResultsListViewer",
+                                                "FavouriteListViewer"};
 
 enum class Kind { text, flag, integer, rectangle, picture, sound, form, tableOrResource, list };
 

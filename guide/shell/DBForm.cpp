@@ -67,6 +67,8 @@ const FormCommands* DBForm::commands() const {
       {"Video Clip", &DBForm::videoCommand},
       {"Artist Photo", &DBForm::photoCommand},
       {"Shopping List", &DBForm::shoppingListCommand},
+      {"Read Aloud", &DBForm::readAloudCommand},
+      {"Find", &DBForm::findCommand},
   });
   return &table;
 }
@@ -104,12 +106,25 @@ void DBForm::open(const Value& data) {
   laidOut_ = false;
   scrollValue_ = 0;
   textTop_ = 0;
+  tools_.attach(&view_, [this] { showToolsChange(); });
+  tools_.setOtherTabSource([this] { return OtherTabText(); });
   GuideForm::open(data);
   viewReady_ = view_.setParameters(lookup("Text Layout Parameters"));
   resetScroller();
 }
 
+void DBForm::showToolsChange() {
+  if (!laidOut_) return;
+  scrollValue_ = view_.scroll();
+  updateScroller();
+  DrawText();
+}
+
 void DBForm::reopen(const Value& data) {
+  // A page opened from a search marks the search's words; any other visit marks nothing.
+  const kivTableObject* given = asTable(data);
+  const Value words = given ? given->get("Search Words") : kivNil;
+  tools_.setSearchWords(isString(words) ? pagefind::searchWords(stringView(words)) : std::vector<std::string>());
   resetScroller();
   scrollValue_ = 0;
   textTop_ = 0;
@@ -123,6 +138,7 @@ void DBForm::reopen(const Value& data) {
 }
 
 void DBForm::close() {
+  tools_.leave();
   if (hotCursor_) setCursor(kivNil);
   hotCursor_ = false;
   GuideForm::close();
@@ -166,13 +182,16 @@ void DBForm::LayoutText(const std::string& text, const pagetext::LinkTable& link
   view_.setText(makeString(text.empty() ? std::string("   ") : text));
   pagetext::resolveLinks(view_.layout(), links);
   view_.setScroll(scrollValue_);
+  tools_.textChanged();
   laidOut_ = true;
   updateScroller();
 }
 
 void DBForm::DrawText() {
   DrawingContext* dc = forms::drawing();
-  if (dc && view_.isLaidOut()) view_.draw(*dc, backgroundImage());
+  if (!dc || !view_.isLaidOut()) return;
+  view_.draw(*dc, backgroundImage());
+  tools_.drawOver(*dc);
 }
 
 Value DBForm::HotTargetAt(KIVINT x, KIVINT y) {
@@ -269,6 +288,7 @@ void DBForm::scrollBy(const char* action, const Value& data) {
 
 void DBForm::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
+  if (laidOut_ && tools_.key(character, flags)) return;
   const bool alt = (flags & KIV_FLAG_ALT) != 0;
   if (const ScrollKey scroll = scrollKeyAction(character, 0, view_.maxScroll()); scroll.action) {
     scrollBy(scroll.action, scroll.data);

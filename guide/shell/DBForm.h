@@ -5,11 +5,13 @@
 // text with a citation. The history keeps the record and the scroll position.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "framework/graphics/text/RichTextView.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/PageText.h"
+#include "guide/shell/PageTools.h"
 
 class Database;
 
@@ -67,6 +69,10 @@ class DBForm : public GuideForm {
   const Value& record() const { return record_; }
   const RichTextView& view() const { return view_; }
   bool laidOut() const { return laidOut_; }
+  // Find in page, the search's marks and reading aloud over the page.
+  PageTools& tools() { return tools_; }
+  // The text of the page's other tab, which the find bar counts in too; none here.
+  virtual std::optional<PageTools::OtherTab> OtherTabText() { return std::nullopt; }
 
   // Turns a letter of the alphabet of its kind into text: each letter followed by one space.
   static std::string SpaceOut(std::string_view text);
@@ -103,6 +109,7 @@ class DBForm : public GuideForm {
   KIVINT textTop_ = 0;
   KIVINT scrollValue_ = 0;
   RichTextView view_;
+  PageTools tools_;
   bool viewReady_ = false;
   bool hotCursor_ = false;
 
@@ -114,4 +121,8 @@ class DBForm : public GuideForm {
   void audioCommand() { PlayAudioClip(); }
   void videoCommand() { PlayVideoClip(); }
   void photoCommand() { ShowPhoto(); }
+  void readAloudCommand() { tools_.readAloud(); }
+  void findCommand() { tools_.openFind(); }
+  // The find bar's or the speech's change shown: the scroller at the view's place, the text.
+  void showToolsChange();
 };

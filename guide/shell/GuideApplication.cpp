@@ -82,6 +82,17 @@ GuideApplication::~GuideApplication() {
 
 media::MpegAudio* GuideApplication::mpegAudio() { return layers_ ? layers_->mpegAudio() : nullptr; }
 
+SpeechEngine& GuideApplication::speech() {
+  if (!speech_) {
+    // The worker wakes the loop through the platform's event source, which any thread may call.
+    platform::Platform* platform = currentPlatform();
+    speech_ = std::make_unique<SpeechEngine>([platform] {
+      if (platform) platform->events().wake();
+    });
+  }
+  return *speech_;
+}
+
 // --- Lookups ----------------------------------------------------------------------------------
 
 Value GuideApplication::AppTableEntry(const Value& key) {

@@ -339,8 +339,9 @@ void GuideForm::OpenSearch() {
   const auto hit = static_cast<std::uint32_t>(hits->get(index).asInt());
   Value data = tableWith("Search Results Active", makeBool(true));
   asTable(data)->put("Record Number", makeInt(static_cast<KIVINT>(hit & 0xFFFFFF)));
-  // The page steps through the hits from here.
+  // The page steps through the hits from here, and marks the words it was found by.
   asTable(data)->put("Search Results Index", makeInt(index));
+  asTable(data)->put("Search Words", info->get("KEYWORD"));
   switch (hit >> 24) {
     case 0: app->openScreen(kBandForm, data); break;
     case 1: app->openScreen(kAlbumForm, data); break;

@@ -206,6 +206,8 @@ Value GuideApplication::SystemOptions() {
   }
   if (o->get(kMpegAudioQuality).type() != KIV_INT_TYPE) o->put(kMpegAudioQuality, makeInt(4));
   if (o->get(kSoundMuted).type() != KIV_BOOLEAN_TYPE) o->put(kSoundMuted, makeBool(false));
+  if (!isString(o->get(kSpeechVoice))) o->put(kSpeechVoice, makeString(SpeechSettings{}.voice));
+  if (o->get(kSpeechRate).type() != KIV_INT_TYPE) o->put(kSpeechRate, makeInt(SpeechSettings{}.rate));
   if (o->get(kSoundVolume).type() != KIV_INT_TYPE || o->get(kSoundVolume).asInt() < 0 || o->get(kSoundVolume).asInt() > 100) {
     o->put(kSoundVolume, makeInt(100));
   }

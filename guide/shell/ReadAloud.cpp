@@ -4,10 +4,13 @@
 
 #include "framework/media/Sound.h"
 #include "framework/object/Buffer.h"
+#include "framework/object/String.h"
+#include "framework/object/Table.h"
 #include "framework/runtime/EventLoop.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/MessageDlg.h"
 #include "guide/shell/GuideApplication.h"
+#include "guide/shell/GuideKeys.h"
 
 namespace {
 
@@ -51,8 +54,8 @@ SpeechSettings settingsFromOptions() {
   GuideApplication* app = theGuide();
   if (!app) return settings;
   const kivTableObject* options = asTable(app->SystemOptions());
-  const Value voice = options ? options->get("Speech Voice") : kivNil;
-  const Value rate = options ? options->get("Speech Rate") : kivNil;
+  const Value voice = options ? options->get(guidekey::kSpeechVoice) : kivNil;
+  const Value rate = options ? options->get(guidekey::kSpeechRate) : kivNil;
   if (isString(voice) && !stringView(voice).empty()) settings.voice = std::string(stringView(voice));
   if (rate.is(KIV_INT_TYPE)) settings.rate = int(rate.asInt());
   return settings;

@@ -194,6 +194,29 @@ void DBForm::DrawText() {
   tools_.drawOver(*dc);
 }
 
+void DBForm::DrawTextItem(std::string_view itemName, const Value& text, bool redraw) {
+  GuideForm::DrawTextItem(itemName, text, redraw);
+  DrawingContext* dc = forms::drawing();
+  kivTableObject* item = asTable(resolve(lookup(itemName)));
+  if (!dc || !item || tools_.searchWords().empty()) return;
+  const Value shown = text.isNil() ? resolve(item->get("Text")) : text;
+  if (!isString(shown)) return;
+  const gfx::IntRect r = forms::regionBox(resolve(item->get("Text Rect")));
+  const Value font = resolve(item->get("Font"));
+  const gfx::TextSize size = dc->measureText(stringView(shown), font);
+  // Only a title on one line: where a wrapped one's words fall is the drawing's own business.
+  if (size.width > r.width) return;
+  pagefind::FoldedText folded;
+  folded.use(stringView(shown));
+  const MarkColours& colours = view_.markColours();
+  dc->setClip(r.x, r.y, r.width, r.height);
+  for (const TextSpan& span : pagefind::findWordStarts(folded, tools_.searchWords()))
+    TextMarks::paintSpan(*dc, stringView(shown), span, r.x, r.y, size.height, font,
+                         colours.paint[std::size_t(MarkLayer::found)], colours.letters);
+  dc->resetClip();
+  forms::flushRelative(r.x, r.y, r.width, r.height);
+}
+
 Value DBForm::HotTargetAt(KIVINT x, KIVINT y) {
   if (!laidOut_) return kivNil;
   return view_.hotTargetAt(x - originX(), y - originY());

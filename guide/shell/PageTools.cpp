@@ -111,12 +111,14 @@ void PageTools::step(int delta) {
 std::string PageTools::status() const {
   std::string text;
   if (query_.empty()) return text;
-  text = matches_.empty() ? std::string("No matches")
-                          : std::to_string(current_ + 1) + " of " + std::to_string(matches_.size());
-  if (otherCount_ > 0 && other_) {
-    text += matches_.empty() ? " here, " : " here, ";
-    text += std::to_string(otherCount_) + " on the " + other_->label + " tab";
+  const bool elsewhere = otherCount_ > 0 && other_;
+  if (matches_.empty()) {
+    text = elsewhere ? "None here" : "No matches";
+  } else {
+    text = std::to_string(current_ + 1) + " of " + std::to_string(matches_.size());
   }
+  // The other tab by its label, as its tab shows it.
+  if (elsewhere) text += ", " + std::to_string(otherCount_) + " on " + other_->label;
   return text;
 }
 

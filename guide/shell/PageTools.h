@@ -64,9 +64,11 @@ class PageTools {
 
   bool findOpen() const { return findOpen_; }
   const std::string& query() const { return query_; }
-  // "2 of 7", "No matches", with the other tab's count when it has some.
+  // "2 of 7", "No matches"; with the other tab's count when it has some: "2 of 7, 3 on
+  // Fretboard", "None here, 3 on Fretboard".
   std::string status() const;
   std::size_t matchCount() const { return matches_.size(); }
+  const std::vector<std::string>& searchWords() const { return searchWords_; }
   std::size_t current() const { return current_; }
   ReadAloud& speech() { return *speech_; }
 

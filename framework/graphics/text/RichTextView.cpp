@@ -117,11 +117,13 @@ void RichTextView::draw(DrawingContext& surface, const Value& background) {
   if (asImage(background)) surface.drawImage(background, r.x, r.y, r.x, r.y, r.width, r.height);
   if (!lines_.empty()) {
     const KIVINT offset = offsetOf(scroll_);
-    int bottom = r.bottom();
+    // What covers the bottom of the region (a find bar) hides the lines under it.
+    const KIVINT shownBottom = std::max<KIVINT>(r.y, r.bottom() - coveredBottom_);
+    int bottom = shownBottom;
     // Up to the last line that fits whole, when the first does.
-    for (std::size_t i = std::size_t(scroll_); i < lines_.size() && lines_[i].bottom - offset <= r.bottom(); ++i)
+    for (std::size_t i = std::size_t(scroll_); i < lines_.size() && lines_[i].bottom - offset <= shownBottom; ++i)
       bottom = lines_[i].bottom - offset;
-    if (lines_[std::size_t(scroll_)].bottom - offset > r.bottom()) bottom = r.bottom();
+    if (lines_[std::size_t(scroll_)].bottom - offset > shownBottom) bottom = shownBottom;
     surface.setClip(r.x, r.y, r.width, bottom - r.y);
     drawRuns(surface, layout_, 0, 0, -offset, false, lines_[std::size_t(scroll_)].run);
     marks_.draw(surface, 0, -offset, lines_[std::size_t(scroll_)].y, bottom + offset, markColours_);

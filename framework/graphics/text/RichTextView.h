@@ -58,6 +58,7 @@ class RichTextView {
   // and "Mark Text Color".
   TextMarks& marks() { return marks_; }
   const TextMarks& marks() const { return marks_; }
+  const MarkColours& markColours() const { return markColours_; }
   // Pixels at the bottom of the region that something drawn over the text (a find bar) hides.
   void setCoveredBottom(KIVINT pixels) { coveredBottom_ = pixels; }
   // Scrolls, when needed, so that the line holding plain-text offset `offset` is in the part of

@@ -106,6 +106,23 @@ std::size_t TextMarks::offsetAtOrBelow(KIVINT y) const {
   return text_.size();
 }
 
+void TextMarks::paintSpan(DrawingContext& surface, std::string_view line, TextSpan span, KIVINT x, KIVINT y,
+                          KIVINT height, const Value& font, KIVINT paint, KIVINT letters) {
+  span.end = std::min(span.end, line.size());
+  if (span.begin >= span.end) return;
+  const KIVINT left = surface.measureText(line.substr(0, span.begin), font).width;
+  const std::string_view marked = line.substr(span.begin, span.end - span.begin);
+  const KIVINT width = surface.measureText(marked, font).width;
+  const Value previousFont = surface.setFont(font);
+  const KIVINT previousForeground = surface.setForeground(letters);
+  const KIVINT previousBackground = surface.setBackgroundColour(-1);
+  surface.rectangleInColour(x + left, y, width, height, paint);
+  surface.drawText(marked, x + left, y, 0, 0, 0, false);
+  surface.setFont(previousFont);
+  surface.setForeground(previousForeground);
+  surface.setBackgroundColour(previousBackground);
+}
+
 void TextMarks::draw(DrawingContext& surface, KIVINT dx, KIVINT dy, KIVINT top, KIVINT bottom,
                      const MarkColours& colours) const {
   if (runs_.empty() || empty()) return;

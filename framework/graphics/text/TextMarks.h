@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/graphics/drawing/Geometry.h"
@@ -61,6 +62,11 @@ class TextMarks {
   // from layout coordinates to the drawing origin's; the clip is the caller's.
   void draw(DrawingContext& surface, KIVINT dx, KIVINT dy, KIVINT top, KIVINT bottom,
             const MarkColours& colours) const;
+
+  // Paints one mark over a line of text drawn in `font` at (x, y): the span's letters on the
+  // paint. For texts outside a rich-text view (a screen's title) that show marks too.
+  static void paintSpan(DrawingContext& surface, std::string_view line, TextSpan span, KIVINT x, KIVINT y,
+                        KIVINT height, const Value& font, KIVINT paint, KIVINT letters);
 
  private:
   struct Run {

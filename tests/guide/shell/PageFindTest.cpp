@@ -56,7 +56,7 @@ TEST(PageFind, ManyMatchesAreFoundInOrder) {
 }
 
 TEST(PageFind, SearchWordsMarkTheWordsTheyBegin) {
-  EXPECT_EQ(pagefind::searchWords("Lamp AND (gull* or T\xC9")),
+  EXPECT_EQ(pagefind::searchWords("Lamp AND (gull* or T\xC9"),
             (std::vector<std::string>{"lamp", "gull", "te"}));
   pagefind::FoldedText folded;
   folded.use("The Lamplighters, a lamp; clamps and Gullhaven");
@@ -97,21 +97,27 @@ TEST_F(FindBarTest, TypingMarksEveryMatchAndReturnSteps) {
   EXPECT_TRUE(tools_.key(6, KIV_FLAG_CONTROL));  // the character Ctrl+F types after its key
   ASSERT_TRUE(tools_.findOpen());
   type("CAFE");
-  EXPECT_EQ(tools_.status(), "1 of 6 here, 3 on the Musician tab");
+  EXPECT_EQ(tools_.status(), "1 of 6, 3 on Musician");
   EXPECT_EQ(view_.marks().spans(MarkLayer::found).size(), 6u);
   const KIVINT first = view_.scroll();
   EXPECT_TRUE(tools_.key(13, 0));
-  EXPECT_EQ(tools_.status(), "2 of 6 here, 3 on the Musician tab");
+  EXPECT_EQ(tools_.status(), "2 of 6, 3 on Musician");
   // The second is on line 12, below the lines the view shows: the view follows it.
   EXPECT_GT(view_.scroll(), first);
   const TextSpan current = view_.marks().spans(MarkLayer::current).at(0);
   EXPECT_EQ(view_.marks().text().substr(current.begin, 4), "caf\xE9");
   EXPECT_TRUE(tools_.key(13, KIV_FLAG_SHIFT));
   EXPECT_TRUE(tools_.key(13, KIV_FLAG_SHIFT));
-  EXPECT_EQ(tools_.status(), "6 of 6 here, 3 on the Musician tab");
-  // Backspace widens the query; a query nothing matches says so.
+  EXPECT_EQ(tools_.status(), "6 of 6, 3 on Musician");
+  // Backspace widens the query; a query nothing matches says so, and one only the other tab
+  // holds says where.
   type("x");
   EXPECT_EQ(tools_.status(), "No matches");
+  EXPECT_TRUE(tools_.key(8, 0));
+  type(" again");
+  EXPECT_EQ(tools_.status(), "None here, 1 on Musician");
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(tools_.key(8, 0));
+  type("x");
   EXPECT_TRUE(view_.marks().spans(MarkLayer::found).empty());
   EXPECT_TRUE(tools_.key(8, 0));
   EXPECT_EQ(tools_.matchCount(), 6u);

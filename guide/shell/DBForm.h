@@ -33,6 +33,8 @@ class DBForm : public GuideForm {
   void keyDown(KIVINT character, KIVINT flags) override;
   void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
   bool CanPrint() override { return false; }
+  bool CanReadAloud() override { return laidOut_; }
+  void ReadAloudPage() override { tools_.readAloud(); }
   // The screen's titles show the search's words marked, as its text does.
   void DrawTextItem(std::string_view itemName, const Value& text, bool redraw) override;
 

@@ -73,6 +73,7 @@ std::span<const Command<GuideForm>> GuideForm::systemSelections() {
       {"Help", &GuideForm::showHelpForScreen},      {"Credits", &GuideForm::creditsSelection},
       {"Search", &GuideForm::searchCommand},        {"History", &GuideForm::historySelection},
       {"Options", &GuideForm::optionsSelection},    {"Print", &GuideForm::printSelection},
+      {"Read Aloud", &GuideForm::readAloudSelection},
   };
   return selections;
 }
@@ -244,6 +245,7 @@ void GuideForm::showHelpForScreen() {
 Value GuideForm::disabledSelections() {
   Value list = makeList();
   if (!CanPrint()) asList(list)->append(makeString("Print"));
+  if (!CanReadAloud()) asList(list)->append(makeString("Read Aloud"));
   if (GuideApplication* app = theGuide()) {
     for (const MenuScreen& entry : kMenuScreens) {
       if (!app->screenAvailable(entry.className)) asList(list)->append(makeString(entry.selection));

@@ -76,7 +76,12 @@ void ReadAloud::start(const std::string& text, std::size_t from) {
   job_ = engine->start(text, from, settingsFromOptions());
   if (job_ == 0) return;
   paused_ = false;
-  if (hasEventLoop()) idleId_ = eventLoop().addIdleWork([this] { return poll(); });
+  if (hasEventLoop()) {
+    idleId_ = eventLoop().addIdleWork([alive = std::weak_ptr<ReadAloud*>(self_)] {
+      const auto reader = alive.lock();
+      return reader ? (*reader)->poll() : -1;
+    });
+  }
 }
 
 void ReadAloud::playFrom(std::uint32_t ms) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/graphics/text/TextMarks.h"
@@ -54,4 +55,6 @@ class ReadAloud {
   std::uint32_t pausedAtMs_ = 0;
   bool paused_ = false;
   TextSpan word_;
+  // The loop runs a copy of its idle work; the copy asks this whether the reader still lives.
+  std::shared_ptr<ReadAloud*> self_ = std::make_shared<ReadAloud*>(this);
 };

@@ -83,13 +83,8 @@ GuideApplication::~GuideApplication() {
 media::MpegAudio* GuideApplication::mpegAudio() { return layers_ ? layers_->mpegAudio() : nullptr; }
 
 SpeechEngine& GuideApplication::speech() {
-  if (!speech_) {
-    // The worker wakes the loop through the platform's event source, which any thread may call.
-    platform::Platform* platform = currentPlatform();
-    speech_ = std::make_unique<SpeechEngine>([platform] {
-      if (platform) platform->events().wake();
-    });
-  }
+  // The worker wakes the loop from its own thread when a chunk of speech is ready.
+  if (!speech_) speech_ = std::make_unique<SpeechEngine>([] { host::wakeEventLoop(); });
   return *speech_;
 }
 

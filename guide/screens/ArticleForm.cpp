@@ -56,11 +56,16 @@ Value ArticleForm::articleText() {
 void ArticleForm::open(const Value& data) {
   kivFormObject::open(data);
   hotCursor_ = false;
+  tools_.attach(&view_, [this] {
+    updateScroller();
+    drawText();
+  });
   if (view_.setParameters(lookup("Text Layout Parameters"))) {
     Value text = articleText();
     view_.setText(text.isNil() ? emptyString() : text);
   }
   setScrollFrom(data);
+  tools_.textChanged();
   updateScroller();
   drawText();
 }
@@ -78,6 +83,7 @@ void ArticleForm::setScrollFrom(const Value& data) {
 }
 
 void ArticleForm::close() {
+  tools_.leave();
   if (hotCursor_) setCursor(kivNil);
   hotCursor_ = false;
   kivFormObject::close();
@@ -111,7 +117,9 @@ void ArticleForm::followScroller() {
 
 void ArticleForm::drawText() {
   DrawingContext* dc = forms::drawing();
-  if (dc && view_.isLaidOut()) view_.draw(*dc, backgroundImage());
+  if (!dc || !view_.isLaidOut()) return;
+  view_.draw(*dc, backgroundImage());
+  tools_.drawOver(*dc);
 }
 
 void ArticleForm::draw() {
@@ -123,6 +131,8 @@ const FormCommands* ArticleForm::commands() const {
   using D = ArticleForm;
   static const FormCommands table = FormCommands::of<D>("ArticleForm", kivFormObject::commands(), {
       {"Scroller", &D::followScroller},
+      {"Read Aloud", &D::readAloudCommand},
+      {"Find", &D::findCommand},
   });
   return &table;
 }
@@ -155,6 +165,7 @@ void ArticleForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
 }
 
 void ArticleForm::keyDown(KIVINT character, KIVINT flags) {
+  if (tools_.key(character, flags)) return;
   const auto [action, data] = scrollKeyAction(character, 0, view_.maxScroll());
   if (!action) {
     kivFormObject::keyDown(character, flags);

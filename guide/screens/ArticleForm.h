@@ -8,6 +8,7 @@
 
 #include "framework/forms/FormObject.h"
 #include "framework/graphics/text/RichTextView.h"
+#include "guide/shell/PageTools.h"
 
 class ArticleForm : public kivFormObject {
  public:
@@ -30,6 +31,8 @@ class ArticleForm : public kivFormObject {
   void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
 
   const RichTextView& view() const { return view_; }
+  // Find in page and reading aloud over the article.
+  PageTools& tools() { return tools_; }
 
  private:
   // The article's rich text: the file "Article" names, or "Article Text"; nil after a report.
@@ -41,7 +44,11 @@ class ArticleForm : public kivFormObject {
   void drawText();
   void setScrollFrom(const Value& data);
 
+  void readAloudCommand() { tools_.readAloud(); }
+  void findCommand() { tools_.openFind(); }
+
   RichTextView view_;
+  PageTools tools_;
   bool hotCursor_ = false;
 };
 

@@ -10,7 +10,9 @@
 #include "guide/controls/Scroller.h"
 
 void ScrolledTextDlg::showText(const Value& parameters, const std::string& text) {
+  tools_.attach(&view_, [this] { showToolsChange(); });
   if (view_.setParameters(parameters)) view_.setText(makeString(text));
+  tools_.textChanged();
   if (Value scroller = forms::findResourceQuietly("Text Scroller"); scroller.type() == KIV_CONTROL_TYPE) {
     kivPerform(scroller, makeString("SetMin"), makeInt(0));
     kivPerform(scroller, makeString("SetMax"), makeInt(view_.maxScroll()));
@@ -18,6 +20,17 @@ void ScrolledTextDlg::showText(const Value& parameters, const std::string& text)
     kivPerform(scroller, makeString("SetValue"), makeInt(0));
   }
   draw();
+}
+
+void ScrolledTextDlg::showToolsChange() {
+  if (Value scroller = forms::findResourceQuietly("Text Scroller"); scroller.type() == KIV_CONTROL_TYPE)
+    kivPerform(scroller, makeString("SetValue"), makeInt(view_.scroll()));
+  drawText();
+}
+
+void ScrolledTextDlg::close() {
+  tools_.leave();
+  GuideDlg::close();
 }
 
 void ScrolledTextDlg::draw() {
@@ -30,6 +43,7 @@ void ScrolledTextDlg::drawText() {
   if (dc && view_.isLaidOut()) {
     gfx::Point previous = dc->setOrigin(originX(), originY());
     view_.draw(*dc, backgroundImage());
+    tools_.drawOver(*dc);
     dc->setOrigin(previous.x, previous.y);
   }
 }
@@ -46,11 +60,14 @@ const FormCommands* ScrolledTextDlg::commands() const {
   using D = ScrolledTextDlg;
   static const FormCommands table = FormCommands::of<D>("ScrolledTextDlg", GuideDlg::commands(), {
       {"Scroller", &D::followScroller},
+      {"Read Aloud", &D::readAloudCommand},
+      {"Find", &D::findCommand},
   });
   return &table;
 }
 
 void ScrolledTextDlg::keyDown(KIVINT character, KIVINT flags) {
+  if (tools_.key(character, flags)) return;
   const auto [action, data] = scrollKeyAction(character, 0, view_.maxScroll());
   Value scroller = forms::findResourceQuietly("Text Scroller");
   if (!action || scroller.type() != KIV_CONTROL_TYPE) {

@@ -296,6 +296,25 @@ void ABDBForm::ArticleText() {
   LayoutText(text, links);
 }
 
+std::optional<PageTools::OtherTab> ABDBForm::OtherTabText() {
+  if (firstTab_ == kNoSource || secondTab_ == kNoSource) return std::nullopt;
+  const KIVINT other = selectedSource_ == firstTab_ ? secondTab_ : firstTab_;
+  const kivTableObject* r = asTable(record_);
+  const kivList* articles = r ? asList(r->get(textField_)) : nullptr;
+  for (KIVINT i = 0; articles && i < articles->count(); ++i) {
+    const kivTableObject* article = articleAt(articles, i);
+    if (!article || publisherCode(article->get("SOURCE")) != other) continue;
+    Value body = article->get("TEXT");
+    pagetext::LinkTable links;
+    const std::string rich =
+        pagetext::markLinks(isString(body) ? stringView(body) : std::string_view(), links, [](std::string_view) { return false; });
+    GuideApplication* app = theGuide();
+    return PageTools::OtherTab{app ? app->AppText(tabLabelKey(other), "other") : std::string("other"),
+                               pagetext::plainTextOfRichText(rich)};
+  }
+  return std::nullopt;
+}
+
 void ABDBForm::draw() {
   Value keep = self();
   UpdateRecordButtons();

@@ -17,6 +17,8 @@ class ABDBForm : public DBForm {
 
 
   void reopen(const Value& data) override;
+  // The article of the tab not chosen, as plain text, with the tab's label.
+  std::optional<PageTools::OtherTab> OtherTabText() override;
   void draw() override;
   void controlChosen(const Value& control) override;
   void ArticleText() override;

@@ -70,6 +70,8 @@ const FormCommands* DBForm::commands() const {
       {"Artist Photo", &DBForm::photoCommand},
       {"Shopping List", &DBForm::shoppingListCommand},
       {"Favourite", &DBForm::favouriteCommand},
+      {"Read Aloud", &DBForm::readAloudCommand},
+      {"Find", &DBForm::findCommand},
   });
   return &table;
 }
@@ -107,12 +109,25 @@ void DBForm::open(const Value& data) {
   laidOut_ = false;
   scrollValue_ = 0;
   textTop_ = 0;
+  tools_.attach(&view_, [this] { showToolsChange(); });
+  tools_.setOtherTabSource([this] { return OtherTabText(); });
   GuideForm::open(data);
   viewReady_ = view_.setParameters(lookup("Text Layout Parameters"));
   resetScroller();
 }
 
+void DBForm::showToolsChange() {
+  if (!laidOut_) return;
+  scrollValue_ = view_.scroll();
+  updateScroller();
+  DrawText();
+}
+
 void DBForm::reopen(const Value& data) {
+  // A page opened from a search marks the search's words; any other visit marks nothing.
+  const kivTableObject* given = asTable(data);
+  const Value words = given ? given->get("Search Words") : kivNil;
+  tools_.setSearchWords(isString(words) ? pagefind::searchWords(stringView(words)) : std::vector<std::string>());
   resetScroller();
   scrollValue_ = 0;
   textTop_ = 0;
@@ -126,6 +141,7 @@ void DBForm::reopen(const Value& data) {
 }
 
 void DBForm::close() {
+  tools_.leave();
   if (hotCursor_) setCursor(kivNil);
   hotCursor_ = false;
   GuideForm::close();
@@ -170,13 +186,39 @@ void DBForm::LayoutText(const std::string& text, const pagetext::LinkTable& link
   view_.setText(makeString(text.empty() ? std::string("   ") : text));
   pagetext::resolveLinks(view_.layout(), links);
   view_.setScroll(scrollValue_);
+  tools_.textChanged();
   laidOut_ = true;
   updateScroller();
 }
 
 void DBForm::DrawText() {
   DrawingContext* dc = forms::drawing();
-  if (dc && view_.isLaidOut()) view_.draw(*dc, backgroundImage());
+  if (!dc || !view_.isLaidOut()) return;
+  view_.draw(*dc, backgroundImage());
+  tools_.drawOver(*dc);
+}
+
+void DBForm::DrawTextItem(std::string_view itemName, const Value& text, bool redraw) {
+  GuideForm::DrawTextItem(itemName, text, redraw);
+  DrawingContext* dc = forms::drawing();
+  kivTableObject* item = asTable(resolve(lookup(itemName)));
+  if (!dc || !item || tools_.searchWords().empty()) return;
+  const Value shown = text.isNil() ? resolve(item->get("Text")) : text;
+  if (!isString(shown)) return;
+  const gfx::IntRect r = forms::regionBox(resolve(item->get("Text Rect")));
+  const Value font = resolve(item->get("Font"));
+  const gfx::TextSize size = dc->measureText(stringView(shown), font);
+  // Only a title on one line: where a wrapped one's words fall is the drawing's own business.
+  if (size.width > r.width) return;
+  pagefind::FoldedText folded;
+  folded.use(stringView(shown));
+  const MarkColours& colours = view_.markColours();
+  dc->setClip(r.x, r.y, r.width, r.height);
+  for (const TextSpan& span : pagefind::findWordStarts(folded, tools_.searchWords()))
+    TextMarks::paintSpan(*dc, stringView(shown), span, r.x, r.y, size.height, font,
+                         colours.paint[std::size_t(MarkLayer::found)], colours.letters);
+  dc->resetClip();
+  forms::flushRelative(r.x, r.y, r.width, r.height);
 }
 
 Value DBForm::HotTargetAt(KIVINT x, KIVINT y) {
@@ -300,6 +342,7 @@ void DBForm::scrollBy(const char* action, const Value& data) {
 
 void DBForm::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
+  if (laidOut_ && tools_.key(character, flags)) return;
   const bool alt = (flags & KIV_FLAG_ALT) != 0;
   if (const ScrollKey scroll = scrollKeyAction(character, 0, view_.maxScroll()); scroll.action) {
     scrollBy(scroll.action, scroll.data);

@@ -2,14 +2,17 @@
 // composes the page of rich text with its hot links, lays it out in the screen's "Text Layout
 // Parameters" and shows it through the "Text Scroller"; a click on hot text follows its link
 // code, the arrow keys step to the previous or next record, Ctrl+C copies the page as plain
-// text with a citation, and the star (or Ctrl+D) makes the page a favourite or no longer one. The history keeps the record and the scroll position.
+// text with a citation, and the star (or Ctrl+D) makes the page a favourite or no longer one.
+// The history keeps the record and the scroll position.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "framework/graphics/text/RichTextView.h"
 #include "guide/shell/GuideForm.h"
 #include "guide/shell/PageText.h"
+#include "guide/shell/PageTools.h"
 
 class Database;
 
@@ -31,6 +34,10 @@ class DBForm : public GuideForm {
   void keyDown(KIVINT character, KIVINT flags) override;
   void mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT flags) override;
   bool CanPrint() override { return false; }
+  bool CanReadAloud() override { return laidOut_; }
+  void ReadAloudPage() override { tools_.readAloud(); }
+  // The screen's titles show the search's words marked, as its text does.
+  void DrawTextItem(std::string_view itemName, const Value& text, bool redraw) override;
 
   // Composes the page and lays it out; nothing here.
   virtual void ArticleText() {}
@@ -72,6 +79,10 @@ class DBForm : public GuideForm {
   const Value& record() const { return record_; }
   const RichTextView& view() const { return view_; }
   bool laidOut() const { return laidOut_; }
+  // Find in page, the search's marks and reading aloud over the page.
+  PageTools& tools() { return tools_; }
+  // The text of the page's other tab, which the find bar counts in too; none here.
+  virtual std::optional<PageTools::OtherTab> OtherTabText() { return std::nullopt; }
 
   // Turns a letter of the alphabet of its kind into text: each letter followed by one space.
   static std::string SpaceOut(std::string_view text);
@@ -108,6 +119,7 @@ class DBForm : public GuideForm {
   KIVINT textTop_ = 0;
   KIVINT scrollValue_ = 0;
   RichTextView view_;
+  PageTools tools_;
   bool viewReady_ = false;
   bool hotCursor_ = false;
 
@@ -121,4 +133,8 @@ class DBForm : public GuideForm {
   void photoCommand() { ShowPhoto(); }
   // The star and Ctrl+D: the page joins the favourites or leaves them.
   void favouriteCommand();
+  void readAloudCommand() { tools_.readAloud(); }
+  void findCommand() { tools_.openFind(); }
+  // The find bar's or the speech's change shown: the scroller at the view's place, the text.
+  void showToolsChange();
 };

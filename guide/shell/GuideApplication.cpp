@@ -82,6 +82,12 @@ GuideApplication::~GuideApplication() {
 
 media::MpegAudio* GuideApplication::mpegAudio() { return layers_ ? layers_->mpegAudio() : nullptr; }
 
+SpeechEngine& GuideApplication::speech() {
+  // The worker wakes the loop from its own thread when a chunk of speech is ready.
+  if (!speech_) speech_ = std::make_unique<SpeechEngine>([] { host::wakeEventLoop(); });
+  return *speech_;
+}
+
 // --- Lookups ----------------------------------------------------------------------------------
 
 Value GuideApplication::AppTableEntry(const Value& key) {
@@ -195,6 +201,8 @@ Value GuideApplication::SystemOptions() {
   }
   if (o->get(kMpegAudioQuality).type() != KIV_INT_TYPE) o->put(kMpegAudioQuality, makeInt(4));
   if (o->get(kSoundMuted).type() != KIV_BOOLEAN_TYPE) o->put(kSoundMuted, makeBool(false));
+  if (!isString(o->get(kSpeechVoice))) o->put(kSpeechVoice, makeString(SpeechSettings{}.voice));
+  if (o->get(kSpeechRate).type() != KIV_INT_TYPE) o->put(kSpeechRate, makeInt(SpeechSettings{}.rate));
   if (o->get(kSoundVolume).type() != KIV_INT_TYPE || o->get(kSoundVolume).asInt() < 0 || o->get(kSoundVolume).asInt() > 100) {
     o->put(kSoundVolume, makeInt(100));
   }

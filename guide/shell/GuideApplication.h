@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "framework/runtime/Application.h"
+#include "framework/media/Speech.h"
 #include "framework/runtime/FrameworkLayers.h"
 #include "guide/shell/GlobalsFile.h"
 #include "guide/shell/GlobalsSaver.h"
@@ -100,6 +101,8 @@ class GuideApplication : public kivApplication {
   const Value& database() const { return database_; }
   Value& searchInfo() { return searchInfo_; }
   media::MpegAudio* mpegAudio();
+  // The speech engine pages read aloud with; its library loads on first use.
+  SpeechEngine& speech();
   const Value& arguments() const { return arguments_; }
   const GuideServices& services() const { return services_; }
 
@@ -151,6 +154,7 @@ class GuideApplication : public kivApplication {
   Value database_;
   Value searchInfo_;
   Value globals_;
+  std::unique_ptr<SpeechEngine> speech_;
   KIVINT grabCounter_ = 0;
   KIVINT fadeDuration_ = 200;
   bool startAbandoned_ = false;

@@ -74,6 +74,7 @@ std::span<const Command<GuideForm>> GuideForm::systemSelections() {
       {"Help", &GuideForm::showHelpForScreen},      {"Credits", &GuideForm::creditsSelection},
       {"Search", &GuideForm::searchCommand},        {"History", &GuideForm::historySelection},
       {"Options", &GuideForm::optionsSelection},    {"Print", &GuideForm::printSelection},
+      {"Read Aloud", &GuideForm::readAloudSelection},
   };
   return selections;
 }
@@ -251,6 +252,7 @@ void GuideForm::showHelpForScreen() {
 Value GuideForm::disabledSelections() {
   Value list = makeList();
   if (!CanPrint()) asList(list)->append(makeString("Print"));
+  if (!CanReadAloud()) asList(list)->append(makeString("Read Aloud"));
   if (GuideApplication* app = theGuide()) {
     for (const MenuScreen& entry : kMenuScreens) {
       if (!app->screenAvailable(entry.className)) asList(list)->append(makeString(entry.selection));
@@ -350,8 +352,9 @@ void GuideForm::OpenSearch() {
   const auto hit = static_cast<std::uint32_t>(hits->get(index).asInt());
   Value data = tableWith("Search Results Active", makeBool(true));
   asTable(data)->put("Record Number", makeInt(static_cast<KIVINT>(hit & 0xFFFFFF)));
-  // The page steps through the hits from here.
+  // The page steps through the hits from here, and marks the words it was found by.
   asTable(data)->put("Search Results Index", makeInt(index));
+  asTable(data)->put("Search Words", info->get("KEYWORD"));
   switch (hit >> 24) {
     case 0: app->openScreen(kBandForm, data); break;
     case 1: app->openScreen(kAlbumForm, data); break;

@@ -46,6 +46,9 @@ class GuideForm : public kivFormObject {
   virtual void PlayAudioFile(std::string_view fileName);
   // Whether the screen can print what it shows; printable screens say true.
   virtual bool CanPrint() { return false; }
+  // Whether the screen shows text to read aloud, and reading it (the "Read Aloud" selection).
+  virtual bool CanReadAloud() { return false; }
+  virtual void ReadAloudPage() {}
   // Runs the print dialog, then prints the screen's print text page by page with the progress
   // dialog (GuideFormPrinting.cpp).
   virtual void PrintScreen();
@@ -73,8 +76,8 @@ class GuideForm : public kivFormObject {
   // Parameters" font and line spacing, left justified, links in the text colour.
   Value PrintLayout(const std::string& richText, KIVINT width, KIVINT height);
 
-  // What the system menu withholds on this screen: "Print" unless it can print, and every
-  // selection whose screen is not on this disc.
+  // What the system menu withholds on this screen: "Print" unless it can print, "Read Aloud"
+  // unless it shows text, and every selection whose screen is not on this disc.
   Value disabledSelections();
 
  protected:
@@ -98,6 +101,7 @@ class GuideForm : public kivFormObject {
   void historySelection() { ShowHistory(); }
   void optionsSelection() { ShowOptions(); }
   void printSelection() { PrintScreen(); }
+  void readAloudSelection() { ReadAloudPage(); }
   void albumsSelection();
   void bandsSelection();
   void categoriesSelection();

@@ -53,6 +53,9 @@ inline constexpr const char* kShowThisDayInMusic = "Show This Day In Music";
 inline constexpr const char* kPlayAudioTutorial = "Play Audio Tutorial";
 inline constexpr const char* kMpegAudioQuality = "MPEG Audio Quality";
 inline constexpr const char* kMpegUseFloatingPoint = "MPEG Use Floating Point";
+// Reading aloud: an espeak-ng voice name and words a minute.
+inline constexpr const char* kSpeechVoice = "Speech Voice";
+inline constexpr const char* kSpeechRate = "Speech Rate";
 
 // Form properties and dialog results.
 inline constexpr const char* kIdentifier = "Identifier";

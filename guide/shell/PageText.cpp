@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/graphics/text/RichTextLayout.h"
+#include "framework/graphics/text/RichTextReader.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 
@@ -100,6 +101,33 @@ void resolveLinks(const Value& layout, const LinkTable& links) {
       entry->put(kHotTarget, code);
     }
   }
+}
+
+namespace {
+
+class PlainTextSink final : public RichTextSink {
+ public:
+  explicit PlainTextSink(std::string& out) : out_(out) {}
+  void piece(const RichTextPiece& piece) override { out_.append(piece.text); }
+  void paragraph() override { out_ += ' '; }
+  void page() override { out_ += ' '; }
+  void keep() override {}
+  void boundary() override {}
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace
+
+std::string plainTextOfRichText(std::string_view richText) {
+  std::string out;
+  PlainTextSink sink(out);
+  RichTextReaderOptions options;
+  options.plain = true;
+  RichTextReader reader(richText, options);
+  reader.read(sink);
+  return out;
 }
 
 std::string plainText(const Value& layout) {

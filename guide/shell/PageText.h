@@ -40,5 +40,7 @@ void resolveLinks(const Value& layout, const LinkTable& links);
 
 // The words of a laid-out text's page 0, one line of text per line of runs.
 std::string plainText(const Value& layout);
+// The words of rich text without laying it out: its pieces joined, a blank for each paragraph.
+std::string plainTextOfRichText(std::string_view richText);
 
 }  // namespace pagetext

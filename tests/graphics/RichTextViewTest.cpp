@@ -126,6 +126,55 @@ TEST(RichTextView, DrawsOnlyInsideItsRegionOverTheBackground) {
   EXPECT_EQ(below, 0);
 }
 
+// Marks: the plain text the marks count in (a wrapped line's blank kept), a span over a wrap
+// covered on both lines, the paint drawn only for what is in view, and reveal scrolling to it.
+TEST(RichTextView, MarksCoverTheirLettersAcrossLinesAndComeIntoView) {
+  QuietGraphicsHost host{true, 4};
+  DrawingContext dc(host, 400, 200);
+  RichTextView view;
+  Value narrow = parameters(3);
+  asTable(narrow)->put("Format Region", makeRectangle(20, 30, 120, 1000000));
+  asTable(narrow)->put("Region", makeRectangle(20, 30, 120, 30 + 3 * (asFont(mono())->face()->metrics().height + 2)));
+  asTable(narrow)->put("Mark Color", makeInt(0x00FF00));
+  ASSERT_TRUE(view.setParameters(narrow));
+  view.setText(makeString("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"));
+  const std::string& text = view.marks().text();
+  // Every word is there once, with one blank between words, wrapped or not.
+  EXPECT_EQ(text.substr(0, 22), "alpha beta gamma delta");
+  EXPECT_EQ(text.find("  "), std::string::npos);
+  ASSERT_GT(view.lines().size(), 3u);
+
+  // A span from the end of the first line into the second covers a piece of each.
+  const std::size_t secondLine = view.marks().offsetAtOrBelow(view.lines()[1].y);
+  const TextSpan across{secondLine - 4, secondLine + 3};
+  const auto rects = view.marks().rectsOf(across);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_LT(rects[0].y, rects[1].y);
+  EXPECT_EQ(rects[1].x, 20);
+  EXPECT_GT(rects[0].width, 0);
+
+  // The mark is painted where its letters are.
+  view.marks().set(MarkLayer::found, {TextSpan{0, 5}});
+  dc.offscreen().fill(gfx::makePixel(200, 0, 0));
+  view.draw(dc, kivNil);
+  const auto first = view.marks().rectsOf({0, 5}).at(0);
+  int green = 0;
+  for (int x = first.x; x < first.x + first.width; ++x)
+    green += (dc.offscreen().pixel(x, first.y + 1) & gfx::kRgbMask) == gfx::makePixel(0, 255, 0);
+  EXPECT_GT(green, first.width / 2);
+
+  // A mark on the last line is brought into view; one in view leaves the scroll alone.
+  const std::size_t last = text.rfind("mu");
+  EXPECT_TRUE(view.reveal(last));
+  EXPECT_GT(view.scroll(), 0);
+  EXPECT_FALSE(view.reveal(last));
+  EXPECT_TRUE(view.reveal(0));
+  EXPECT_EQ(view.scroll(), 0);
+  // A new text forgets the marks.
+  view.setText(makeString("other"));
+  EXPECT_TRUE(view.marks().empty());
+}
+
 TEST(RichTextView, ParametersMustBeComplete) {
   RichTextView view;
   ErrorRecorder errors;

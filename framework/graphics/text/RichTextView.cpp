@@ -41,6 +41,11 @@ bool RichTextView::setParameters(const Value& table) {
   lineSpacing_ = integer("Line Spacing", 0);
   foreground_ = integer("Foreground Color", 1);
   hotColour_ = integer("Hot Color", 1);
+  const MarkColours standard;
+  markColours_.paint[std::size_t(MarkLayer::found)] = integer("Mark Color", standard.paint[0]);
+  markColours_.paint[std::size_t(MarkLayer::current)] = integer("Current Mark Color", standard.paint[1]);
+  markColours_.paint[std::size_t(MarkLayer::spoken)] = integer("Spoken Mark Color", standard.paint[2]);
+  markColours_.letters = integer("Mark Text Color", standard.letters);
   gfx::FontFace* face = asFont(font_)->face();
   lineHeight_ = (face ? face->metrics().height : 0) + lineSpacing_;
   return true;
@@ -48,6 +53,7 @@ bool RichTextView::setParameters(const Value& table) {
 
 void RichTextView::setText(const Value& text) {
   layout_ = kivNil;
+  marks_.index(kivNil);
   lines_.clear();
   scroll_ = maxScroll_ = 0;
   if (formatRegion_.isNil()) return;
@@ -60,6 +66,7 @@ void RichTextView::setText(const Value& text) {
   request.backgroundColour = -1;
   request.hotColour = hotColour_;
   layout_ = layoutRichText(empty ? makeString("   ") : text, request);
+  marks_.index(empty ? kivNil : layout_);
   const kivTextLayout* layout = asTextLayout(layout_);
   const kivList* runs = layout ? asList(layout->runs(0)) : nullptr;
   if (!runs || runs->elementKind() != KIV_VALUE_ELEMENTS) return;
@@ -110,13 +117,16 @@ void RichTextView::draw(DrawingContext& surface, const Value& background) {
   if (asImage(background)) surface.drawImage(background, r.x, r.y, r.x, r.y, r.width, r.height);
   if (!lines_.empty()) {
     const KIVINT offset = offsetOf(scroll_);
-    int bottom = r.bottom();
+    // What covers the bottom of the region (a find bar) hides the lines under it.
+    const KIVINT shownBottom = std::max<KIVINT>(r.y, r.bottom() - coveredBottom_);
+    int bottom = shownBottom;
     // Up to the last line that fits whole, when the first does.
-    for (std::size_t i = std::size_t(scroll_); i < lines_.size() && lines_[i].bottom - offset <= r.bottom(); ++i)
+    for (std::size_t i = std::size_t(scroll_); i < lines_.size() && lines_[i].bottom - offset <= shownBottom; ++i)
       bottom = lines_[i].bottom - offset;
-    if (lines_[std::size_t(scroll_)].bottom - offset > r.bottom()) bottom = r.bottom();
+    if (lines_[std::size_t(scroll_)].bottom - offset > shownBottom) bottom = shownBottom;
     surface.setClip(r.x, r.y, r.width, bottom - r.y);
     drawRuns(surface, layout_, 0, 0, -offset, false, lines_[std::size_t(scroll_)].run);
+    marks_.draw(surface, 0, -offset, lines_[std::size_t(scroll_)].y, bottom + offset, markColours_);
     surface.resetClip();
   }
   const gfx::Point origin = surface.origin();
@@ -127,4 +137,26 @@ Value RichTextView::hotTargetAt(KIVINT x, KIVINT y) const {
   const kivTextLayout* layout = asTextLayout(layout_);
   if (!layout || !region_.contains(x, y)) return kivNil;
   return layout->hotTargetAt(0, x, y + offsetOf(scroll_));
+}
+
+bool RichTextView::reveal(std::size_t offset) {
+  const KIVINT top = marks_.topOf(offset);
+  if (top < 0 || lines_.empty()) return false;
+  // The line of that top, and how many lines fit above what covers the region's bottom.
+  KIVINT line = 0;
+  while (line + 1 < KIVINT(lines_.size()) && lines_[std::size_t(line + 1)].y <= top) ++line;
+  const KIVINT shown = lineHeight_ > 0 ? std::max<KIVINT>(1, (region_.height - coveredBottom_) / lineHeight_) : 1;
+  const KIVINT before = scroll_;
+  if (line < scroll_) {
+    setScroll(line);
+  } else if (line >= scroll_ + shown) {
+    // Brought up to a third of the view, so the words after it show too.
+    setScroll(line - std::max<KIVINT>(0, shown / 3));
+  }
+  return scroll_ != before;
+}
+
+std::size_t RichTextView::firstShownOffset() const {
+  if (lines_.empty()) return 0;
+  return marks_.offsetAtOrBelow(lines_[std::size_t(scroll_)].y);
 }

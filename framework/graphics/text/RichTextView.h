@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/graphics/drawing/Geometry.h"
+#include "framework/graphics/text/TextMarks.h"
 #include "framework/object/Value.h"
 
 class DrawingContext;
@@ -42,6 +43,8 @@ class RichTextView {
   void setScroll(KIVINT line);
 
   const gfx::IntRect& region() const { return region_; }
+  const Value& font() const { return font_; }
+  KIVINT foreground() const { return foreground_; }
   // Puts the background back under the region and draws the text at the scroll position,
   // clipped to the region; coordinates are the drawing origin's (the form's). Only lines that
   // fit whole are drawn, so the last one is never cut through its letters. The region is then
@@ -49,6 +52,20 @@ class RichTextView {
   void draw(DrawingContext& surface, const Value& background);
   // The target of the hot text under a point of the region; nil when there is none.
   Value hotTargetAt(KIVINT x, KIVINT y) const;
+
+  // The marks over the text (found words, the word read aloud), drawn with it. Their colours
+  // come from the parameters' optional "Mark Color", "Current Mark Color", "Spoken Mark Color"
+  // and "Mark Text Color".
+  TextMarks& marks() { return marks_; }
+  const TextMarks& marks() const { return marks_; }
+  const MarkColours& markColours() const { return markColours_; }
+  // Pixels at the bottom of the region that something drawn over the text (a find bar) hides.
+  void setCoveredBottom(KIVINT pixels) { coveredBottom_ = pixels; }
+  // Scrolls, when needed, so that the line holding plain-text offset `offset` is in the part of
+  // the region that shows; true when the scroll position changed.
+  bool reveal(std::size_t offset);
+  // The plain-text offset of the first letter at the top of the region.
+  std::size_t firstShownOffset() const;
 
  private:
   // How far the text is moved up to show line `line` at the top.
@@ -62,6 +79,9 @@ class RichTextView {
   KIVINT hotColour_ = 1;
 
   Value layout_;
+  TextMarks marks_;
+  MarkColours markColours_;
+  KIVINT coveredBottom_ = 0;
   std::vector<Line> lines_;
   KIVINT lineHeight_ = 0;
   KIVINT maxScroll_ = 0;

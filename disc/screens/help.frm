@@ -1,4 +1,4 @@
-; The help pages: one article view for every page of help.tbl; a link names another page by its
+; The help pages: one article view for every page of helppages.tbl; a link names another page by its
 ; title. The layout and the navigation bar are every reading screen's.
 (form
   ("Class" "ArticleForm")

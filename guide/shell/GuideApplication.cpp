@@ -389,9 +389,9 @@ void GuideApplication::showHelp(KIVINT context) {
 }
 
 Value GuideApplication::helpPage(KIVINT context) {
-  // The disc's help (help.tbl): the form that shows the pages, every page by the "Help Context
+  // The disc's help (helppages.tbl): the form that shows the pages, every page by the "Help Context
   // ID" of the screens it explains, and the index for a screen without a page of its own.
-  Value help = findMediaFile(resourceFile("help")) ? loadResource(resourceFile("help")) : kivNil;
+  Value help = findMediaFile(resourceFile("helppages")) ? loadResource(resourceFile("helppages")) : kivNil;
   const kivTableObject* table = asTable(help);
   if (!table) return kivNil;
   Value page = table->get("Index");

@@ -5,5 +5,6 @@
   ("Include In History" true)
   ("History Text" "The Lantern Years")
   ("Background Image" "article.bmp")
+  ("Help Context ID" 7)
   ("Article" "articles/lantern.rtf")
   ("Resource Table" "reading.tbl"))

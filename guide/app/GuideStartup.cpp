@@ -31,7 +31,6 @@ GuideServices guideServices() {
   GuideServices services;
   services.registerClasses = &registerGuideClasses;
   services.playMovie = [](std::string_view clip, const Value& nextForm, const Value& data) { PlayMovie(clip, nextForm, data); };
-  services.openGenreFromMenu = &CategoryForm::OpenFromMenu;
   services.goOnline = [](std::string_view command) {
     if (GuideApplication* app = theGuide()) BrowserHandoff(*app).goOnline(command);
   };

@@ -17,7 +17,6 @@ void registerGuideDialogs() {
       registration<SelectDlg>("SelectDlg"),
       registration<SelectDlg>("ViewMenuDlg"),
       registration<SelectDlg>("CatViewDlg"),
-      registration<SelectDlg>("CategoryMenu"),
       registration<DlgMenuDlg>("DlgMenuDlg"),
       registration<DlgMenuDlg>("AddAlbumViewDlg"),
       registration<DlgMenuDlg>("CreditSelectDlg"),

@@ -1,6 +1,7 @@
 #include "guide/controls/SelectDlg.h"
 
 #include "framework/forms/ControlObject.h"
+#include "framework/forms/FormSupport.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
@@ -15,6 +16,7 @@ void SelectDlg::open(const Value& data) {
 
 void SelectDlg::finishOpen(const Value& data) {
   clickCancel_ = 0;
+  nameGenres();
   if (const kivTableObject* t = asTable(data)) {
     if (const kivList* disabled = asList(resolve(t->get("Disabled List")))) {
       static const Value identifier = makeString("Identifier");
@@ -31,6 +33,22 @@ void SelectDlg::finishOpen(const Value& data) {
     }
   }
   selection_ = emptyString();
+}
+
+void SelectDlg::nameGenres() {
+  // A menu of genres names each entry whose Identifier is a genre's code as the disc's
+  // catalogue names it ("GenreMap"), so that a menu never spells a genre its own way.
+  if (!forms::isBooleanTrue(lookup("Genre Menu"))) return;
+  const kivTableObject* names = asTable(forms::findResourceQuietly("GenreMap"));
+  const kivList* controls = asList(controlList_);
+  if (!names || !controls) return;
+  static const Value identifier = makeString("Identifier");
+  static const Value label = makeString("Label");
+  for (KIVINT i = 0; i < controls->count(); ++i) {
+    kivControlObject* c = controlOf(controls->get(i), nullptr);
+    Value name = c ? names->get(c->getProperty(identifier)) : kivNil;
+    if (isString(name)) c->putProperty(label, name);
+  }
 }
 
 void SelectDlg::controlChosen(const Value& control) {

@@ -24,6 +24,8 @@ class SelectDlg : public GuideDlg {
   // What every select dialog does after its own open: no click cancel, the buttons of
   // "Disabled List" disabled, no selection.
   void finishOpen(const Value& data);
+  // With "Genre Menu" set: the entries named by a genre's code take the catalogue's name.
+  void nameGenres();
 
   Value selection_;
   KIVINT clickCancel_ = 0;

@@ -41,8 +41,8 @@ Value handCursor() {
 
 Value ArticleForm::articleText() {
   Value inline_ = lookup("Article Text");
-  if (isString(inline_)) return inline_;
-  Value name = lookup("Article");
+  if (isString(inline_) && !isString(article_)) return inline_;
+  Value name = isString(article_) ? article_ : lookup("Article");
   if (!isString(name)) {
     kivError(messageWith("An ArticleForm needs \"Article\" or \"Article Text\": ", this->name()));
     return kivNil;
@@ -54,26 +54,44 @@ Value ArticleForm::articleText() {
 }
 
 void ArticleForm::open(const Value& data) {
-  kivFormObject::open(data);
+  GuideForm::open(data);
   hotCursor_ = false;
   tools_.attach(&view_, [this] {
     updateScroller();
     drawText();
   });
-  if (view_.setParameters(lookup("Text Layout Parameters"))) {
-    Value text = articleText();
-    view_.setText(text.isNil() ? emptyString() : text);
-  }
-  setScrollFrom(data);
-  tools_.textChanged();
-  updateScroller();
+  showArticle(data);
   drawText();
 }
 
 void ArticleForm::reopen(const Value& data) {
+  // Another article on the same screen (a help page's link to another) is laid out afresh.
+  const kivTableObject* t = asTable(data);
+  const Value* named = t ? t->find(key("Article")) : nullptr;
+  const bool other = named && isString(*named) && !(isString(article_) && stringView(article_) == stringView(*named));
+  if (other) {
+    showArticle(data);
+    draw();
+    return;
+  }
   setScrollFrom(data);
   updateScroller();
   drawText();
+}
+
+void ArticleForm::showArticle(const Value& data) {
+  const kivTableObject* t = asTable(data);
+  const Value* named = t ? t->find(key("Article")) : nullptr;
+  const Value* text = t ? t->find(key("History Text")) : nullptr;
+  article_ = named && isString(*named) ? *named : kivNil;
+  historyText_ = text && isString(*text) ? *text : kivNil;
+  if (view_.setParameters(lookup("Text Layout Parameters"))) {
+    Value article = articleText();
+    view_.setText(article.isNil() ? emptyString() : article);
+  }
+  setScrollFrom(data);
+  tools_.textChanged();
+  updateScroller();
 }
 
 void ArticleForm::setScrollFrom(const Value& data) {
@@ -86,14 +104,15 @@ void ArticleForm::close() {
   tools_.leave();
   if (hotCursor_) setCursor(kivNil);
   hotCursor_ = false;
-  kivFormObject::close();
+  GuideForm::close();
 }
 
 Value ArticleForm::historyState() {
   Value state = makeTable();
-  Value text = lookup("History Text");
+  Value text = isString(historyText_) ? historyText_ : lookup("History Text");
   asTable(state)->put(key("History Text"), isString(text) ? text : name());
   asTable(state)->put(key("ScrollValue"), makeInt(view_.scroll()));
+  if (isString(article_)) asTable(state)->put(key("Article"), article_);
   return state;
 }
 
@@ -123,13 +142,13 @@ void ArticleForm::drawText() {
 }
 
 void ArticleForm::draw() {
-  kivFormObject::draw();
+  GuideForm::draw();
   drawText();
 }
 
 const FormCommands* ArticleForm::commands() const {
   using D = ArticleForm;
-  static const FormCommands table = FormCommands::of<D>("ArticleForm", kivFormObject::commands(), {
+  static const FormCommands table = FormCommands::of<D>("ArticleForm", GuideForm::commands(), {
       {"Scroller", &D::followScroller},
       {"Read Aloud", &D::readAloudCommand},
       {"Find", &D::findCommand},
@@ -141,22 +160,25 @@ void ArticleForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   const Value target = view_.hotTargetAt(x - originX(), y - originY());
   if (isString(target)) {
     const kivTableObject* links = asTable(lookup("Links"));
-    const Value form = links ? resolve(links->get(target)) : kivNil;
+    const Value link = links ? resolve(links->get(target)) : kivNil;
+    // A form by name, or a table of the form and the data it opens with.
+    const kivTableObject* withData = asTable(link);
+    const Value form = withData ? resolve(withData->get(key("Form"))) : link;
     if (!form.isNil()) {
       Value keep = self();
       setCursor(kivNil);
       hotCursor_ = false;
-      goToForm(form, kivNil);
+      goToForm(form, withData ? link : kivNil);
       return;
     }
   }
-  kivFormObject::mouseDown(x, y, flags, clicks);
+  GuideForm::mouseDown(x, y, flags, clicks);
 }
 
 void ArticleForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
   // Controls see every move (a button the pointer leaves for the text must lose its rollover
   // look); the cursor changes only when the pointer crosses the edge of hot text.
-  kivFormObject::mouseMove(x, y, flags);
+  GuideForm::mouseMove(x, y, flags);
   const bool overHot = !view_.hotTargetAt(x - originX(), y - originY()).isNil();
   if (overHot != hotCursor_) {
     hotCursor_ = overHot;
@@ -168,7 +190,7 @@ void ArticleForm::keyDown(KIVINT character, KIVINT flags) {
   if (tools_.key(character, flags)) return;
   const auto [action, data] = scrollKeyAction(character, 0, view_.maxScroll());
   if (!action) {
-    kivFormObject::keyDown(character, flags);
+    GuideForm::keyDown(character, flags);
     return;
   }
   Value scroller = forms::findResourceQuietly("Text Scroller");

@@ -1,6 +1,7 @@
 #include "guide/screens/CategoryForm.h"
 
 #include "discformat/Database.h"
+#include "discformat/Vocabulary.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
@@ -24,17 +25,6 @@ Value tableWith(std::string_view key, const Value& value) {
   return t;
 }
 
-struct MenuGenre {
-  const char* name;
-  KIVINT bits;
-};
-constexpr MenuGenre kMenuGenres[] = {
-    {"Rock", 0x100000},  {"Blues", 0x4},      {"Country", 0x2000000}, {"Gospel", 0x1000},   {"Rap", 0x40000},
-    {"Jazz", 0x4000},    {"Folk", 0x400},     {"Bluegrass", 0x2},     {"New Age", 0x20000}, {"Celtic", 0x10},
-    {"Cajun", 0x8},      {"World", 0x1},      {"Latin", 0x4000000},   {"Reggae", 0x80000},  {"Easy", 0x80},
-    {"Vocal", 0x800000}, {"Musicals", 0x10000000},
-};
-
 const char* headingKey(const Value& source) {
   switch (source.is(KIV_INT_TYPE) ? source.asInt() : -1) {
     case 0: return "TallyrankArticle";
@@ -57,22 +47,10 @@ const FormCommands* CategoryForm::commands() const {
   return &table;
 }
 
-KIVINT CategoryForm::GenreBitsFor(std::string_view menuName) {
-  for (const MenuGenre& g : kMenuGenres) {
-    if (menuName == g.name) return g.bits;
-  }
-  return 0;
-}
-
-void CategoryForm::OpenFromMenu(const Value& selection, bool fromContents) {
+void CategoryForm::OpenFromMenu(const Value& selection) {
   GuideApplication* app = theGuide();
   if (!app || !isString(selection) || stringView(selection).empty()) return;
-  const KIVINT bits = GenreBitsFor(stringView(selection));
-  if (bits != 0) {
-    app->openScreen(kCategoryForm, tableWith("Genre Code", makeInt(bits)));
-  } else if (fromContents) {
-    ShowMessage(makeString("Genre Overview Not Implemented"));
-  }
+  app->openScreen(kCategoryForm, tableWith("Genre", selection));
 }
 
 std::string CategoryForm::genreCode() const {
@@ -138,11 +116,13 @@ void CategoryForm::reopen(const Value& data) {
   if (t) {
     Value number = t->get("Record Number");
     Value code = t->get("Genre Code");
+    // A genre named by the catalogue's code ("rock"), as menus and hot links name it.
+    if (Value named = t->get("Genre"); isString(named)) code = makeInt(genreBitsForCode(stringView(named)));
     if (number.is(KIV_INT_TYPE)) {
       recordNumber_ = number.asInt();
     } else if (code.is(KIV_INT_TYPE) && d) {
       recordNumber_ = d->RecordNumberFor("CATEGORY GENRE", code);
-      if (recordNumber_ == -1) {
+      if (recordNumber_ < 0) {
         ShowMessage(makeString("This genre is not currently available."));
         recordNumber_ = 0;
       }
@@ -285,7 +265,7 @@ void CategoryForm::viewMenuCommand() {
   Value keep = self();
   Value result = runDialog(makeString("CatViewDlg"));
   kivTableObject* r = asTable(result);
-  if (r) OpenFromMenu(r->get(kSelection), false);
+  if (r) OpenFromMenu(r->get(kSelection));
 }
 
 

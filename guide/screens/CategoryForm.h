@@ -37,11 +37,8 @@ class CategoryForm : public DBForm {
   std::string genreName();
   std::string genreCode() const;
 
-  // The genre bit value of a genre menu's entry; 0 for a name the menus do not know.
-  static KIVINT GenreBitsFor(std::string_view menuName);
-  // Acts on a genre menu's selection: a known genre opens its screen; from the contents screen
-  // any other name says the overview is missing.
-  static void OpenFromMenu(const Value& selection, bool fromContents);
+  // Acts on a genre menu's selection, the catalogue's code of a genre: opens its screen.
+  static void OpenFromMenu(const Value& selection);
 
  private:
   const kivTableObject* essay() const;

@@ -8,6 +8,7 @@
 #include "guide/screens/BandMoreDlg.h"
 #include "guide/screens/CategoryForm.h"
 #include "guide/screens/DiscographyDlg.h"
+#include "guide/screens/GenreGridForm.h"
 #include "guide/screens/TrackListDlg.h"
 #include "guide/screens/CreditsDlg.h"
 #include "guide/screens/PhotoDlg.h"
@@ -25,6 +26,7 @@ void registerGuideScreens() {
       registration<BandForm>("BandForm"),
       registration<AlbumForm>("AlbumForm"),
       registration<CategoryForm>("CategoryForm"),
+      registration<GenreGridForm>("GenreGridForm"),
       registration<DiscographyDlg>("DiscographyDlg"),
       registration<BandMoreDlg>("BandMoreDlg"),
       registration<AlbumMoreDlg>("AlbumMoreDlg"),

@@ -10,7 +10,7 @@ constexpr FormTableRow kFormTable[] = {
     {"ad1dlg", "AdvertisementDlg"}, {"ad2dlg", "InstallOfferDlg"},
     {"traklist", "TrackListDlg"}, {"discdlg", "DiscographyDlg"},
     {"albmore", "AlbumMoreDlg"},  {"bandmore", "BandMoreDlg"},
-    {"catmenu", "CategoryMenu"},  {"photodlg", "VerticalPhotoDlg"},
+    {"genres", "GenreGridForm"},  {"photodlg", "VerticalPhotoDlg"},
     {"widephto", "HorizontalPhotoDlg"}, {"moviedlg", "MovieDlg"},
     {"horizdlg", "HorizonsDlg"},  {"nowplay", "NowPlayDlg"},
     {"thisday", "ThisDayDlg"},    {"addalbum", "AddAlbumDlg"},

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "discformat/Database.h"
+#include "framework/forms/DialogObject.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
@@ -18,6 +19,7 @@
 #include "framework/media/mpeg/MpegAudio.h"
 #include "framework/object/Notice.h"
 #include "framework/object/FileName.h"
+#include "framework/object/List.h"
 #include "framework/object/Reference.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -60,6 +62,8 @@ void putGuideDefaults(kivTableObject* env) {
 }
 
 constexpr const char* kCloseWindowCommand = "Close Window";
+constexpr const char* kShowHelpCommand = "Show Help";
+constexpr const char* kErrorNoHelp = "ErrorNoHelp";
 
 std::string settingText(std::string_view key) { return getTextSetting(key, ""); }
 
@@ -306,6 +310,10 @@ void GuideApplication::command(const Value& value) {
     requestExit();
     return;
   }
+  if (isString(value) && stringView(value) == kShowHelpCommand) {
+    openHelpPage();
+    return;
+  }
   kivApplication::command(value);
 }
 
@@ -378,16 +386,60 @@ void GuideApplication::saveScreenGrab() {
 }
 
 void GuideApplication::showHelp(KIVINT context) {
-  Value helpPath = AppPref(kHelpPath);
-  std::string file;
-  if (isString(helpPath) && !stringView(helpPath).empty()) {
-    file = joinDirectory(helpPath, "orvell.hlp");
-  } else if (auto found = findMediaFile("orvell.hlp")) {
-    file = *found;
-  } else {
-    file = joinDirectory(programDirectory(), "orvell.hlp");
+  // The page opens from the event loop: a dialog asking for help is closed first, so that the
+  // page is never opened underneath it.
+  helpContext_ = context;
+  kivEvent show;
+  show.kind = KIV_EVENT_COMMAND;
+  show.time = kivNow();
+  show.value1 = makeString(kShowHelpCommand);
+  postEvent(show);
+}
+
+Value GuideApplication::helpPage(KIVINT context) {
+  // The disc's help (helppages.tbl): the form that shows the pages, every page by the "Help Context
+  // ID" of the screens it explains, and the index for a screen without a page of its own.
+  Value help = findMediaFile(resourceFile("helppages")) ? loadResource(resourceFile("helppages")) : kivNil;
+  const kivTableObject* table = asTable(help);
+  if (!table) return kivNil;
+  Value page = table->get("Index");
+  if (const kivList* topics = asList(table->get("Topics"))) {
+    for (KIVINT i = 0; i < topics->count(); ++i) {
+      const kivTableObject* topic = asTable(topics->get(i));
+      const kivList* contexts = topic ? asList(topic->get("Contexts")) : nullptr;
+      for (KIVINT j = 0; contexts && j < contexts->count(); ++j) {
+        if (contexts->get(j).is(KIV_INT_TYPE) && contexts->get(j).asInt() == context) page = topics->get(i);
+      }
+    }
   }
-  openHelp(makeString(file), context);
+  if (!asTable(page)) return kivNil;
+  Value data = makeTable();
+  asTable(data)->put("Form", table->get("Form"));
+  asTable(data)->put("Article", asTable(page)->get("Article"));
+  asTable(data)->put(kHistoryText, asTable(page)->get(kHistoryText));
+  return data;
+}
+
+void GuideApplication::openHelpPage() {
+  if (kivDialogObject* dialog = asDialog(currentForm)) {
+    // Each dialog in turn ends as if cancelled; the page opens once the screen is current.
+    dialog->setDone(1);
+    postEvent([] {
+      kivEvent again;
+      again.kind = KIV_EVENT_COMMAND;
+      again.time = kivNow();
+      again.value1 = makeString(kShowHelpCommand);
+      return again;
+    }());
+    return;
+  }
+  Value page = helpPage(helpContext_);
+  const kivTableObject* p = asTable(page);
+  if (!p || !isString(p->get("Form")) || !isString(p->get("Article"))) {
+    ShowMessage(makeString(AppText(kErrorNoHelp, "There is no help on this disc.")));
+    return;
+  }
+  goToForm(p->get("Form"), page);
 }
 
 // --- Start-up -------------------------------------------------------------------------------------
@@ -412,6 +464,19 @@ void GuideApplication::RegisterForm(std::string_view className, std::string_view
   Value form = makeForm(data);
   if (!asTable(resources)) resources = makeTable();
   asTable(resources)->put(className, form);
+}
+
+void GuideApplication::registerGenreNames() {
+  // The genres' names as the disc's catalogue gives them, written by the kit beside the database:
+  // every screen, menu and list names a genre from here. A disc made without the file keeps the
+  // application table's "GenreMap".
+  Value resourcePath = getSetting(kResourcePath);
+  const std::string file = isString(resourcePath) ? joinDirectory(resourcePath, "data/genremap.tbl") : "data/genremap.tbl";
+  if (!findMediaFile(file)) return;
+  Value names = loadResource(file);
+  if (!asTable(names)) return;
+  if (!asTable(resources)) resources = makeTable();
+  asTable(resources)->put(kGenreMap, names);
 }
 
 bool GuideApplication::screenAvailable(std::string_view className) {
@@ -513,6 +578,7 @@ void GuideApplication::initialize() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   RegisterNamedTable("orvell", kAppTable);
   RegisterNamedTable("data/database", kDatabaseTable);
+  registerGenreNames();
   putSetting(kSystemPlatform, makeString("LINUX"), false);
   putSetting(kVideoExtension, makeString(getFlagSetting(kMpeg, false) ? "mpg" : "avi"), false);
   putSetting(kAudioExtension, makeString("wav"), false);

@@ -44,8 +44,12 @@ class GuideApplication : public kivApplication {
   // Alt+F4 and Ctrl+Q ask ConfirmExit; Alt+Left and Alt+Right go back and forward on every
   // screen; F11 saves a screen grab under "Debug"; Ctrl+M mutes and unmutes all sound.
   void key(KIVINT code, KIVINT flags) override;
-  // The disc's help page at the topic, in the desktop's browser.
+  // Opens the disc's help page for a screen's "Help Context ID" (the index when no page has
+  // that topic) in the guide's article view, after closing the dialogs that are open.
   void showHelp(KIVINT context) override;
+  // What showHelp opens for a topic: {"Form", "Article", "History Text"}; nil when the disc
+  // has no help.
+  Value helpPage(KIVINT context);
 
   // --- Lookups every screen uses ---
   // Property lookup of the name (the current form may override a text), then "AppTable"; nil
@@ -129,6 +133,8 @@ class GuideApplication : public kivApplication {
   // With no disc named and none in the working directory, the disc installed beside the program.
   void useInstalledDisc();
   bool findDisc();
+  // Registers the disc's genre names (its "data/genremap.tbl") as the resource "GenreMap".
+  void registerGenreNames();
   void registerClasses();
   void openDatabase();
   void showLogo();
@@ -147,6 +153,8 @@ class GuideApplication : public kivApplication {
   // The globals handed to the saver when they differ from what it last had.
   void handOverChangedState();
   void endWithoutAsking();
+  // Closes the current dialog and tries again, or opens the page of helpContext_.
+  void openHelpPage();
 
   Value arguments_;
   FrameworkLayers* layers_ = nullptr;
@@ -156,6 +164,7 @@ class GuideApplication : public kivApplication {
   Value globals_;
   std::unique_ptr<SpeechEngine> speech_;
   KIVINT grabCounter_ = 0;
+  KIVINT helpContext_ = -1;
   KIVINT fadeDuration_ = 200;
   bool startAbandoned_ = false;
   bool exitConfirmed_ = false;

@@ -37,7 +37,7 @@ struct MenuScreen {
   const char* className;
 };
 constexpr MenuScreen kMenuScreens[] = {
-    {"Albums", kAlbumForm},      {"Bands", kBandForm},         {"Categories", kCategoryForm},
+    {"Albums", kAlbumForm},      {"Bands", kBandForm},         {"Categories", kGenreGridForm},
     {"Tallyrank Charts", kChartForm}, {"Shopping List", kShopListForm}, {"Search", kSearchDlg},
     {"Credits", kCreditsDlg},    {"History", kHistoryDlg},    {"Options", kSystemOptionsDlg},
     {"Favourites", kFavouritesForm},
@@ -295,7 +295,8 @@ void GuideForm::bandsSelection() {
 }
 
 void GuideForm::categoriesSelection() {
-  if (GuideApplication* app = theGuide()) app->openScreen(kCategoryForm, kivNil);
+  // "Go to, Genres" leads where the contents screen's Genres does: the grid of the genres.
+  if (GuideApplication* app = theGuide()) app->openScreen(kGenreGridForm, kivNil);
 }
 
 void GuideForm::chartsSelection() {

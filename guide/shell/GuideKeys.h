@@ -86,6 +86,7 @@ inline constexpr const char* kTocForm = "TocForm";
 inline constexpr const char* kAlbumForm = "AlbumForm";
 inline constexpr const char* kBandForm = "BandForm";
 inline constexpr const char* kCategoryForm = "CategoryForm";
+inline constexpr const char* kGenreGridForm = "GenreGridForm";
 inline constexpr const char* kChartForm = "QKChartForm";
 inline constexpr const char* kShopListForm = "ShopListForm";
 inline constexpr const char* kFavouritesForm = "FavouritesForm";
@@ -96,6 +97,5 @@ inline constexpr const char* kExitDlg = "ExitDlg";
 inline constexpr const char* kHistoryDlg = "HistoryDlg";
 inline constexpr const char* kCreditsDlg = "CreditsDlg";
 inline constexpr const char* kThisDayDlg = "ThisDayDlg";
-inline constexpr const char* kCategoryMenu = "CategoryMenu";
 
 }  // namespace guidekey

@@ -18,9 +18,6 @@ struct GuideServices {
   // Plays a clip the way the screens play one, going on to `nextForm` (a form name or nil) with
   // `data` when it ends.
   std::function<void(std::string_view clip, const Value& nextForm, const Value& data)> playMovie;
-  // Opens the category screen of the genre the category menu's `selection` names; from the
-  // contents screen a genre with no screen of its own says so.
-  std::function<void(const Value& selection, bool fromContents)> openGenreFromMenu;
   // Opens the on-line store's page for a command ("OnLine", "Upgrade"), or says the store is
   // not open.
   std::function<void(std::string_view command)> goOnline;

@@ -93,16 +93,8 @@ void TocForm::bandCommand() {
 }
 
 void TocForm::categoriesCommand() {
-  GuideApplication* app = theGuide();
-  if (!app) return;
-  if (!app->screenAvailable(kCategoryMenu)) {
-    app->openScreen(kCategoryMenu, kivNil);
-    return;
-  }
-  Value result = runDialog(makeString(kCategoryMenu));
-  if (kivTableObject* r = asTable(result); r && app->services().openGenreFromMenu) {
-    app->services().openGenreFromMenu(r->get(kSelection), true);
-  }
+  // The genres have one way in: the grid of the catalogue's genres.
+  if (GuideApplication* app = theGuide()) app->openScreen(kGenreGridForm, kivNil);
 }
 
 void TocForm::chartCommand() {

@@ -95,6 +95,38 @@ TEST_F(NullDeviceTest, ADestroyedStreamCallsBackNoMore) {
   EXPECT_EQ(done.size(), 1u);
 }
 
+// A scripted run's clock jumps ahead of a feeder on its own thread (the MPEG player's decoder)
+// that a loaded machine sets aside: a stream fed until its end is waited for from its first
+// buffer on, so the recording holds the clip whole, from its start and without gaps, however late
+// the feeder is; once the feeder says the data has ended, the device plays on without waiting.
+TEST_F(NullDeviceTest, AStreamFedUntilItsEndIsWaitedForFromItsFirstBuffer) {
+  std::vector<std::int16_t> recorded;
+  device.setTap([&](const std::int16_t* samples, std::size_t frames) { recorded.insert(recorded.end(), samples, samples + 2 * frames); });
+  auto stream = open({44100, 1, 16});
+  stream->setFedUntilEnd(true);
+  // Ten buffers of a tenth of a second, each sample non-zero, written late and unevenly.
+  constexpr std::size_t kFrames = 4410;
+  std::vector<std::vector<std::int16_t>> buffers(10, std::vector<std::int16_t>(kFrames));
+  for (std::size_t b = 0; b < buffers.size(); ++b) {
+    for (std::size_t i = 0; i < kFrames; ++i) buffers[b][i] = static_cast<std::int16_t>(1000 + (b * kFrames + i) % 500);
+  }
+  std::thread feeder([&] {
+    for (std::size_t b = 0; b < buffers.size(); ++b) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(b == 0 ? 200 : 20));
+      stream->write(buffers[b].data(), kFrames * 2, tag(static_cast<std::intptr_t>(b)));
+    }
+    stream->setFedUntilEnd(false);
+  });
+  clock.advance(1500);
+  feeder.join();
+  ASSERT_EQ(recorded.size(), 2u * 1500u * 44100u / 1000u);
+  // The first second is the buffers, in order and whole; the half second after them is silence.
+  for (std::size_t f = 0; f < 10 * kFrames; ++f) {
+    ASSERT_NEAR(recorded[2 * f], 1000 + static_cast<int>(f % 500), 2) << "frame " << f;
+  }
+  for (std::size_t f = 10 * kFrames; f < recorded.size() / 2; ++f) ASSERT_EQ(recorded[2 * f], 0) << "frame " << f;
+}
+
 TEST_F(NullDeviceTest, SoundsEndByThemselvesUnlessLooped) {
   // A quarter-second tone at 11025 Hz, 8-bit.
   std::string data;

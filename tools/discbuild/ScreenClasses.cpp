@@ -22,10 +22,10 @@ namespace {
 constexpr std::string_view kFormClasses[] = {
     "kivFormObject", "kivDialogObject", "ArticleForm",
     // The guide's screens
-    "GuideForm", "TocForm", "BandForm", "AlbumForm", "CategoryForm",
+    "GuideForm", "TocForm", "BandForm", "AlbumForm", "CategoryForm", "GenreGridForm",
     // Dialogs
     "SystemOptionsDlg", "ExitDlg", "HistoryDlg", "DiscographyDlg", "BandMoreDlg", "AlbumMoreDlg", "TrackListDlg",
-    "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "CategoryMenu", "DlgMenuDlg",
+    "GuideDlg", "ClearYesNoDlg", "SelectDlg", "ViewMenuDlg", "CatViewDlg", "DlgMenuDlg",
     "AddAlbumViewDlg", "CreditSelectDlg", "CascadeMenuDlg", "NavDlg", "SystemDlg", "MessageDlg", "AttentionDlg",
     "ShopListOKCancelDlg", "PrintDlg", "NowPrintingDlg", "PrinterSetupDlg", "QKChartForm", "ThisDayDlg",
     // The shopping list

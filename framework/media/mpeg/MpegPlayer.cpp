@@ -64,8 +64,18 @@ void MpegPlayer::play(std::uint32_t stopPosition, bool loop) {
   worker.loop = loop;
   const MpegThreadState now = worker.state.load();
   if (now == MpegThreadState::playing) return;
+  const std::uint32_t started = worker.playsStarted.load();
   worker.state = now == MpegThreadState::paused ? MpegThreadState::resume : MpegThreadState::playing;
   worker.command.pulse();
+  // The sound starts where the caller's clock stands now: the call returns once the first
+  // buffers are queued on the device. Without the wait a loaded machine could leave the device
+  // playing on without the clip for a while, which a scripted run, whose clock jumps ahead,
+  // records as the clip's start lost.
+  worker.reply.waitFor(timing_.openWait, [&] {
+    const MpegThreadState state = worker.state.load();
+    return worker.playsStarted.load() != started || worker.finished.load() ||
+           (state != MpegThreadState::playing && state != MpegThreadState::resume);
+  });
 }
 
 bool MpegPlayer::stop() {

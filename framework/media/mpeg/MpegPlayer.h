@@ -52,7 +52,8 @@ class MpegPlayer {
   // samples. The error says why the clip did not open.
   platform::Status open(const std::string& path, int quality, int channels, bool sixteenBit);
   // Plays up to `stopPosition` ticks (the duration or more: to the end), from the start again
-  // when `loop` is set. A paused player resumes; a playing one ignores the call.
+  // when `loop` is set. A paused player resumes; a playing one ignores the call. Returns once
+  // the sound has started (its first buffers queued on the device), or the worker gave up.
   void play(std::uint32_t stopPosition, bool loop);
   // Returns false when the worker did not stop within the bound.
   bool stop();

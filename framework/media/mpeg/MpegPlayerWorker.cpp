@@ -195,6 +195,12 @@ void MpegPlayerWorker::startPlaying() {
   }
   playClock_.start(position.load());
   started_ = true;
+  announceStart();
+}
+
+void MpegPlayerWorker::announceStart() {
+  playsStarted.fetch_add(1);
+  reply.pulse();
 }
 
 void MpegPlayerWorker::resumePlaying() {
@@ -204,6 +210,7 @@ void MpegPlayerWorker::resumePlaying() {
   }
   if (output_ && output_->deviceOpen()) output_->restart();
   playClock_.start(position.load());
+  announceStart();
 }
 
 void MpegPlayerWorker::playStep() {

@@ -73,6 +73,9 @@ class MpegPlayerWorker {
   std::atomic<bool> busy{true};
   std::atomic<MpegOpenState> openState{MpegOpenState::opening};
   std::atomic<bool> finished{false};
+  // Counts the plays the worker has started or resumed: its sound is queued on the device (or
+  // known to be silent) by the time the count moves, so that play can wait for it.
+  std::atomic<std::uint32_t> playsStarted{0};
   std::atomic<std::uint32_t> position{0};
   std::atomic<std::uint32_t> stopPosition{0};
   std::atomic<bool> loop{false};
@@ -100,6 +103,8 @@ class MpegPlayerWorker {
   void startPlaying();
   // Continues a paused clip, or starts one that is stopped.
   void resumePlaying();
+  // Counts a started play and tells the player.
+  void announceStart();
   void playStep();
   void stopProcessing();
   void pump();

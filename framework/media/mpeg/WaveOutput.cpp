@@ -105,6 +105,8 @@ bool WaveOutput::openDevice(const platform::Clock& clock, std::chrono::milliseco
   queued_.store(0, std::memory_order_release);
   streamBytes_ = 0;
   submittedFirst_ = submittedCount_ = 0;
+  // This thread feeds the stream until the input ends; submit says when it has.
+  stream_->setFedUntilEnd(!inputEnded_ || inputBuffered() > 0);
   return true;
 }
 
@@ -208,6 +210,8 @@ int WaveOutput::submit() {
     nextBuffer_ = (nextBuffer_ + 1) % kBufferCount;
     ++written;
   }
+  // Everything there is has been decoded and queued: the stream is not waited for any more.
+  if (inputEnded_ && inputBuffered() == 0) stream_->setFedUntilEnd(false);
   return written;
 }
 

@@ -46,6 +46,11 @@ class BufferQueueStream {
   virtual std::uint32_t volume() const = 0;
   virtual void setVolume(std::uint32_t volume) = 0;
   virtual const PcmFormat& format() const = 0;
+  // Whether a feeder on a thread of its own keeps the stream fed until it says, with false, that
+  // the data has ended. A device that keeps scripted time then waits for the feeder whenever the
+  // stream runs dry, from its first buffer on, instead of playing on without it. Off by default:
+  // a feeder on the mixing thread itself could never catch up while the device waits.
+  virtual void setFedUntilEnd(bool /*fed*/) {}
 };
 
 enum class AudioOpenResult { ok, busy, badFormat, noDevice };

@@ -22,6 +22,7 @@ struct Mixer::StreamState {
       : voice(format, outputRate), onDone(std::move(callback)) {}
 
   MixerVoice voice;  // guarded by the mixer's mutex
+  bool fedUntilEnd = false;  // guarded by the mixer's mutex
   // Held while a done callback runs, so that destroying the stream waits for it; recursive so
   // that a callback may still touch its own stream.
   std::recursive_mutex callbackMutex;
@@ -87,6 +88,11 @@ class Mixer::Stream final : public BufferQueueStream {
 
   const PcmFormat& format() const override { return format_; }
 
+  void setFedUntilEnd(bool fed) override {
+    std::lock_guard lock(mixer_.mutex_);
+    state_->fedUntilEnd = fed;
+  }
+
  private:
   Mixer& mixer_;
   std::shared_ptr<StreamState> state_;
@@ -98,13 +104,24 @@ Mixer::Mixer(int outputRate, int outputChannels)
 
 Mixer::~Mixer() = default;
 
-bool Mixer::streamStarved() const {
+Mixer::Starved Mixer::streamStarved(std::size_t outputFrames) const {
   std::lock_guard lock(mutex_);
+  Starved starved = Starved::none;
   for (const auto& stream : streams_) {
     const MixerVoice& voice = stream->voice;
-    if (!voice.paused() && voice.playedBytes() > 0 && voice.finished()) return true;
+    if (voice.paused()) continue;
+    if (stream->fedUntilEnd) {
+      // The source frames the block needs, and two more for the resampler's look-ahead.
+      const PcmFormat& format = voice.format();
+      const std::uint64_t frames =
+          (static_cast<std::uint64_t>(outputFrames) * static_cast<std::uint64_t>(format.sampleRate) +
+           static_cast<std::uint64_t>(outputRate_) - 1) / static_cast<std::uint64_t>(outputRate_) + 2;
+      if (voice.unplayedBytes() < frames * static_cast<std::uint64_t>(format.bytesPerFrame())) return Starved::awaited;
+      continue;
+    }
+    if (voice.finished() && voice.playedBytes() > 0) starved = Starved::other;
   }
-  return false;
+  return starved;
 }
 
 std::unique_ptr<BufferQueueStream> Mixer::openStream(const PcmFormat& format, BufferQueueStream::DoneCallback onDone,

@@ -45,9 +45,13 @@ class Mixer : public AudioDevice {
   // Fills `frames` frames of output. Called by the backend's audio thread.
   void mix(std::int16_t* out, std::size_t frames);
 
-  // Whether a stream that has started playing has run out of queued data while not paused: its
-  // feeder is behind (or has not yet closed a stream it has finished with).
-  bool streamStarved() const;
+  // Which stream, if any, has run out of queued data while not paused: one whose feeder keeps it
+  // fed until the end (setFedUntilEnd; the feeder is behind), or another that has started
+  // playing (its feeder is behind, or has not yet closed a stream it has finished with).
+  // A stream fed until the end counts as starved as soon as it holds less than the next
+  // `outputFrames` of output need, so that a block is never mixed with a gap in it.
+  enum class Starved { none, awaited, other };
+  Starved streamStarved(std::size_t outputFrames = 0) const;
 
   int outputRate() const { return outputRate_; }
   int outputChannels() const { return outputChannels_; }

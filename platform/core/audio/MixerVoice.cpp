@@ -114,6 +114,11 @@ void MixerVoice::clear(std::vector<void*>& done) {
   resampler_.reset();
 }
 
+std::uint64_t MixerVoice::unplayedBytes() const {
+  const std::uint64_t played = playedBytes();
+  return queuedBytes_ > played ? queuedBytes_ - played : 0;
+}
+
 bool MixerVoice::finished() const {
   return !looping_ && readIndex_ == buffers_.size() && partialBytes_ == 0 && resampler_.pendingFrames() == 0;
 }

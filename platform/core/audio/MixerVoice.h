@@ -45,6 +45,8 @@ class MixerVoice {
 
   // Nothing is queued or still sounding.
   bool finished() const;
+  // Source bytes queued and not yet played.
+  std::uint64_t unplayedBytes() const;
 
  private:
   struct Buffer {

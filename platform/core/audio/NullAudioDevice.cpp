@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kBlockFrames = 1024;
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
-// Long enough for a decoder thread that a loaded machine has set aside for a while; paid in full
-// only once a clip has really ended and waits to be closed.
+// For a stream whose feeder has not said it ends: long enough for a feeder that a loaded machine
+// has set aside for a while; paid in full only once such a stream has really ended and waits to
+// be closed.
 constexpr auto kFeederWait = std::chrono::milliseconds(1000);
+// For a stream fed until its feeder says the data has ended (the MPEG player's): the device waits
+// as long as it takes, which is never paid at a clip's end. The bound only keeps a feeder that
+// died from stopping the run for ever.
+constexpr auto kAwaitedFeederWait = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -51,8 +57,8 @@ void NullAudioDevice::catchUp() {
   // From the total elapsed time, not per step, so rounding never drifts.
   const std::uint64_t target = elapsedMs_ * static_cast<std::uint64_t>(outputRate()) / 1000u;
   while (mixedFrames_ < target) {
-    if (manualClock_) waitForFeeders();
     const auto frames = static_cast<std::size_t>(std::min<std::uint64_t>(target - mixedFrames_, kBlockFrames));
+    if (manualClock_) waitForFeeders(frames);
     scratch_.resize(frames * static_cast<std::size_t>(outputChannels()));
     mix(scratch_.data(), frames);
     if (tap_) tap_(scratch_.data(), frames);
@@ -60,19 +66,22 @@ void NullAudioDevice::catchUp() {
   }
 }
 
-void NullAudioDevice::waitForFeeders() {
+void NullAudioDevice::waitForFeeders(std::size_t frames) {
   // A scripted run's clock jumps ahead of real time, while the feeders of the streams (the MPEG
   // player's decoder) run in real time: mixing on would record silence in the middle of a clip.
   // The device waits a little for a starved stream, and stops waiting for it once it has waited
   // in vain (the stream has ended and is about to be closed).
-  if (!streamStarved()) {
+  const Mixer::Starved starved = streamStarved(frames);
+  if (starved == Mixer::Starved::none) {
     gaveUpWaiting_ = false;
     return;
   }
   if (gaveUpWaiting_) return;
-  const auto until = std::chrono::steady_clock::now() + kFeederWait;
-  while (streamStarved()) {
+  const auto until = std::chrono::steady_clock::now() +
+                     (starved == Mixer::Starved::awaited ? kAwaitedFeederWait : kFeederWait);
+  while (streamStarved(frames) != Mixer::Starved::none) {
     if (std::chrono::steady_clock::now() >= until) {
+      if (starved == Mixer::Starved::awaited) std::fprintf(stderr, "headless audio: a stream's feeder gave nothing for a minute; playing on without it\n");
       gaveUpWaiting_ = true;
       return;
     }

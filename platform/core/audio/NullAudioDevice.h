@@ -40,8 +40,9 @@ class NullAudioDevice final : public Mixer {
   ManualClock* manualClock_ = nullptr;
   int listenerId_ = 0;
 
-  // Under a manual clock, waits (bounded) for a starved stream's feeder before mixing on.
-  void waitForFeeders();
+  // Under a manual clock, waits (bounded) for a starved stream's feeder before mixing the next
+  // `frames` frames.
+  void waitForFeeders(std::size_t frames);
 
   std::mutex pumpMutex_;  // one catch-up at a time
   bool gaveUpWaiting_ = false;  // guarded by pumpMutex_

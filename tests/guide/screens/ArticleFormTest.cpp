@@ -117,6 +117,22 @@ TEST_F(Articles, AHotLinkOpensItsFormAndTheHistoryComesBackToTheSamePlace) {
   EXPECT_EQ(scrollerValue(), 3);
 }
 
+TEST_F(Articles, ALinkGivenAsATableOpensItsFormWithThatData) {
+  // As the reading screens link a genre's name to that genre's screen.
+  registerClass(new RecordingForm(makeTable()));
+  resource("genre", read(R"((form ("Class" "RecordingForm") ("Name" "genre") ("Include In History" true)))"));
+  kivTableObject* links = asTable(kivGet(form_, makeString("Links")));
+  ASSERT_NE(links, nullptr);
+  links->put("Next", read(R"((table ("Form" "genre") ("Genre" "rock")))"));
+  calls().clear();
+  const auto hot = richtext::test::hotOf(article_->view().layout());
+  article_->mouseDown(hot[0].left + 2, hot[0].top + 2, KIV_FLAG_BUTTON, 1);
+  EXPECT_EQ(stringView(asFormObject(app_.currentForm)->name()), "genre");
+  ASSERT_FALSE(calls().empty());
+  EXPECT_NE(calls().front().find("open genre"), std::string::npos) << calls().front();
+  EXPECT_NE(calls().front().find("rock"), std::string::npos) << calls().front();
+}
+
 TEST_F(Articles, AnArticleThatCannotBeFoundIsReported) {
   errors_.messages.clear();
   app_.currentForm = kivNil;

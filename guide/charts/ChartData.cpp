@@ -95,7 +95,7 @@ std::string ChartDate::monthKey() const {
 }
 
 std::string ChartDate::displayText() const {
-  if (isYearChart()) return "The Year Of " + std::to_string(year);
+  if (isYearChart()) return "The Year of " + std::to_string(year);
   std::string text(monthName(month));
   if (day > 0) text += (text.empty() ? "" : " ") + std::to_string(day);
   return text + ", " + std::to_string(year);

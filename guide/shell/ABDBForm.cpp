@@ -307,16 +307,25 @@ void ABDBForm::draw() {
       Value name = d ? d->GenreNameFor(activeGenre_) : kivNil;
       label += isString(name) ? stringView(name) : isString(activeGenre_) ? stringView(activeGenre_) : "";
     } else if (searchActive_) {
-      label += app->AppText("StringSearchResults", "Search Results");
+      // "Search results" does not fit the button beside "View: ".
+      label += app->AppText("StringResults", "Results");
     } else {
       label += app->AppText("StringAll", "All");
     }
     performOn("View Menu Button", "setLabel", makeString(label));
   }
   DBForm::draw();
-  std::string lower = genreName();
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  DrawTextItem("Category Text", makeString(SpaceOut(lower)), true);
+  // The genre as the catalogue names it, under the screen's kind at the header's right; a name
+  // written all in lower case (a music file's tag) starts its words with capitals.
+  std::string genre = genreName();
+  if (std::none_of(genre.begin(), genre.end(), [](unsigned char c) { return std::isupper(c); })) {
+    bool start = true;
+    for (char& c : genre) {
+      if (start) c = char(std::toupper(static_cast<unsigned char>(c)));
+      start = c == ' ' || c == '-' || c == '&';
+    }
+  }
+  DrawTextItem("Category Text", makeString(genre), true);
 }
 
 void ABDBForm::addSteppingState(const Value& state) {

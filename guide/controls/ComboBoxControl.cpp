@@ -482,8 +482,13 @@ void ComboBoxControl::draw() {
   const bool drawnArrow = !asImage(picture("Button Image")) && property("DownArrowImage").isNil() &&
                           property("DownArrowDisabledImage").isNil() && !property("Button Rect").isNil();
   if (drawnArrow) {
-    const KIVINT text = getIntProperty("Title Text Color", getIntProperty("Text Color", 1));
-    drawChevron(*dc, rect("Button Rect"), disabled ? getIntProperty("Disabled Color", kDisabledBorder) : text);
+    // Colours may be written as numbers or as (rgb ...) values; a missing one falls back.
+    const auto colour = [&](std::string_view key, KIVINT fallback) {
+      const Value v = resolve(property(key));
+      return v.type() == KIV_INT_TYPE ? v.asInt() : fallback;
+    };
+    const KIVINT text = colour("Title Text Color", colour("Text Color", 1));
+    drawChevron(*dc, rect("Button Rect"), disabled ? colour("Disabled Color", kDisabledBorder) : text);
   }
   if (isOpen() && listViewer()) kivPerform(property("ListBox"), "Draw");
 

@@ -53,10 +53,10 @@ const std::vector<Case>& cases() {
          dc.drawText("View: Search results", 10, 10, 60, 20, 0, true);
        }, std::nullopt, {"the text \"View: Search results\"", "is cut by its box (10,10 60x20)"}},
       {"descenders under the clip", [](DrawingContext& dc) {
-         dc.setClip(10, 10, 200, 12);
+         dc.setClip(10, 10, 200, 8);
          dc.drawText("Gypsy Jig", 10, 10, 0, 0, 0, false);
          dc.resetClip();
-       }, std::nullopt, {"the text \"Gypsy Jig\"", "is cut by its box (10,10 200x12)"}},
+       }, std::nullopt, {"the text \"Gypsy Jig\"", "is cut by its box (10,10 200x8)"}},
       {"a line past the screen's edge", [](DrawingContext& dc) {
          dc.drawText("Endgame: Singularity (Advanced Edition)", 200, 10, 0, 0, 0, false);
        }, std::nullopt, {"is cut by the screen (0,0 320x200)"}},

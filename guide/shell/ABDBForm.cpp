@@ -14,6 +14,7 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/Cursor.h"
 #include "guide/controls/MessageDlg.h"
+#include "guide/shell/DateText.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 
@@ -50,8 +51,8 @@ std::string articleHeading(const kivTableObject& article, KIVINT code) {
   std::string heading = pagetext::escapeRichText(app->AppText(headingKey(code), ""));
   if (code == 0 || code == 3) {
     Value date = article.get("DATE");
-    Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
-    heading += ": " + (isString(shown) ? pagetext::escapeRichText(stringView(shown)) : std::string("ERROR: No date"));
+    const std::string shown = datetext::format(date);
+    heading += ": " + (!shown.empty() ? pagetext::escapeRichText(shown) : std::string("ERROR: No date"));
   }
   return heading;
 }
@@ -239,7 +240,16 @@ void ABDBForm::SetupTabs(const Value& articles) {
 
 void ABDBForm::chooseTab(bool first) {
   const KIVINT code = first ? firstTab_ : secondTab_;
-  if (code == kNoSource || code == selectedSource_) return;
+  if (code == kNoSource) return;
+  if (code == selectedSource_) {
+    // The press drew over the chosen tab's mark; both tabs show their state again.
+    for (const char* name : {"First Tab Button", "Second Tab Button"}) {
+      kivControlObject* tab = asControl(forms::findResourceQuietly(name));
+      if (tab && tab->isVisible()) tab->draw();
+    }
+    forms::flushScreen();
+    return;
+  }
   Value keep = self();
   Value before = historyState();
   Value previous = setCursor(waitCursor());

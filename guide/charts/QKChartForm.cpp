@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
@@ -579,9 +580,11 @@ void QKChartForm::showDateInCombos(const ChartDate& date) {
   kivControlObject* year = controlNamed(kYearCombo);
   if (year) year->putProperty(makeString("String Value"), makeString(std::to_string(date.year)));
   if (date.isYearChart()) {
-    for (kivControlObject* c : {month, day}) {
+    // A yearly chart has no month or day to choose: the boxes say so instead of standing blank.
+    const std::pair<kivControlObject*, const char*> boxes[] = {{month, "Whole year"}, {day, "\x97"}};
+    for (const auto& [c, text] : boxes) {
       if (!c) continue;
-      c->putProperty(makeString("String Value"), emptyString());
+      c->putProperty(makeString("String Value"), makeString(text));
       c->setEnabled(false);
       c->draw();
     }

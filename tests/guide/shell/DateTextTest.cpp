@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/object/Date.h"
+#include "framework/object/String.h"
 
 namespace {
 

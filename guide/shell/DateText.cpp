@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "framework/object/Date.h"
-#include "platform/core/text/Windows1252.h"
+#include "framework/runtime/HostServices.h"
 
 namespace datetext {
 namespace {
@@ -51,8 +51,9 @@ Style styleOf(const char* locale) {
   for (int i = 0; i < 12 && readable; ++i) {
     const std::string_view name = nl_langinfo_l(MON_1 + i, loc);
     // Screens hold Windows-1252: a name it cannot write keeps the English names for all.
-    const std::string converted = utf8 ? platform::utf8ToWindows1252(name, '\0') : std::string(name);
-    readable = !converted.empty() && converted.find('\0') == std::string::npos;
+    // (No month name holds a question mark: one here stands for a character the code page lacks.)
+    const std::string converted = utf8 ? host::utf8ToWindows1252(name) : std::string(name);
+    readable = !converted.empty() && converted.find('?') == std::string::npos;
     months[std::size_t(i)] = converted;
   }
   if (readable) {

@@ -22,6 +22,13 @@ const Value& keyLoadedResourceTable() {
   return k;
 }
 
+// What a layout problem calls a control: its "Identifier", else its class.
+std::string controlName(kivControlObject& control) {
+  Value name = controlIdentifier(control.self());
+  if (!isString(name)) name = control.className();
+  return isString(name) ? std::string(stringView(name)) : std::string();
+}
+
 }  // namespace
 
 kivFormObject::kivFormObject(const Value& data) : data_(data) {
@@ -191,7 +198,12 @@ void kivFormObject::drawControls() {
   for (KIVINT i = 0; i < l->count(); ++i) {
     Value control;
     kivControlObject* c = controlOf(l->elements()[i], &control);
-    if (c && c->isVisible()) c->draw();
+    if (!c || !c->isVisible()) continue;
+    // The layout check learns which texts are the control's own and where it drew.
+    DrawingContext* dc = forms::drawing();
+    if (dc) dc->beginControl(c, controlName(*c));
+    c->draw();
+    if (dc) dc->endControl();
   }
 }
 

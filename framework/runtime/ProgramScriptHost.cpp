@@ -1,7 +1,9 @@
 #include "framework/runtime/ProgramScriptHost.h"
 
 #include "framework/forms/ControlObject.h"
+#include "framework/forms/DialogObject.h"
 #include "framework/forms/FormObject.h"
+#include "framework/graphics/text/LayoutCheck.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/runtime/AppWindow.h"
@@ -83,6 +85,18 @@ platform::Result<platform::Point> ProgramScriptHost::controlPoint(const std::str
   if (!inside) return platform::Error{"the control has no hot spot to click" + where};
   // Hot spots are in form coordinates; the script clicks in media coordinates.
   return platform::Point{inside->x + form->originX(), inside->y + form->originY()};
+}
+
+std::vector<std::string> ProgramScriptHost::layoutProblems() {
+  DrawingContext* drawing = screenDrawing();
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  if (!drawing || !form) return {};
+  LayoutScope scope;
+  scope.origin = {int(form->originX()), int(form->originY())};
+  scope.screen = {0, 0, int(drawing->mediaWidth()), int(drawing->mediaHeight())};
+  if (asDialog(app->currentForm)) scope.dialog = gfx::IntRect{scope.origin.x, scope.origin.y, int(form->width()), int(form->height())};
+  return checkLayout(drawing->shownTexts(), scope);
 }
 
 void ProgramScriptHost::requestQuit() { ::requestQuit(); }

@@ -13,6 +13,7 @@ class ProgramScriptHost final : public platform::ScriptHost {
   std::vector<std::string> currentFormNames() override;
   std::string shownText() override;
   platform::Result<platform::Point> controlPoint(const std::string& identifier) override;
+  std::vector<std::string> layoutProblems() override;
   void requestQuit() override;
   // The driver keeps the reason; the entry prints it with the exit status.
   void scriptFailed(const std::string& message) override;

@@ -8,6 +8,7 @@
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
+#include "guide/shell/DateText.h"
 
 namespace charts {
 
@@ -95,10 +96,8 @@ std::string ChartDate::monthKey() const {
 }
 
 std::string ChartDate::displayText() const {
-  if (isYearChart()) return "The Year Of " + std::to_string(year);
-  std::string text(monthName(month));
-  if (day > 0) text += (text.empty() ? "" : " ") + std::to_string(day);
-  return text + ", " + std::to_string(year);
+  if (isYearChart()) return "The Year of " + std::to_string(year);
+  return datetext::format(int(year), int(month), int(day));
 }
 
 std::string ChartDate::comboText() const {

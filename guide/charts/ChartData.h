@@ -34,7 +34,7 @@ struct ChartDate {
   std::string key() const;
   // Month and the year's last two digits: "0390".
   std::string monthKey() const;
-  // "The Year Of 1975", or "March 7, 1990".
+  // "The Year of 1975", or "March 7, 1990".
   std::string displayText() const;
   // "1975" or "1990 03 07": the form getDateFromCombos builds and fromValue reads back.
   std::string comboText() const;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "discformat/Database.h"
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormSupport.h"
+#include "framework/graphics/text/TextFit.h"
 #include "framework/forms/History.h"
 #include "framework/forms/Perform.h"
 #include "framework/graphics/drawing/DrawingContext.h"
@@ -286,7 +288,8 @@ void QKChartForm::drawTitleDate() {
   Value previousFont = dc->setFont(titleFont_);
   const KIVINT previousColour = dc->setForeground(kWhite);
   dc->setClip(r.x, r.y, r.width, r.height);
-  if (kind_ != Kind::none) dc->drawText(current_.displayText(), r.x, r.y, r.width, r.height, 1, true);
+  // At the header's left above the accent bar, as every screen's title is.
+  if (kind_ != Kind::none) dc->drawText(current_.displayText(), r.x, r.y, r.width, r.height, 0, true);
   dc->resetClip();
   dc->setForeground(previousColour);
   dc->setFont(previousFont);
@@ -356,7 +359,9 @@ void QKChartForm::drawCell(const charts::ChartCell& cell, bool linked, const gfx
   const KIVINT bottom = std::min<KIVINT>(top + fontHeight_ + kLinkSlack, chartRect_.bottom());
   // Clips intersect: the cell's clip is made from the chart's and undone to it again.
   dc->setClip(c.x, top, c.width, bottom - top);
-  dc->drawText(cell.text, c.x, top, c.width, fontHeight_, 0, true);
+  // One line a row: a title longer than its column ends with an ellipsis rather than wrapping
+  // into the row below.
+  dc->drawText(fitTextToWidth(*dc, cell.text, c.width), c.x, top, c.width, fontHeight_, 0, false);
   dc->resetClip();
   dc->setClip(chartRect_.x, chartRect_.y, chartRect_.width, chartRect_.height);
   if (linked) {
@@ -575,9 +580,11 @@ void QKChartForm::showDateInCombos(const ChartDate& date) {
   kivControlObject* year = controlNamed(kYearCombo);
   if (year) year->putProperty(makeString("String Value"), makeString(std::to_string(date.year)));
   if (date.isYearChart()) {
-    for (kivControlObject* c : {month, day}) {
+    // A yearly chart has no month or day to choose: the boxes say so instead of standing blank.
+    const std::pair<kivControlObject*, const char*> boxes[] = {{month, "Whole year"}, {day, "\x97"}};
+    for (const auto& [c, text] : boxes) {
       if (!c) continue;
-      c->putProperty(makeString("String Value"), emptyString());
+      c->putProperty(makeString("String Value"), makeString(text));
       c->setEnabled(false);
       c->draw();
     }

@@ -17,6 +17,7 @@
 #include "framework/runtime/ClassRegistry.h"
 #include "guide/charts/ChartData.h"
 #include "guide/controls/TextLabel.h"
+#include "guide/shell/DateText.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 
@@ -94,7 +95,7 @@ std::string ThisDayDlg::keyFor(const Day& day) {
 ThisDayDlg::Day ThisDayDlg::addDays(const Day& day, KIVINT days) { return fromDayNumber(dayNumber(day) + days); }
 
 std::string ThisDayDlg::dateText(const Day& day, bool isToday) {
-  std::string text = std::string(charts::monthName(day.month)) + " " + std::to_string(day.day) + ", " + std::to_string(day.year);
+  const std::string text = datetext::format(int(day.year), int(day.month), int(day.day));
   return isToday ? "Today is " + text : text;
 }
 

@@ -21,6 +21,17 @@ constexpr KIVINT kReturn = 13;
 // Label lines sit closer than the font's height.
 constexpr int kLabelLineTightening = 3;
 
+// A label colour (0x00BBGGRR) taken 60% of the way to the guide's dark ground (#14171d).
+KIVINT dimmedColour(KIVINT colour) {
+  constexpr KIVINT kGround[3] = {0x14, 0x17, 0x1d};  // red, green, blue
+  KIVINT out = 0;
+  for (int i = 0; i < 3; ++i) {
+    const KIVINT channel = (colour >> (8 * i)) & 0xFF;
+    out |= ((channel * 2 + kGround[i] * 3) / 5) << (8 * i);
+  }
+  return out;
+}
+
 gfx::IntRect imageRect(const Value& image, gfx::Point at) {
   const kivImageObject* i = asImage(image);
   return i ? gfx::IntRect{at.x, at.y, i->width(), i->height()} : gfx::IntRect{};
@@ -166,10 +177,15 @@ void kivButton::drawLabel() {
   const gfx::IntRect area = forms::regionBox(resolve(property("Label Area")));
   if (!isString(label) || !dc || area.isEmpty()) return;
 
-  // A disabled button's label can be dimmed with its picture.
-  const Value dimmed = getBoolProperty("Disabled", false) ? property("Disabled Label Color") : kivNil;
+  // A disabled button's label is dimmed with its picture: in its own colour when it names one,
+  // else in its label colour taken most of the way down to the dark ground, so it never reads
+  // as a button that can be pressed.
+  const bool disabled = getBoolProperty("Disabled", false);
+  const Value dimmed = disabled ? property("Disabled Label Color") : kivNil;
   const Value colour = dimmed.type() == KIV_INT_TYPE ? dimmed : property("Label Color");
-  const KIVINT previousForeground = dc->setForeground(colour.type() == KIV_INT_TYPE ? colour.asInt() : 1);
+  KIVINT shown = colour.type() == KIV_INT_TYPE ? colour.asInt() : 1;
+  if (disabled && dimmed.type() != KIV_INT_TYPE) shown = dimmedColour(shown);
+  const KIVINT previousForeground = dc->setForeground(shown);
   const KIVINT previousBackground = dc->setBackgroundColour(-1);
   const Value font = resolve(property("Font"));
   const bool ownFont = asFont(font) != nullptr;

@@ -26,6 +26,20 @@ namespace {
 
 constexpr KIVINT kEscape = 27;
 constexpr KIVINT kDisabledBorder = 12632256;
+
+// A downward chevron centred in `r`, two pixels thick.
+void drawChevron(DrawingContext& dc, const gfx::IntRect& r, KIVINT colour) {
+  if (r.width < 8 || r.height < 6) return;
+  const int half = std::min(r.width, r.height) / 4;
+  const int cx = r.x + r.width / 2;
+  const int cy = r.y + r.height / 2;
+  const gfx::Point points[] = {{cx - half, cy - half / 2}, {cx, cy + half / 2}, {cx + half, cy - half / 2}};
+  const KIVINT colourBefore = dc.setForeground(colour);
+  const KIVINT penBefore = dc.setPenWidth(2);
+  dc.drawPolyline(3, points);
+  dc.setPenWidth(penBefore);
+  dc.setForeground(colourBefore);
+}
 constexpr KIVINT kOpenRows = 5;
 
 const Value& k(const char* text) {
@@ -121,6 +135,8 @@ void ComboBoxControl::attach() {
   if (!property("List Background Color").isNil()) l->put("Background Color", property("List Background Color"));
   else l->put("Background Color", makeInt(16777215));
   if (!property("List Text Color").isNil()) l->put("Text Color", property("List Text Color"));
+  // The chosen row stands out in the accent, not in a grey close to the list's own ground.
+  l->put("Selection Color", makeInt(looks::kAccent));
   const std::pair<const char*, const char*> images[] = {
       {"Scroller InsideImage", "InsideImage"},
       {"Scroller Knob Image", "Scroller Knob Image"},
@@ -461,6 +477,19 @@ void ComboBoxControl::draw() {
     }
   }
   if (!property("String Value").isNil() || titleField()) kivPerform(property("TextField"), "Draw");
+  // Without a picture of its button the box draws a chevron in the button's place, so it reads
+  // as a list that opens.
+  const bool drawnArrow = !asImage(picture("Button Image")) && property("DownArrowImage").isNil() &&
+                          property("DownArrowDisabledImage").isNil() && !property("Button Rect").isNil();
+  if (drawnArrow) {
+    // Colours may be written as numbers or as (rgb ...) values; a missing one falls back.
+    const auto colour = [&](std::string_view key, KIVINT fallback) {
+      const Value v = resolve(property(key));
+      return v.type() == KIV_INT_TYPE ? v.asInt() : fallback;
+    };
+    const KIVINT text = colour("Title Text Color", colour("Text Color", 1));
+    drawChevron(*dc, rect("Button Rect"), disabled ? colour("Disabled Color", kDisabledBorder) : text);
+  }
   if (isOpen() && listViewer()) kivPerform(property("ListBox"), "Draw");
 
   if (!property("DownArrowImage").isNil() || !property("DownArrowDisabledImage").isNil()) {

@@ -152,7 +152,7 @@ const ControlProperties& kivListViewer::properties() const {
        {"Background Image"}, {"Background Image Offset X"}, {"Background Image Offset Y"}, {"InsideImage"},
        {"InsideImageRect"}, {"Scroller Width"}, {"ScrollBar Rect"}, {"Fabricated Scrollbar Rect"},
        {"Button Up Image"}, {"Button Down Image"}, {"Button Up Rect"}, {"Button Down Rect"},
-       {"Scroller Knob Image"}, {"Scroller Knob Mask Image"}});
+       {"Scroller Knob Image"}, {"Scroller Knob Mask Image"}, {"Empty Text"}, {"Empty Text Color"}});
   return table;
 }
 
@@ -392,6 +392,13 @@ void kivListViewer::draw() {
   const KIVINT textTop = getIntProperty("Text Top Margin", 0);
   dc->setClip(rows.x, rows.y, rows.width, rows.height);
   const KIVINT count = itemCount();
+  // An empty list says so, in words the screen gives it, dimmed.
+  if (const Value empty = resolve(property("Empty Text")); count == 0 && isString(empty)) {
+    const KIVINT margin = getIntProperty("Margin", 0);
+    const KIVINT text = dc->setForeground(getIntProperty("Empty Text Color", kOutlineGrey));
+    dc->drawText(stringView(empty), rows.x + margin, hs.y + textTop, rows.width - 2 * margin, rows.height - textTop, 0, true);
+    dc->setForeground(text);
+  }
   for (KIVINT row = topIndex_, y = hs.y + textTop; row < count && y + lineHeight_ <= hs.bottom(); ++row, y += lineHeight_) {
     const gfx::IntRect r{rows.x, y, rows.width, lineHeight_};
     if (showSelection && isSelected(row)) dc->rectangleInColour(r.x, r.y, r.width, r.height, selectionColour);

@@ -16,6 +16,8 @@ namespace {
 
 constexpr KIVINT kMagenta = 0xFF00FF;
 constexpr KIVINT kGreen = 0x00FF00;
+// The rows at the bottom of a track picture that end it (its rounded corners).
+constexpr int kTrackEnd = 8;
 
 int imageHeight(const Value& image) {
   const kivImageObject* i = asImage(image);
@@ -183,8 +185,17 @@ void Scroller::draw() {
   // What lay under the knob at its last place must go: the scroller's own background, or the
   // form's.
   Value background = image("Background Image");
-  if (asImage(background)) {
-    dc->drawImage(background, hs.x, hs.y, 0, 0, 0, 0);
+  if (const kivImageObject* track = asImage(background)) {
+    // The track fills the hot spot and no more: a picture taller than it (one track drawn for
+    // every length) keeps its top and its bottom end, and the middle gives way.
+    const int width = std::min<int>(track->width(), hs.width);
+    if (track->height() <= hs.height) {
+      dc->drawImage(background, hs.x, hs.y, 0, 0, width, track->height());
+    } else {
+      const int end = std::min<int>(kTrackEnd, hs.height / 2);
+      dc->drawImage(background, hs.x, hs.y, 0, 0, width, hs.height - end);
+      dc->drawImage(background, hs.x, hs.bottom() - end, 0, track->height() - end, width, end);
+    }
   } else {
     Value formBackground = parentBackgroundImage();
     if (asImage(formBackground)) dc->drawImage(formBackground, hs.x, hs.y, hs.x, hs.y, hs.width, hs.height);

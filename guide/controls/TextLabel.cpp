@@ -48,7 +48,9 @@ void TextLabel::draw() {
   const Value borderValue = property("Border");
   const KIVINT border = borderValue.type() == KIV_INT_TYPE ? borderValue.asInt() : kDefaultBorder;
   const gfx::IntRect whole = area();
-  const gfx::IntRect inside{whole.x + border, whole.y + border, whole.width - 2 * border, whole.height - 2 * border};
+  // The border keeps the text off the sides and the top; below, the text may use the border's
+  // rows, so a label a line high keeps its descenders.
+  const gfx::IntRect inside{whole.x + border, whole.y + border, whole.width - 2 * border, whole.height - border};
   if (savedBackground_.isNil()) savedBackground_ = dc->captureRect(whole.x, whole.y, whole.width, whole.height);
 
   const Value back = property("Back Color");

@@ -1,6 +1,10 @@
 #include "guide/screens/AlbumForm.h"
 #include "guide/screens/MediaCommands.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "discformat/Database.h"
 #include "framework/forms/FormSupport.h"
 #include "framework/forms/RunDialog.h"
@@ -12,6 +16,7 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/ClassRegistry.h"
 #include "framework/runtime/Resources.h"
+#include "guide/shell/DateText.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shopping/AlbumOrder.h"
@@ -112,53 +117,21 @@ std::string AlbumForm::releasesText() {
   const kivTableObject* r = asTable(record_);
   const kivList* releases = r ? asList(r->get("RELEASES")) : nullptr;
   if (!releases || releases->count() == 0) return {};
-  kivTableObject* params = asTable(resolve(lookup("Text Layout Parameters")));
-  DrawingContext* dc = forms::drawing();
-  const Value font = params ? resolve(params->get("Font")) : kivNil;
-  const Value boldFont = params ? resolve(params->get("BoldFont")) : kivNil;
-  const KIVINT regionWidth = params ? forms::regionBox(resolve(params->get("Format Region"))).width : 0;
-  const auto width = [&](const std::string& text, const Value& f) {
-    return dc && !f.isNil() ? dc->measureText(text, f).width : 0;
-  };
-  GuideApplication* app = theGuide();
-  const std::string label = app ? app->AppText("Release Label", "Label") : std::string("Label");
-  const std::string continuation(24, ' ');
-  std::string out;
+  // One paragraph under one label: the releases in turn, each its label, number and date, and
+  // the text wraps as any paragraph does (no hanging indent made of spaces).
+  std::string out = BoldLabel("Release Label", "Label") + " ";
+  bool first = true;
   for (KIVINT i = 0; i < releases->count(); ++i) {
     const kivTableObject* release = asTable(releases->get(i));
     if (!release) continue;
-    // What the line holds so far, as measured: the bold label counts on the first line only.
-    KIVINT used = 0;
-    std::string line;
-    if (i == 0) {
-      out += BoldLabel("Release Label", "Label") + " ";
-      used = width(label + " ", boldFont);
-    } else {
-      out += std::string(21, ' ');
-      line = std::string(21, ' ');
-    }
-    const auto add = [&](const std::string& separator, const std::string& breakWith, const std::string& part) {
-      if (regionWidth > 0 && used + width(line + separator + part, font) > regionWidth && !line.empty()) {
-        out += breakWith + continuation;
-        line = continuation;
-        used = 0;
-      } else {
-        out += pagetext::escapeRichText(separator);
-        line += separator;
-      }
-      out += pagetext::escapeRichText(part);
-      line += part;
-    };
-    const std::string name = textOf(release, "LABEL");
-    out += pagetext::escapeRichText(name);
-    line += name;
-    if (const std::string number = textOf(release, "NUMBER"); !number.empty()) add("   ", "{\\par }", number);
-    Value date = release->get("DATE");
-    Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
-    if (isString(shown) && !stringView(shown).empty()) add(", ", ",{\\par }", std::string(stringView(shown)));
-    out += "{\\par }";
+    std::string text = textOf(release, "LABEL");
+    if (const std::string number = textOf(release, "NUMBER"); !number.empty()) text += (text.empty() ? "" : " ") + number;
+    if (const std::string date = datetext::format(release->get("DATE")); !date.empty()) text += (text.empty() ? "" : ", ") + date;
+    if (text.empty()) continue;
+    out += (first ? "" : "; ") + pagetext::escapeRichText(text);
+    first = false;
   }
-  return out;
+  return first ? std::string() : out + "\\par ";
 }
 
 std::string AlbumForm::InfoText() {
@@ -174,14 +147,11 @@ std::string AlbumForm::InfoText() {
     picked = true;
   }
   if (picked) out += "\\par ";
-  Value date = r ? r->get("DATE") : kivNil;
-  Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
-  if (isString(shown) && !stringView(shown).empty()) {
-    GuideApplication* app = theGuide();
-    out += pagetext::escapeRichText(app ? app->AppText("Release Date Text", "Released") : std::string("Released")) + " " +
-           pagetext::escapeRichText(stringView(shown)) + "\\par ";
+  // The facts, each a bold label and its value on one line.
+  if (const std::string shown = datetext::format(r ? r->get("DATE") : kivNil); !shown.empty()) {
+    out += BoldLabel("Release Date Text", "Released") + " " + pagetext::escapeRichText(shown) + "\\par ";
   }
-  if (std::string releases = releasesText(); !releases.empty()) out += releases + "{\\par }";
+  if (std::string releases = releasesText(); !releases.empty()) out += releases;
   if (const std::string time = recordText("TIME"); !time.empty() && time != " ") {
     out += BoldLabel("Album Time Label", "Playing time") + " " + pagetext::escapeRichText(time) + "\\par ";
   }
@@ -192,24 +162,34 @@ std::string AlbumForm::InfoText() {
     const kivTableObject* entry = asTable(descriptions->get(i));
     fetched.push_back(entry ? d->FetchByKey("DESC", "DESC D_ID", entry->get("D_ID")) : kivNil);
   }
-  for (const Value& desc : fetched) {
-    const kivTableObject* t = asTable(desc);
-    if (t && t->get("TYPE").asInt() == 1) {
-      out += BoldLabel("DESC_TYPE_STYLE", "Style") + " " + pagetext::escapeRichText(textOf(t, "DESC")) + "\\par ";
+  // Several descriptions of one kind (two styles) share one line under one label.
+  const auto describe = [&](const char* label, const auto& ofKind) {
+    std::string values;
+    for (const Value& desc : fetched) {
+      const kivTableObject* t = asTable(desc);
+      if (!t || !ofKind(t->get("TYPE").asInt())) continue;
+      values += (values.empty() ? "" : ", ") + textOf(t, "DESC");
     }
-  }
+    if (!values.empty()) out += BoldLabel(label, label == std::string("DESC_TYPE_STYLE") ? "Style" : "") + " " + pagetext::escapeRichText(values) + "\\par ";
+  };
+  describe("DESC_TYPE_STYLE", [](KIVINT type) { return type == 1; });
+  std::vector<const char*> otherLabels;
   for (const Value& desc : fetched) {
     const kivTableObject* t = asTable(desc);
     const char* label = t ? otherDescriptionLabel(t->get("TYPE").asInt()) : nullptr;
-    if (label) out += BoldLabel(label, "") + " " + pagetext::escapeRichText(textOf(t, "DESC")) + "\\par ";
+    if (label && std::find(otherLabels.begin(), otherLabels.end(), label) == otherLabels.end()) otherLabels.push_back(label);
+  }
+  for (const char* label : otherLabels) {
+    describe(label, [&](KIVINT type) { const char* l = otherDescriptionLabel(type); return l && std::string_view(l) == label; });
   }
   const KIVINT flags = recordInt("FLAGS", 0);
   if (flags >= 1) {
     GuideApplication* app = theGuide();
-    out += BoldLabel("Flags Label", "Notes") + "\\par ";
+    std::string notes;
     for (const Flag& flag : kFlags) {
-      if (flags & flag.bit) out += pagetext::escapeRichText(app ? app->AppText(flag.name, flag.name) : flag.name) + "\\par ";
+      if (flags & flag.bit) notes += (notes.empty() ? "" : ", ") + (app ? app->AppText(flag.name, flag.name) : std::string(flag.name));
     }
+    out += BoldLabel("Flags Label", "Notes") + " " + pagetext::escapeRichText(notes) + "\\par ";
   }
   out += "{\\pard\\par }";
   return out;

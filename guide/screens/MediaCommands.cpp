@@ -66,7 +66,7 @@ void PlayArtistVideo(Database& db, KIVINT pid) {
   const kivTableObject* c = asTable(clip);
   Value file = c ? c->get("FILENAME") : kivNil;
   if (!isString(file)) {
-    ShowMessage(makeString("Movie Button Should Not Be Active, there's no movie to play"));
+    ShowMessage(makeString("There is no video of this artist to play."));
     return;
   }
   PlayMovie(stringView(file), kivNil, kivNil);

@@ -14,6 +14,8 @@ void ScrolledTextDlg::showText(const Value& parameters, const std::string& text)
   if (view_.setParameters(parameters)) view_.setText(makeString(text));
   tools_.textChanged();
   if (Value scroller = forms::findResourceQuietly("Text Scroller"); scroller.type() == KIV_CONTROL_TYPE) {
+    // A text that fits (a one-line caption) has nothing to scroll: no scroll bar is shown.
+    if (kivControlObject* c = asControl(scroller)) c->putBoolProperty("Hidden", view_.maxScroll() == 0);
     kivPerform(scroller, makeString("SetMin"), makeInt(0));
     kivPerform(scroller, makeString("SetMax"), makeInt(view_.maxScroll()));
     kivPerform(scroller, makeString("SetPageInc"), makeInt(view_.pageLines()));

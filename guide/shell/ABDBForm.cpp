@@ -14,6 +14,7 @@
 #include "framework/object/Table.h"
 #include "framework/runtime/Cursor.h"
 #include "guide/controls/MessageDlg.h"
+#include "guide/shell/DateText.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 
@@ -50,8 +51,8 @@ std::string articleHeading(const kivTableObject& article, KIVINT code) {
   std::string heading = pagetext::escapeRichText(app->AppText(headingKey(code), ""));
   if (code == 0 || code == 3) {
     Value date = article.get("DATE");
-    Value shown = date.type() == KIV_DATE_TYPE ? dateToText(date) : kivNil;
-    heading += ": " + (isString(shown) ? pagetext::escapeRichText(stringView(shown)) : std::string("ERROR: No date"));
+    const std::string shown = datetext::format(date);
+    heading += ": " + (!shown.empty() ? pagetext::escapeRichText(shown) : std::string("ERROR: No date"));
   }
   return heading;
 }
@@ -239,7 +240,16 @@ void ABDBForm::SetupTabs(const Value& articles) {
 
 void ABDBForm::chooseTab(bool first) {
   const KIVINT code = first ? firstTab_ : secondTab_;
-  if (code == kNoSource || code == selectedSource_) return;
+  if (code == kNoSource) return;
+  if (code == selectedSource_) {
+    // The press drew over the chosen tab's mark; both tabs show their state again.
+    for (const char* name : {"First Tab Button", "Second Tab Button"}) {
+      kivControlObject* tab = asControl(forms::findResourceQuietly(name));
+      if (tab && tab->isVisible()) tab->draw();
+    }
+    forms::flushScreen();
+    return;
+  }
   Value keep = self();
   Value before = historyState();
   Value previous = setCursor(waitCursor());
@@ -326,16 +336,25 @@ void ABDBForm::draw() {
       Value name = d ? d->GenreNameFor(activeGenre_) : kivNil;
       label += isString(name) ? stringView(name) : isString(activeGenre_) ? stringView(activeGenre_) : "";
     } else if (searchActive_) {
-      label += app->AppText("StringSearchResults", "Search Results");
+      // "Search results" does not fit the button beside "View: ".
+      label += app->AppText("StringResults", "Results");
     } else {
       label += app->AppText("StringAll", "All");
     }
     performOn("View Menu Button", "setLabel", makeString(label));
   }
   DBForm::draw();
-  std::string lower = genreName();
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  DrawTextItem("Category Text", makeString(SpaceOut(lower)), true);
+  // The genre as the catalogue names it, under the screen's kind at the header's right; a name
+  // written all in lower case (a music file's tag) starts its words with capitals.
+  std::string genre = genreName();
+  if (std::none_of(genre.begin(), genre.end(), [](unsigned char c) { return std::isupper(c); })) {
+    bool start = true;
+    for (char& c : genre) {
+      if (start) c = char(std::toupper(static_cast<unsigned char>(c)));
+      start = c == ' ' || c == '-' || c == '&';
+    }
+  }
+  DrawTextItem("Category Text", makeString(genre), true);
 }
 
 void ABDBForm::addSteppingState(const Value& state) {

@@ -10,6 +10,7 @@
 #include "framework/forms/RunDialog.h"
 #include "framework/graphics/drawing/DrawingContext.h"
 #include "framework/graphics/images/ImageObject.h"
+#include "framework/graphics/text/TextFit.h"
 #include "framework/media/mpeg/MpegAudio.h"
 #include "framework/media/Sound.h"
 #include "framework/object/Error.h"
@@ -211,7 +212,18 @@ void GuideForm::DrawTextItem(std::string_view itemName, const Value& text, bool 
   Value previousFont = dc->setFont(resolve(item->get("Font")));
   KIVINT previousColour = dc->setForeground(item->get("Text Color").asInt());
   dc->setClip(r.x, r.y, r.width, r.height);
-  if (isString(shown)) dc->drawText(stringView(shown), r.x, r.y, r.width, r.height, 0, true);
+  // "Right" or "Center" in the item aligns it so; left otherwise.
+  const Value justification = resolve(item->get("Justification"));
+  const std::string_view align = isString(justification) ? stringView(justification) : std::string_view();
+  const KIVINT justify = align == "Right" ? 2 : align == "Center" ? 1 : 0;
+  if (isString(shown)) {
+    // A box of one line (a header's title) shows a text too long for it ended with an
+    // ellipsis; a taller box wraps it.
+    const gfx::TextSize line = dc->measureText("Ag", kivNil);
+    const bool oneLine = line.height > 0 && r.height < 2 * line.height;
+    const std::string text = oneLine ? fitTextToWidth(*dc, stringView(shown), r.width) : std::string(stringView(shown));
+    dc->drawText(text, r.x, r.y, r.width, r.height, justify, !oneLine);
+  }
   dc->resetClip();
   dc->setForeground(previousColour);
   dc->setFont(previousFont);

@@ -21,12 +21,14 @@ class FakeHost : public ScriptHost {
     if (identifier == "Next") return Point{300, 240};
     return Error{"no control with that \"Identifier\"; there are \"Next\""};
   }
+  std::vector<std::string> layoutProblems() override { return problems; }
   void requestQuit() override { ++quitRequests; }
   void scriptFailed(const std::string& message) override { failures.push_back(message); }
 
   std::string form = "contents.frm";
   std::string formClass = "ContentsForm";
   std::string text = "Welcome\nRock and Roll";
+  std::vector<std::string> problems;
   std::vector<std::string> shots;
   std::vector<std::string> failures;
   int quitRequests = 0;
@@ -198,6 +200,25 @@ TEST_F(ScriptRun, ExpectTextLooksForTheTextAmongWhatIsShown) {
   EXPECT_EQ(host.failures[0],
             "line 2: expected the text \"Jazz\" on \"contents.frm\" (class \"ContentsForm\"), found \"Welcome\" / "
             "\"Rock and Roll\"");
+}
+
+TEST_F(ScriptRun, CheckLayoutPassesASoundScreen) {
+  start("check-layout\nquit\n");
+  ASSERT_TRUE(events.waitEvent(0));
+  EXPECT_TRUE(host.failures.empty());
+  EXPECT_EQ(host.quitRequests, 1);
+}
+
+TEST_F(ScriptRun, CheckLayoutNamesEveryProblem) {
+  host.problems = {"the text \"by\" (10,40 12x14) is cut by its box (0,30 200x20)",
+                   "the control \"Close\" (300,10 80x28) lies partly outside the dialog (100,0 260x200)"};
+  start("check-layout\nquit\n");
+  EXPECT_EQ(events.waitEvent(0)->kind, InputKind::closeRequest);
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_EQ(host.failures[0],
+            "line 1: expected a sound layout on \"contents.frm\" (class \"ContentsForm\"), found 2 problems:\n"
+            "  the text \"by\" (10,40 12x14) is cut by its box (0,30 200x20)\n"
+            "  the control \"Close\" (300,10 80x28) lies partly outside the dialog (100,0 260x200)");
 }
 
 TEST_F(ScriptRun, ChooseClicksAtTheControlTheHostFinds) {

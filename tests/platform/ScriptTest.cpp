@@ -93,6 +93,7 @@ TEST(ScriptParser, ErrorsNameTheLine) {
       {"expect-text  \n", "line 1: expected \"expect-text TEXT\""},
       {"choose\n", "line 1: expected \"choose IDENTIFIER\""},
       {"expect-text \xE4\xB8\xAD\n", "line 1: \"\xE4\xB8\xAD\" has characters no screen can show (not in Windows-1252)"},
+      {"check-layout all\n", "line 1: expected \"check-layout\""},
       {"quit now\n", "line 1: expected \"quit\""},
   };
   for (const auto& c : cases) {

@@ -18,7 +18,7 @@ if(PRINT_TO)
   set(print_to --print-to ${PDF})
 endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
+  COMMAND ${CMAKE_COMMAND} -E env --unset=LC_ALL LC_TIME=C XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
     HOME=${WORK} ${PROGRAM} --headless --script ${SCRIPT} --disc ${DISC} ${print_to}
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE ran

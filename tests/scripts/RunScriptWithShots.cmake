@@ -3,6 +3,7 @@
 # compares the pictures named in SHOTS (comma-separated, may be empty) with their golden copies.
 # SETTINGS (comma-separated KEY=VALUE) go into the settings file of the user's configuration
 # directory, which is WORK/config so that the machine's own settings never reach a test.
+# Dates are written in the C locale's style (LC_TIME=C), whatever the machine's locale.
 # -D PROGRAM, WORK, DISC, COMPARE (the compare_shots program), GOLDEN (the golden pictures).
 # Optional: GLOBALS, a table in the text notation that KIVTOOL compiles into the remembered
 # state the first run finds (what an earlier run left); CHECK, a command and its arguments
@@ -21,7 +22,7 @@ file(WRITE ${WORK}/config/orvell/Orvell.ini "[KIVENVIRONMENT]\n${settings}\n")
 string(REPLACE "," ";" scripts "${SCRIPT}")
 foreach(script IN LISTS scripts)
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
+    COMMAND ${CMAKE_COMMAND} -E env --unset=LC_ALL LC_TIME=C XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
       ${PROGRAM} --headless --script ${script} --disc ${DISC}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE ran)

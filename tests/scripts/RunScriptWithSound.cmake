@@ -26,7 +26,7 @@ foreach(index RANGE ${last})
     set(played ${WORK}/played-${index}.wav)
   endif()
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
+    COMMAND ${CMAKE_COMMAND} -E env --unset=LC_ALL LC_TIME=C XDG_RUNTIME_DIR=${WORK} XDG_DATA_HOME=${WORK}/data XDG_CONFIG_HOME=${WORK}/config
       ${PROGRAM} --headless --script ${script} --disc ${DISC} --audio-out ${played}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE ran)

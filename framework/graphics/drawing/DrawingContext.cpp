@@ -50,6 +50,7 @@ gfx::PageCanvas* DrawingContext::page() const {
 }
 
 void DrawingContext::touched(const gfx::IntRect& area) {
+  if (!useAlternate_) shownTexts_.controlDrew(area.intersected(clip_));
   if (autoUpdate_ && !area.isEmpty()) invalidate(area.x, area.y, area.width, area.height);
 }
 
@@ -188,17 +189,29 @@ void DrawingContext::drawText(std::string_view text, KIVINT x, KIVINT y, KIVINT 
   }
   gfx::Surface& t = target();
   gfx::IntRect drawn;
+  gfx::IntRect ink;
+  // The layout check holds a text to its box within the clip, or to the clip without one.
+  gfx::IntRect box = clip_;
   if (w != 0 && h != 0) {
     const auto align = justification == 1   ? gfx::TextAlign::centre
                        : justification == 2 ? gfx::TextAlign::right
                                             : gfx::TextAlign::left;
-    drawn = gfx::TextRenderer::drawInBox(t, *face, {at.x, at.y, w, h}, text, align, wrap, style);
+    drawn = gfx::TextRenderer::drawInBox(t, *face, {at.x, at.y, w, h}, text, align, wrap, style, &ink);
+    box = box.intersected({at.x, at.y, w, h});
   } else {
     // One line at the point, its top left corner there; line ends are not interpreted.
-    drawn = gfx::TextRenderer::drawLine(t, *face, at, text, style);
+    drawn = gfx::TextRenderer::drawLine(t, *face, at, text, style, &ink);
   }
   // Only what reaches the buffer is shown; text drawn into an alternate target is not, yet.
-  if (!useAlternate_ && !drawn.isEmpty()) shownTexts_.add(text, drawn);
+  if (!useAlternate_ && !drawn.isEmpty()) {
+    ShownTexts::Piece piece;
+    piece.text = std::string(text);
+    piece.area = drawn;
+    piece.ink = ink;
+    piece.box = box;
+    piece.origin = origin_;
+    shownTexts_.add(std::move(piece));
+  }
   touched(drawn);
 }
 
@@ -341,6 +354,12 @@ void DrawingContext::resetClip() {
   clip_ = offscreen_.bounds();
   offscreen_.resetClip();
 }
+
+void DrawingContext::beginControl(const void* id, std::string name) {
+  if (!useAlternate_) shownTexts_.beginControl(id, std::move(name), origin_);
+}
+
+void DrawingContext::endControl() { shownTexts_.endControl(); }
 
 gfx::Point DrawingContext::setOrigin(KIVINT x, KIVINT y) { return std::exchange(origin_, gfx::Point{x, y}); }
 

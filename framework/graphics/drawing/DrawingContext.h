@@ -9,6 +9,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,10 @@ class DrawingContext {
 
   // The texts the buffer shows now, as drawn.
   const ShownTexts& shownTexts() const { return shownTexts_; }
+  // A control of the form drawn at the current origin starts and ends drawing; the layout
+  // check knows the texts it drew and the area it took.
+  void beginControl(const void* id, std::string name);
+  void endControl();
 
   bool autoUpdate() const { return autoUpdate_; }
   void setAutoUpdate(bool on) { autoUpdate_ = on; }

@@ -25,7 +25,7 @@ TextSize TextRenderer::measure(FontFace& font, std::string_view text) {
 }
 
 IntRect TextRenderer::drawLine(Surface& surface, FontFace& font, Point at,
-                               std::string_view text, const TextStyle& style) {
+                               std::string_view text, const TextStyle& style, IntRect* ink) {
   const FontMetrics& m = font.metrics();
   const int width = font.textWidth(text);
   const IntRect cell{at.x, at.y, width, m.height};
@@ -41,14 +41,17 @@ IntRect TextRenderer::drawLine(Surface& surface, FontFace& font, Point at,
     const Glyph& g = font.glyph(std::uint8_t(c));
     if (!g.coverage.empty()) {
       blendGlyph(surface, g, pen + g.left, baseline - g.top, colour);
-      touched = touched.united({pen + g.left, baseline - g.top, g.width, g.height});
+      const IntRect glyph{pen + g.left, baseline - g.top, g.width, g.height};
+      touched = touched.united(glyph);
+      if (ink) *ink = ink->united(glyph);
     }
     pen += g.advance;
   }
-  if (font.request().underline && width > 0)
-    surface.fillRect({at.x, at.y + m.ascent + font.underlineOffset(), width,
-                      font.underlineThickness()},
-                     colour);
+  if (font.request().underline && width > 0) {
+    const IntRect underline{at.x, at.y + m.ascent + font.underlineOffset(), width, font.underlineThickness()};
+    surface.fillRect(underline, colour);
+    if (ink) *ink = ink->united(underline.translated(o.x, o.y));
+  }
   const IntRect drawn = touched.intersected(surface.clip());
   surface.markDirty(drawn);
   return drawn;
@@ -108,14 +111,14 @@ std::vector<TextLine> TextRenderer::layout(FontFace& font, std::string_view text
 
 IntRect TextRenderer::drawInBox(Surface& surface, FontFace& font, const IntRect& box,
                                 std::string_view text, TextAlign align, bool wordBreak,
-                                const TextStyle& style) {
+                                const TextStyle& style, IntRect* ink) {
   IntRect drawn;
   int y = box.y;
   for (const TextLine& line : layout(font, text, box.width, wordBreak)) {
     int x = box.x;
     if (align == TextAlign::centre) x += (box.width - line.width) / 2;
     else if (align == TextAlign::right) x += box.width - line.width;
-    drawn = drawn.united(drawLine(surface, font, {x, y}, line.text, style));
+    drawn = drawn.united(drawLine(surface, font, {x, y}, line.text, style, ink));
     y += font.metrics().height;
   }
   return drawn;

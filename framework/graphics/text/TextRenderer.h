@@ -39,9 +39,10 @@ class TextRenderer {
   static TextSize measure(FontFace& font, std::string_view text);
 
   // Draws `text` as one line with its cell's top left corner at `at` (origin-relative); line
-  // end characters are not interpreted. Returns the rectangle drawn, in surface coordinates.
+  // end characters are not interpreted. Returns the rectangle drawn, in surface coordinates;
+  // `ink`, when given, grows by where the glyphs reach before the clip.
   static IntRect drawLine(Surface& surface, FontFace& font, Point at, std::string_view text,
-                          const TextStyle& style);
+                          const TextStyle& style, IntRect* ink = nullptr);
 
   // Splits text into the lines a box of `width` shows: at CR, LF and CR LF always, and with
   // `wordBreak` before a word that would pass the right edge. A word longer than the width
@@ -53,7 +54,7 @@ class TextRenderer {
   // not clip: only the surface's clip does. Returns what was drawn, in surface coordinates.
   static IntRect drawInBox(Surface& surface, FontFace& font, const IntRect& box,
                            std::string_view text, TextAlign align, bool wordBreak,
-                           const TextStyle& style);
+                           const TextStyle& style, IntRect* ink = nullptr);
 };
 
 }  // namespace gfx

@@ -223,6 +223,9 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
       } else if (command.text.find('\0') != std::string::npos) {
         status = fail("\"" + std::string(argument) + "\" has characters no screen can show (not in Windows-1252)");
       }
+    } else if (equalsIgnoringAsciiCase(name, "check-layout")) {
+      command.kind = ScriptCommand::Kind::checkLayout;
+      status = expectArguments(0, "check-layout");
     } else if (equalsIgnoringAsciiCase(name, "quit")) {
       command.kind = ScriptCommand::Kind::quit;
       status = expectArguments(0, "quit");

@@ -17,6 +17,9 @@
 //                                TEXT (the rest of the line) in the texts it drew
 //   choose IDENTIFIER            press and release the enabled control with that "Identifier"
 //                                (the rest of the line), as a click at its hot spot would
+//   check-layout                 stop with a failure when a text the current form or dialog
+//                                drew is cut by its box or the screen, runs into another text
+//                                or a control, or a control lies partly outside its dialog
 //   quit                         request quit, as the window's close button does
 #pragma once
 
@@ -39,7 +42,7 @@ struct KeyChord {
 };
 
 struct ScriptCommand {
-  enum class Kind { wait, move, press, drag, release, click, key, type, shot, expectForm, expectText, choose, quit };
+  enum class Kind { wait, move, press, drag, release, click, key, type, shot, expectForm, expectText, choose, checkLayout, quit };
 
   Kind kind = Kind::quit;
   int line = 0;  // 1-based line in the script

@@ -189,6 +189,15 @@ bool ScriptDriver::runHostCommand(RawInputSink& sink, const ScriptCommand& comma
       }
       return true;
     }
+    case ScriptCommand::Kind::checkLayout: {
+      const std::vector<std::string> problems = host_.layoutProblems();
+      if (problems.empty()) return true;
+      std::string found;
+      for (const std::string& problem : problems) found += "\n  " + problem;
+      fail(sink, lineText(command) + "expected a sound layout on " + formSummary(host_.currentFormNames()) + ", found " +
+                     std::to_string(problems.size()) + (problems.size() == 1 ? " problem:" : " problems:") + found);
+      return false;
+    }
     case ScriptCommand::Kind::choose: {
       const Result<Point> point = host_.controlPoint(command.text);
       if (!point) {
@@ -243,6 +252,7 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
       case ScriptCommand::Kind::shot:
       case ScriptCommand::Kind::expectForm:
       case ScriptCommand::Kind::expectText:
+      case ScriptCommand::Kind::checkLayout:
         if (!runHostCommand(sink, command)) return Fed::input;
         continue;
       case ScriptCommand::Kind::choose:

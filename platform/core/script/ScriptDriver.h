@@ -1,8 +1,9 @@
 // Runs a parsed script against a headless program. Input commands become the raw records a
 // mouse and keyboard would make, stamped with the manual clock; "wait" moves the clock while
-// the program runs; "shot", "expect-form", "expect-text", "choose" and "quit" call back into the
-// host, which knows the picture, the current form, its texts and its controls. "choose" asks the
-// host where the control is and then clicks there, so it takes the same path a click does.
+// the program runs; "shot", "expect-form", "expect-text", "check-layout", "choose" and "quit" call
+// back into the host, which knows the picture, the current form, its texts and its controls.
+// "choose" asks the host where the control is and then clicks there, so it takes the same path
+// a click does.
 //
 // The driver is asked for input only when the program waits with nothing queued, so a check
 // after a click sees what the click did. After the last line the driver requests quit (unless
@@ -34,6 +35,9 @@ class ScriptHost {
   // A point in the hot spot of the enabled control whose "Identifier" is `identifier`, in media
   // coordinates; the error says what is wrong and which controls there are.
   virtual Result<Point> controlPoint(const std::string& identifier) = 0;
+  // What is wrong with the layout of the current form or dialog, one problem a line; empty
+  // when nothing is (and where the host cannot tell).
+  virtual std::vector<std::string> layoutProblems() { return {}; }
   // Requests quit, as the window's close button does.
   virtual void requestQuit() = 0;
   // The script stopped with a failure; `message` reads "line N: expected ..., found ...". The host ends the run

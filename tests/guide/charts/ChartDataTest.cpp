@@ -93,7 +93,7 @@ TEST(ChartDate, TextForms) {
   EXPECT_EQ(march.monthKey(), "0390");
   EXPECT_EQ(march.displayText(), "March 7, 1990");
   EXPECT_EQ(ChartDate::yearChart(1975).key(), "000075");
-  EXPECT_EQ(ChartDate::yearChart(1975).displayText(), "The Year Of 1975");
+  EXPECT_EQ(ChartDate::yearChart(1975).displayText(), "The Year of 1975");
   // From 2000 the year part has three digits, as the disc's index writes it.
   EXPECT_EQ((ChartDate{2001, 12, 31}).key(), "1231101");
   EXPECT_EQ((ChartDate{2001, 12, 31}).monthKey(), "1201");

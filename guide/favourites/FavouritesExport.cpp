@@ -1,61 +1,11 @@
 #include "guide/favourites/FavouritesExport.h"
 
 #include "framework/runtime/HostServices.h"
+#include "guide/shell/ExportText.h"
 
-namespace {
-
-bool plainInUrl(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '~' || c == '/' || c == '.';
-}
-
-}  // namespace
-
-std::string FavouritesExport::csvField(std::string_view utf8) {
-  std::string field(utf8);
-  if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos) field.insert(0, "'");
-  const bool plain = field.find_first_of(",\"\r\n") == std::string::npos && field.size() == utf8.size() &&
-                     (field.empty() || (field.front() != ' ' && field.back() != ' '));
-  if (plain) return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-std::string FavouritesExport::htmlEscape(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string FavouritesExport::fileUrl(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (plainInUrl(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+using exporttext::csvField;
+using exporttext::fileUrl;
+using exporttext::htmlEscape;
 
 std::string FavouritesExport::csv(const std::vector<ExportedFavourite>& favourites, const Texts& texts) {
   std::string out = "Kind,Name,Added,Key,On this disc\r\n";

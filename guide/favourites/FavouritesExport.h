@@ -26,9 +26,4 @@ class FavouritesExport {
   // "Kind,Name,Added,Key,On this disc" and a row a favourite.
   static std::string csv(const std::vector<ExportedFavourite>& favourites, const Texts& texts);
   static std::string html(const std::vector<ExportedFavourite>& favourites, const Texts& texts);
-
-  static std::string csvField(std::string_view utf8);
-  static std::string htmlEscape(std::string_view utf8);
-  // "file://" and the path percent-encoded.
-  static std::string fileUrl(std::string_view path);
 };

@@ -18,6 +18,7 @@
 #include "guide/controls/MessageDlg.h"
 #include "guide/favourites/FavouriteCatalogue.h"
 #include "guide/favourites/FavouritesExport.h"
+#include "guide/shell/ExportText.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 
@@ -304,8 +305,7 @@ std::vector<std::string> FavouritesForm::exportFavourites() {
 void FavouritesForm::exportCommand() {
   const std::vector<std::string> written = exportFavourites();
   if (written.empty()) return;
-  std::string message = text("Favourites Exported", "The favourites are saved as ");
-  for (std::size_t i = 0; i < written.size(); ++i) message += (i ? " and " : "") + written[i];
-  message += ".";
+  const std::string message = exporttext::savedFilesMessage(
+      text("Favourites Exported", "The favourites are saved as "), written, text("Favourites Exported In", " in"), "");
   ShowMessage(makeString(message));
 }

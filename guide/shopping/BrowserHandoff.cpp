@@ -20,6 +20,7 @@
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/MessageDlg.h"
+#include "guide/shell/ExportText.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shopping/ShoppingList.h"
@@ -182,7 +183,7 @@ host::Result<std::string> BrowserHandoff::writeShoppingPage(const Value& screenL
   if (!image.empty()) {
     std::optional<std::string> found = findMediaFile("media/" + image);
     if (!found) found = findMediaFile(image);
-    if (found) texts.imageUrl = ShoppingPage::fileUrl(fs::absolute(*found).lexically_normal().string());
+    if (found) texts.imageUrl = exporttext::fileUrl(fs::absolute(*found).lexically_normal().string());
   }
   auto path = webFile(kTempHtmlFileName, "orvella-basket.html");
   if (!path) return path;
@@ -199,7 +200,7 @@ bool BrowserHandoff::ShoppingUpload(const Value& screenList) {
   auto page = writeShoppingPage(screenList);
   bool opened = false;
   if (page) {
-    opened = OpenUrl(ShoppingPage::fileUrl(*page));
+    opened = OpenUrl(exporttext::fileUrl(*page));
   } else if (pref("URLShoppingPage").empty()) {
     ShowMessage(makeString(app_.AppText(kMsgOnLineNotOpen, "The on-line store is not open.")));
   } else if (!hasAlbumToSend(screenList)) {

@@ -22,6 +22,7 @@
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/ListViewer.h"
 #include "guide/controls/MessageDlg.h"
+#include "guide/shell/ExportText.h"
 #include "guide/shell/GuideApplication.h"
 #include "guide/shell/GuideKeys.h"
 #include "guide/shell/PageText.h"
@@ -341,17 +342,9 @@ std::vector<std::string> ShopListForm::exportList() {
 void ShopListForm::exportCommand() {
   const std::vector<std::string> written = exportList();
   if (written.empty()) return;
-  // The folder is named once, on a line of its own, and the home folder as "~", so the two
-  // paths fit the message box instead of running out of it.
-  namespace fs = std::filesystem;
-  std::string folder = fs::path(written.front()).parent_path().string();
-  if (const char* home = std::getenv("HOME"); home && *home && folder.rfind(home, 0) == 0 &&
-                                              (folder.size() == std::strlen(home) || folder[std::strlen(home)] == '/'))
-    folder = "~" + folder.substr(std::strlen(home));
-  std::string message = text("Shopping List Exported", "The shopping list is saved as ");
-  for (std::size_t i = 0; i < written.size(); ++i) message += (i ? " and " : "") + fs::path(written[i]).filename().string();
-  message += text("Shopping List Exported In", " in") + "\n" + host::utf8ToWindows1252(folder) + "\n";
-  message += text("Shopping List Exported 2", "and copied to the clipboard.");
+  const std::string message = exporttext::savedFilesMessage(
+      text("Shopping List Exported", "The shopping list is saved as "), written,
+      text("Shopping List Exported In", " in"), text("Shopping List Exported 2", "and copied to the clipboard."));
   ShowMessage(makeString(message));
 }
 

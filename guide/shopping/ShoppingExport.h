@@ -15,6 +15,4 @@ class ShoppingExport {
   static std::string csv(const std::vector<ShoppingList::Album>& albums, std::string_view missingText);
   // "Title - Artist (key)" a line.
   static std::string text(const std::vector<ShoppingList::Album>& albums, std::string_view missingText);
-  // One CSV field (UTF-8 in, UTF-8 out).
-  static std::string csvField(std::string_view text);
 };

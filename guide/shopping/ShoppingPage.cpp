@@ -1,6 +1,9 @@
 #include "guide/shopping/ShoppingPage.h"
 
 #include "framework/runtime/HostServices.h"
+#include "guide/shell/ExportText.h"
+
+using exporttext::htmlEscape;
 
 namespace {
 
@@ -37,35 +40,6 @@ std::string ShoppingPage::cleanForAddress(std::string_view text) {
       out += static_cast<char>(c);
     } else {
       // A "+" of the title itself is sent as itself, not as a blank.
-      appendPercent(out, c);
-    }
-  }
-  return out;
-}
-
-std::string ShoppingPage::htmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string ShoppingPage::fileUrl(std::string_view path) {
-  std::string out = "file://";
-  for (char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (unreserved(c) || c == '/' || c == '.') {
-      out += static_cast<char>(c);
-    } else {
       appendPercent(out, c);
     }
   }

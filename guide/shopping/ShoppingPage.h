@@ -31,10 +31,6 @@ class ShoppingPage {
   // (? ! / \ , . ; : < > ' " & and the "{" that parts the fields), the rest as UTF-8
   // percent-encoded, blanks as "+".
   static std::string cleanForAddress(std::string_view text);
-  // UTF-8 text for HTML: & < > " ' as character references.
-  static std::string htmlEscape(std::string_view text);
-  // "file://" and the path percent-encoded, for a page to name a local file.
-  static std::string fileUrl(std::string_view path);
 
   // The store's page followed, for each album (missing ones left out), by the album prefix,
   // the identifier, "{", the cleaned title, "{", the cleaned artist; then the sender's mark.

@@ -9,6 +9,7 @@
 
 #include "guide/shopping/ShoppingExport.h"
 #include "guide/shopping/ShoppingPage.h"
+#include "guide/shell/ExportText.h"
 #include "platform/core/text/Windows1252.h"
 
 namespace {
@@ -35,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(plain);
   }
 
-  const std::string escaped = ShoppingPage::htmlEscape(album.title);
+  const std::string escaped = exporttext::htmlEscape(album.title);
   check(escaped.find_first_of("<>\"'") == std::string::npos);
   const std::string page = ShoppingPage::page({"", "", "", "", ""}, "http://s/b", {album});
-  check(page.find(ShoppingPage::htmlEscape(platform::windows1252ToUtf8(album.artist))) != std::string::npos);
+  check(page.find(exporttext::htmlEscape(platform::windows1252ToUtf8(album.artist))) != std::string::npos);
 
-  const std::string field = ShoppingExport::csvField(album.title);
+  const std::string field = exporttext::csvField(album.title);
   if (!field.empty() && field.front() == '"') {
     check(field.size() >= 2 && field.back() == '"');
     // Inside the quotes every quote is doubled.

@@ -2,6 +2,7 @@
 // and the page's pictures named by file addresses.
 #include <gtest/gtest.h>
 
+#include "guide/shell/ExportText.h"
 #include "guide/favourites/FavouritesExport.h"
 
 TEST(FavouritesExportCsv, QuotesWhatWouldBreakARowAndDisarmsFormulas) {
@@ -20,12 +21,12 @@ TEST(FavouritesExportCsv, QuotesWhatWouldBreakARowAndDisarmsFormulas) {
       {"@me", "\"'@me\""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(FavouritesExport::csvField(c.text), c.field) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(exporttext::csvField(c.text), c.field) << c.text;
 }
 
 TEST(FavouritesExportHtml, EscapesEveryCatalogueTextAndNamesPicturesByFileAddress) {
-  EXPECT_EQ(FavouritesExport::htmlEscape("<b>Gone</b> & \"Lost\" 'x'"), "&lt;b&gt;Gone&lt;/b&gt; &amp; &quot;Lost&quot; &#39;x&#39;");
-  EXPECT_EQ(FavouritesExport::fileUrl("/disc/cover 217\".jpg"), "file:///disc/cover%20217%22.jpg");
+  EXPECT_EQ(exporttext::htmlEscape("<b>Gone</b> & \"Lost\" 'x'"), "&lt;b&gt;Gone&lt;/b&gt; &amp; &quot;Lost&quot; &#39;x&#39;");
+  EXPECT_EQ(exporttext::fileUrl("/disc/cover 217\".jpg"), "file:///disc/cover%20217%22.jpg");
 
   const std::vector<ExportedFavourite> rows = {
       {"P8", "Artist", "C\xE9leste <Marchand>", "1996-02-22", false, "/disc/photo-8.jpg"},

@@ -2,9 +2,11 @@
 // catalogue holds reaches them only cleaned, encoded or escaped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "guide/shell/ExportText.h"
 #include "guide/shopping/ShoppingExport.h"
 #include "guide/shopping/ShoppingPage.h"
 
@@ -71,7 +73,7 @@ TEST(ShoppingPage, EveryTextOfThePageIsEscaped) {
 }
 
 TEST(ShoppingPage, AFileAddressEncodesItsPath) {
-  EXPECT_EQ(ShoppingPage::fileUrl("/run/user/0/orvell/my list#1.html"), "file:///run/user/0/orvell/my%20list%231.html");
+  EXPECT_EQ(exporttext::fileUrl("/run/user/0/orvell/my list#1.html"), "file:///run/user/0/orvell/my%20list%231.html");
 }
 
 TEST(ShoppingExport, CsvFieldsAreQuotedWhereTheyMustBe) {
@@ -90,7 +92,18 @@ TEST(ShoppingExport, CsvFieldsAreQuotedWhereTheyMustBe) {
       {"@home", "\"'@home\""},
       {"-5", "\"'-5\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ShoppingExport::csvField(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(exporttext::csvField(c.text), c.expected) << c.text;
+}
+
+TEST(ShoppingExport, TheMessageNamesTheFolderOnceWithTheHomeAsTilde) {
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  setenv("HOME", "/home/ada", 1);
+  const std::vector<std::string> written = {"/home/ada/.local/share/orvell/list.csv", "/home/ada/.local/share/orvell/list.txt"};
+  EXPECT_EQ(exporttext::savedFilesMessage("Saved as ", written, " in", "Copied."),
+            "Saved as list.csv and list.txt in\n~/.local/share/orvell\nCopied.");
+  EXPECT_EQ(exporttext::savedFilesMessage("Saved as ", {"/home/adam/x.csv"}, " in", ""), "Saved as x.csv in\n/home/adam");
+  if (old) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
 }
 
 TEST(ShoppingExport, TheFilesHoldEveryAlbumMissingOnesByKey) {

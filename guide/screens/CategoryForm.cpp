@@ -18,12 +18,6 @@ using namespace guidekey;
 
 namespace {
 
-Value tableWith(std::string_view key, const Value& value) {
-  Value t = makeTable();
-  asTable(t)->put(key, value);
-  return t;
-}
-
 struct MenuGenre {
   const char* name;
   KIVINT bits;
@@ -121,15 +115,14 @@ void CategoryForm::fillEssays() {
   performOn("Essay ComboBox", "Set List But Don't Redraw", topics);
 }
 
-void CategoryForm::open(const Value& data) {
-  DBForm::open(data);
-  reopen(data);
+const DBForm::RecordScreen& CategoryForm::recordScreen() const {
+  static constexpr RecordScreen screen{"CATEGORY"};
+  return screen;
 }
 
 void CategoryForm::reopen(const Value& data) {
   Value keep = self();
   DBForm::reopen(data);
-  tableName_ = makeString("CATEGORY");
   selectedEssay_ = 0;
   essaysPending_ = false;
   textPage_ = 0;

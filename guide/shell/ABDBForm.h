@@ -16,6 +16,7 @@ class ABDBForm : public DBForm {
   using DBForm::DBForm;
 
 
+  // Chooses the record the data names, and draws.
   void reopen(const Value& data) override;
   void draw() override;
   void controlChosen(const Value& control) override;
@@ -57,7 +58,8 @@ class ABDBForm : public DBForm {
   Value PrintBody(const std::string& text, const pagetext::LinkTable& links, KIVINT width, KIVINT height);
 
  protected:
-  // The descriptors each screen sets before choosing its record.
+  // The descriptors of recordScreen(), taken before the record is chosen.
+  void useRecordScreen() override;
   Value titleField_;
   Value keyField_;
   Value indexName_;

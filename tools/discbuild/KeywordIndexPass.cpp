@@ -21,8 +21,8 @@
 
 namespace {
 
-void writeKeywords(DiscBuild& build_, KeywordPostings& postings_) {
-  FrameworkErrors errors(build_.diagnostics());
+void writeKeywords(DiscBuild& build_, KeywordPostings& postings_, Status& status) {
+  FrameworkErrors errors(status);
   std::string dataDirectory = std::string(disclayout::kDataDirectory) + "/";
   errors.about(dataDirectory + disclayout::kKeywordArchive);
   Value archive = createArchive(makeString(build_.output(dataDirectory + disclayout::kKeywordArchive)),
@@ -57,11 +57,12 @@ void writeKeywords(DiscBuild& build_, KeywordPostings& postings_) {
 
 }  // namespace
 
-bool KeywordIndexPass::run(DiscBuild& build) {
+Status KeywordIndexPass::run(DiscBuild& build) {
+  Status status;
   {
     std::unique_ptr<KeywordPostings> postings = state_->takeKeywords(build.showProgress());
-    writeKeywords(build, *postings);
+    writeKeywords(build, *postings, status);
   }
   build.removeIndexLocks(disclayout::kDataDirectory);
-  return !build.diagnostics().failed();
+  return status;
 }

@@ -157,7 +157,7 @@ Status ExcerptsPass::run(DiscBuild& build) {
     else if (extension == "wav") container = Container::wave;
     else if (extension != "mpg" && extension != "mpeg") {
       status.error(shown, clip.place.line,
-                        "the excerpt \"" + clip.file + "\" must be an \".mpg\", \".mp2\" or \".wav\" file");
+                   "the excerpt \"" + clip.file + "\" must be an \".mpg\", \".mp2\" or \".wav\" file");
       ok = false;
       continue;
     }

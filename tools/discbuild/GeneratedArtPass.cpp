@@ -80,7 +80,7 @@ Status GeneratedArtPass::run(DiscBuild& build) {
     const auto safe = resourcenames::safeName(name);
     if (!safe || resourcenames::kindOf(*safe) != resourcenames::Kind::picture) {
       status.error(shown, line, what + " \"" + name +
-                                         "\" must be a \".jpg\", \".bmp\", \".dib\" or \".rle\" file below the disc");
+                                    "\" must be a \".jpg\", \".bmp\", \".dib\" or \".rle\" file below the disc");
       ok = false;
       return;
     }

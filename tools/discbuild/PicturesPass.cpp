@@ -55,7 +55,7 @@ Status PicturesPass::run(DiscBuild& build) {
     if (!source) {
       const std::string stem = use.name.substr(0, use.name.size() - extensionPart(use.name).size() - 1);
       status.error(use.usedBy, "names the picture \"" + use.name + "\", but there is no " +
-                                        screenlayout::kArtDirectory + "/" + stem + ".svg to draw it from");
+                                   screenlayout::kArtDirectory + "/" + stem + ".svg to draw it from");
       ok = false;
       continue;
     }

@@ -142,7 +142,7 @@ class ResourceReader {
       const std::string_view name = stringView(*className);
       if (!(form ? screenclasses::isFormClass(name) : screenclasses::isControlClass(name))) {
         status_.error(shown, lineOf("\"" + std::string(name) + "\"", start),
-                                   std::string("unknown ") + what + " class \"" + std::string(name) + "\"");
+                      std::string("unknown ") + what + " class \"" + std::string(name) + "\"");
         ++problems_;
       }
     }
@@ -247,7 +247,7 @@ Status ScreenResourcesPass::run(DiscBuild& build) {
     const auto flag = flagText(*compile);
     if (!flag) {
       status.error(screenlayout::kSettingsFile,
-                        "UseCompiledResources must be true or false, not \"" + *compile + "\"");
+                   "UseCompiledResources must be true or false, not \"" + *compile + "\"");
       return status;
     }
     sources_->compile = *flag;
@@ -263,7 +263,7 @@ Status ScreenResourcesPass::run(DiscBuild& build) {
       const auto safe = resourcenames::safeName(name);
       if (!safe || resourcenames::kindOf(*safe) != kind) {
         status.error(screenlayout::kSettingsFile, std::string(key) + " names \"" + name + "\", which is not a " +
-                                                           (kind == Kind::picture ? "picture" : "sound") + " file");
+                                                      (kind == Kind::picture ? "picture" : "sound") + " file");
         continue;
       }
       auto& uses = kind == Kind::picture ? sources_->pictures : sources_->sounds;
@@ -325,9 +325,9 @@ Status ScreenResourcesPass::run(DiscBuild& build) {
     for (const auto& [from, to] : compiledNames) {
       if (toLowerText(to) == toLowerText(compiled)) {
         status.error(std::string(screenlayout::kScreensDirectory) + "/" + r.name,
-                          "compiles to " + compiled + ", as " + screenlayout::kScreensDirectory + "/" + from +
-                              " does; rename one of them (and the resources that name it) so that their names "
-                              "differ before the extension");
+                     "compiles to " + compiled + ", as " + screenlayout::kScreensDirectory + "/" + from +
+                         " does; rename one of them (and the resources that name it) so that their names "
+                         "differ before the extension");
         ok = false;
       }
     }

@@ -235,7 +235,7 @@ Status SoundsPass::run(DiscBuild& build) {
     const auto it = std::find_if(recipes.begin(), recipes.end(), [&](const Recipe& r) { return toLowerText(r.file) == key; });
     if (it == recipes.end() || it->part) {
       status.error(use.usedBy, "names the sound \"" + use.name + "\", which " + screenlayout::kSoundsFile +
-                                        (it == recipes.end() ? " does not make" : " makes only as a part"));
+                                   (it == recipes.end() ? " does not make" : " makes only as a part"));
       ok = false;
     }
   }

@@ -236,11 +236,11 @@ KIVINT startPrintJob(const Value& jobName) {
 }
 
 void endPrintJob() {
-  PrintState& s = state();
   if (!isPrinting()) {
     notice("KIV printing error 6. Framework is not currently printing.");
     return;
   }
+  PrintState& s = state();
   std::shared_ptr<gfx::PageCanvas> canvas = s.canvas;
   releaseJob();
   platform::Status done = canvas->finish();
@@ -267,11 +267,11 @@ void endPrintJob() {
 }
 
 void abortPrintJob() {
-  PrintState& s = state();
   if (!isPrinting()) {
     notice("KIV printing error 6a. Framework is not currently printing.");
     return;
   }
+  PrintState& s = state();
   std::shared_ptr<gfx::PageCanvas> canvas = s.canvas;
   releaseJob();
   // Nothing of a stopped job is kept or sent.

@@ -37,8 +37,6 @@ class Program {
     options.manualClock = true;
     options.messages = nullptr;
     platform_ = platform::createHeadlessPlatform(options);
-    installPlatform(platform_.get());
-    installApplication(&app_);
     layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
     registerGuideControls();
     if (!platform_->openWindow({})) std::abort();
@@ -60,8 +58,6 @@ class Program {
     app_.window = kivNil;
     app_.resources = kivNil;
     layers_.reset();
-    installApplication(nullptr);
-    installPlatform(nullptr);
   }
   kivFormObject* form() { return asFormObject(form_); }
   kivListViewer* list() { return dynamic_cast<kivListViewer*>(asControl(list_)); }

@@ -39,8 +39,6 @@ class Program {
     options.manualClock = true;
     options.messages = nullptr;
     platform_ = platform::createHeadlessPlatform(options);
-    installPlatform(platform_.get());
-    installApplication(&app_);
     layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
     registerGuideControls();
     if (!platform_->openWindow({})) std::abort();
@@ -66,8 +64,6 @@ class Program {
     app_.window = kivNil;
     app_.resources = kivNil;
     layers_.reset();
-    installApplication(nullptr);
-    installPlatform(nullptr);
   }
 
   std::size_t sweep() {

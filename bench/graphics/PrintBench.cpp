@@ -59,10 +59,9 @@ void BM_TwentyPageArticleToPdf(benchmark::State& state) {
   QuietHost graphicsHost;
   DrawingContext dc(graphicsHost);
   SilentPrintHost host(&dc);
-  printing::setPrintHost(&host);
   const std::string path =
       (std::filesystem::temp_directory_path() / ("orvell-print-bench-" + std::to_string(::getpid()) + ".pdf")).string();
-  printing::setFixedPdfFile(path);
+  printing::PrintLayer layer(host, nullptr, path);
   const std::string text = article();
   const Value font = kivFont(makeString("Arial"), 10, 0);
   const Value footer = kivFont(makeString("Arial"), 9, 3);
@@ -95,8 +94,6 @@ void BM_TwentyPageArticleToPdf(benchmark::State& state) {
   }
   state.counters["pages"] = double(pages);
   std::filesystem::remove(path);
-  printing::setFixedPdfFile("");
-  printing::setPrintHost(nullptr);
 }
 BENCHMARK(BM_TwentyPageArticleToPdf)->Unit(benchmark::kMillisecond);
 

@@ -78,7 +78,7 @@ class ChartDisc {
     DiscBuild build({root_ + "/src", disc_, false});
     addCataloguePasses(build);
     if (!build.run()) {
-      build.diagnostics().print(stderr);
+      build.status().print(stderr);
       std::exit(1);
     }
     for (const auto& entry : fs::directory_iterator(demoDisc())) {

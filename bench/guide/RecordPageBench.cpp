@@ -66,7 +66,7 @@ class LargeDisc {
     DiscBuild build({root_ + "/src", disc_, false});
     addCataloguePasses(build);
     if (!build.run()) {
-      build.diagnostics().print(stderr);
+      build.status().print(stderr);
       std::exit(1);
     }
     // The screens, pictures and sounds of the demo disc; the catalogue's own data stays.

@@ -124,7 +124,7 @@ void SearchDataset::build() {
     DiscBuild build({directory_ + "/src", disc(), false});
     addCataloguePasses(build);
     built = build.run();
-    if (!built) build.diagnostics().print(stderr);
+    if (!built) build.status().print(stderr);
   });
   if (!built) std::exit(1);
   discbuild.megabytes = megabytesOf(disc());

@@ -90,7 +90,7 @@ class LargeDisc {
     DiscBuild build({root_ + "/src", disc_, false});
     addCataloguePasses(build);
     if (!build.run()) {
-      build.diagnostics().print(stderr);
+      build.status().print(stderr);
       std::_Exit(1);
     }
     // The screens, pictures and sounds of the demo disc; the catalogue's own data stays.
@@ -113,14 +113,12 @@ void startToContents(benchmark::State& state, const std::string& disc) {
   options.manualClock = true;
   options.messages = nullptr;
   auto platform = platform::createHeadlessPlatform(options);
-  installPlatform(platform.get());
   const std::string scratch = (fs::temp_directory_path() / ("orvell-startup-globals-" + std::to_string(::getpid()))).string();
   double rss = 0;
   bool opened = false;
   for (auto _ : state) {
     FrameworkLayers layers(*platform, ProgramDescription{}, FrameworkLayers::Options{false});
     GuideApplication app(kivNil, &layers, guideServices());
-    installApplication(&app);
     app.settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
     app.setGlobalsPath(scratch + "/globals.kiv");
     app.loadSettings();
@@ -135,10 +133,8 @@ void startToContents(benchmark::State& state, const std::string& disc) {
     app.shutdown();
     app.currentForm = kivNil;
     app.window = kivNil;
-    installApplication(nullptr);
     state.ResumeTiming();
   }
-  installPlatform(nullptr);
   std::error_code error;
   fs::remove_all(scratch, error);
   if (!opened) state.SkipWithError("the contents screen or the database did not open");

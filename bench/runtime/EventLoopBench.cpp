@@ -25,9 +25,8 @@ void BM_EventLoop(benchmark::State& state) {
   options.manualClock = true;
   options.messages = nullptr;
   auto platform = platform::createHeadlessPlatform(options);
-  installPlatform(platform.get());
+  RuntimeLayer runtime(*platform);
   CountingApp app;
-  installApplication(&app);
   std::uint32_t x = 0;
   for (auto _ : state) {
     for (int i = 0; i < kBurst; ++i) {
@@ -45,8 +44,6 @@ void BM_EventLoop(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(app.sum);
   state.SetItemsProcessed(state.iterations() * kBurst);
-  installApplication(nullptr);
-  installPlatform(nullptr);
 }
 BENCHMARK(BM_EventLoop);
 

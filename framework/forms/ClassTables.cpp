@@ -6,15 +6,25 @@
 
 namespace classtables {
 
-std::vector<std::string> conflicts(const std::vector<std::pair<std::string_view, std::string_view>>& names,
-                                   std::string_view what) {
+std::vector<std::string> conflicts(const std::vector<Declared>& names, std::string_view what) {
   std::vector<std::string> found;
-  std::map<std::string_view, std::string_view> first;  // name -> the most derived class declaring it
-  for (const auto& [name, owner] : names) {
-    auto [it, added] = first.try_emplace(name, owner);
-    if (!added) {
-      found.push_back("The " + std::string(what) + " \"" + std::string(name) + "\" of " + std::string(it->second) +
-                      " is already declared by " + std::string(owner));
+  // name -> the most derived declaration, and whether its mark still waits for the entry it
+  // takes over
+  std::map<std::string_view, Declared> first;
+  for (const Declared& declared : names) {
+    auto [it, added] = first.try_emplace(declared.name, declared);
+    if (added) continue;
+    if (it->second.replaces) {
+      it->second.replaces = false;
+      continue;
+    }
+    found.push_back("The " + std::string(what) + " \"" + std::string(declared.name) + "\" of " +
+                    std::string(it->second.owner) + " is already declared by " + std::string(declared.owner));
+  }
+  for (const auto& [name, declared] : first) {
+    if (declared.replaces) {
+      found.push_back("The " + std::string(what) + " \"" + std::string(name) + "\" of " + std::string(declared.owner) +
+                      " replaces nothing: no base class declares it");
     }
   }
   return found;

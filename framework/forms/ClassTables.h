@@ -29,28 +29,47 @@ struct Command {
       : name(name), run([handler](Owner& owner, const Value& data) { return (owner.*handler)(data); }) {}
   Command(std::string_view name, Value (*handler)(Owner&, const Value&)) : name(name), run(handler) {}
 
+  // This class takes over, on purpose, the command of the same name a base class declares (a
+  // screen's own meaning of a shared button); without the mark registration refuses the name.
+  Command replacing() && {
+    replaces = true;
+    return std::move(*this);
+  }
+
   std::string_view name;
   Run run;
+  bool replaces = false;
 };
 
 // One property key of class Owner; with a reader, the key is computed by the object rather
-// than read from its table.
+// than read from its table; with a writer, a put of the key runs it instead of the plain store
+// (a writer that keeps the value stores it itself).
 template <class Owner>
 struct Property {
   using Read = Value (*)(Owner&);
+  using Write = void (*)(Owner&, const Value&);
 
-  Property(std::string_view name, Read read = nullptr) : name(name), read(read) {}
+  Property(std::string_view name, Read read = nullptr, Write write = nullptr) : name(name), read(read), write(write) {}
 
   std::string_view name;
   Read read;
+  Write write;
 };
 
 namespace classtables {
 
+// One name as a class of a chain declares it; `replaces`: it takes over a base class's entry.
+struct Declared {
+  std::string_view name;
+  std::string_view owner;
+  bool replaces = false;
+};
+
 // "\"NAME\" of OWNER is already declared by OTHER" for each name two classes of the chain
-// (or one class twice) declare. `names` lists (name, owner) from the most derived class up.
-std::vector<std::string> conflicts(const std::vector<std::pair<std::string_view, std::string_view>>& names,
-                                   std::string_view what);
+// (or one class twice) declare, except the one base entry a name marked `replaces` takes over;
+// "... replaces nothing" for a mark without such an entry. `names` lists the declarations from
+// the most derived class up.
+std::vector<std::string> conflicts(const std::vector<Declared>& names, std::string_view what);
 
 }  // namespace classtables
 
@@ -61,6 +80,7 @@ class CommandTable {
   struct Entry {
     std::string_view name;
     std::function<Value(Base&, const Value&)> run;
+    bool replaces = false;
   };
 
   // The table of class Owner, named `owner`, over its base class's table (null at the root).
@@ -69,9 +89,11 @@ class CommandTable {
     CommandTable table(owner, base);
     table.entries_.reserve(own.size());
     for (const Command<Owner>& command : own) {
-      table.entries_.push_back({command.name, [run = command.run](Base& object, const Value& data) {
+      table.entries_.push_back({command.name,
+                                [run = command.run](Base& object, const Value& data) {
                                   return run(static_cast<Owner&>(object), data);
-                                }});
+                                },
+                                command.replaces});
     }
     return table;
   }
@@ -103,9 +125,9 @@ class CommandTable {
 
   // The names defined twice along the chain, each with the two classes.
   std::vector<std::string> conflicts() const {
-    std::vector<std::pair<std::string_view, std::string_view>> names;
+    std::vector<classtables::Declared> names;
     for (const CommandTable* table = this; table; table = table->base_)
-      for (const Entry& entry : table->entries_) names.emplace_back(entry.name, table->owner_);
+      for (const Entry& entry : table->entries_) names.push_back({entry.name, table->owner_, entry.replaces});
     return classtables::conflicts(names, "command");
   }
 
@@ -129,6 +151,7 @@ class PropertyTable {
     std::string_view name;
     Value key;
     std::function<Value(Base&)> read;
+    std::function<void(Base&, const Value&)> write;
   };
 
   template <class Owner>
@@ -136,9 +159,14 @@ class PropertyTable {
     PropertyTable table(owner, base);
     table.entries_.reserve(own.size());
     for (const Property<Owner>& property : own) {
-      Entry entry{property.name, makeKey(property.name), nullptr};
+      Entry entry{property.name, makeKey(property.name), nullptr, nullptr};
       if (property.read) {
         entry.read = [read = property.read](Base& object) { return read(static_cast<Owner&>(object)); };
+      }
+      if (property.write) {
+        entry.write = [write = property.write](Base& object, const Value& value) {
+          write(static_cast<Owner&>(object), value);
+        };
       }
       table.entries_.push_back(std::move(entry));
     }
@@ -169,9 +197,9 @@ class PropertyTable {
   }
 
   std::vector<std::string> conflicts() const {
-    std::vector<std::pair<std::string_view, std::string_view>> names;
+    std::vector<classtables::Declared> names;
     for (const PropertyTable* table = this; table; table = table->base_)
-      for (const Entry& entry : table->entries_) names.emplace_back(entry.name, table->owner_);
+      for (const Entry& entry : table->entries_) names.push_back({entry.name, table->owner_});
     return classtables::conflicts(names, "property");
   }
 

@@ -142,6 +142,17 @@ KIVINT kivControlObject::getIntProperty(std::string_view key, KIVINT fallback) c
 }
 
 void kivControlObject::putProperty(const Value& key, const Value& value) {
+  if (isString(key)) {
+    const ControlProperties::Entry* declared = properties().find(stringView(key));
+    if (declared && declared->write) {
+      declared->write(*this, value);
+      return;
+    }
+  }
+  storeProperty(key, value);
+}
+
+void kivControlObject::storeProperty(const Value& key, const Value& value) {
   if (!asTable(data_)) data_ = makeTable();
   asTable(data_)->put(key, value);
 }

@@ -60,7 +60,10 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   // The boolean and integer readings of a property, or the fallback when it is absent.
   bool getBoolProperty(std::string_view key, bool fallback) const;
   KIVINT getIntProperty(std::string_view key, KIVINT fallback) const;
+  // A declared key with a writer runs it; any other key is stored.
   virtual void putProperty(const Value& key, const Value& value);
+  // Stores the value in the table as it is, without the class's writers (what a writer keeps).
+  void storeProperty(const Value& key, const Value& value);
   void putBoolProperty(std::string_view key, bool flag);
   void putIntProperty(std::string_view key, KIVINT n);
   void removeProperty(const Value& key) override;

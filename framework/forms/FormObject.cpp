@@ -13,6 +13,7 @@
 #include "framework/runtime/Application.h"
 #include "framework/runtime/Cursor.h"
 #include "framework/runtime/Resources.h"
+#include "framework/runtime/Runtime.h"
 
 namespace {
 
@@ -223,6 +224,29 @@ Value kivFormObject::findControl(const Value& key, const Value& value) {
     if (c && valueEquals(c->getProperty(key), value)) return control;
   }
   return kivNil;
+}
+
+Value kivFormObject::controlWithIdentifier(const Value& identifier) {
+  const kivList* l = asList(controlList_);
+  for (KIVINT i = 0; l && i < l->count(); ++i) {
+    Value control;
+    if (controlOf(l->get(i), &control) && valueEquals(controlIdentifier(control), identifier)) return control;
+  }
+  return kivNil;
+}
+
+Value kivFormObject::controlUnderPointer(KIVINT* x, KIVINT* y) {
+  *x = 0;
+  *y = 0;
+  kivEvent pending = peekEvent(KIV_EVENT_POINTER_MOVE, 0);
+  if (pending.kind == KIV_EVENT_POINTER_MOVE) {
+    *x = pending.x;
+    *y = pending.y;
+  } else if (kivApplication* app = theApplication()) {
+    *x = app->lastPointerX;
+    *y = app->lastPointerY;
+  }
+  return controlAt(*x, *y);
 }
 
 Value kivFormObject::controlAt(KIVINT x, KIVINT y) {

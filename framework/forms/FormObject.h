@@ -86,8 +86,13 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   Value setControlList(const Value& list);
   // The first control whose property `key` equals `value`; nil when none does.
   Value findControl(const Value& key, const Value& value);
+  // The first control whose identifier (controlIdentifier) is `identifier`; nil when none is.
+  Value controlWithIdentifier(const Value& identifier);
   // The first enabled control, in list order, whose hot spot holds the screen point.
   Value controlAt(KIVINT x, KIVINT y);
+  // The control under the pointer now (where a pointer move waiting in the queue goes, else
+  // where the last one went), and that screen point.
+  Value controlUnderPointer(KIVINT* x, KIVINT* y);
   virtual void setControlActive(const Value& control, bool flag);
   const Value& activeControl() const { return activeControl_; }
   const Value& rolloverControl() const { return rolloverControl_; }

@@ -22,6 +22,7 @@ class ClassRegistryLayer;
 class SoundLayer;
 class MovieLayer;
 class FontLibrary;
+class kivApplication;
 namespace printing {
 class PrintLayer;
 }
@@ -41,6 +42,8 @@ struct CurrentLayers {
   MovieLayer* movies = nullptr;
   ClassRegistryLayer* classes = nullptr;
   CursorLayer* cursors = nullptr;
+  // The application, made current as it is made (the program's, or a test's).
+  kivApplication* application = nullptr;
 };
 
 CurrentLayers& currentLayers();

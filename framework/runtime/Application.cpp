@@ -17,19 +17,8 @@
 
 namespace {
 
-struct ProcessState {
-  kivApplication* application = nullptr;
-  bool quit = false;
-  std::string programDirectory = ".";
-};
-
-ProcessState& process() {
-  static ProcessState s;
-  return s;
-}
-
 kivTableObject* environmentTable() {
-  kivApplication* app = process().application;
+  kivApplication* app = theApplication();
   return app ? asTable(app->environment) : nullptr;
 }
 
@@ -37,19 +26,11 @@ kivFormProtocol* currentFormOf(kivApplication* app) { return asForm(app->current
 
 }  // namespace
 
-kivApplication::kivApplication() = default;
+kivApplication::kivApplication() : environment(makeTable()) {}
 
-kivApplication::~kivApplication() {
-  if (process().application == this) process().application = nullptr;
-}
+kivApplication::~kivApplication() = default;
 
-void installApplication(kivApplication* application) {
-  process().application = application;
-  if (application && application->environment.isNil()) application->environment = makeTable();
-}
-
-kivApplication* theApplication() { return process().application; }
-bool& quitFlag() { return process().quit; }
+kivApplication* theApplication() { return currentLayers().application; }
 
 void requestQuit() {
   kivEvent quit;
@@ -61,8 +42,10 @@ void requestQuit() {
   if (const ErrorLayer* errors = currentLayers().errors) errors->exit(0);
 }
 
-Value programDirectory() { return makeString(process().programDirectory); }
-void setProgramDirectory(const std::string& directory) { process().programDirectory = directory; }
+Value programDirectory() {
+  const kivApplication* app = theApplication();
+  return makeString(app ? app->executableDirectory : std::string("."));
+}
 
 // --- settings -------------------------------------------------------------------------------
 
@@ -96,7 +79,7 @@ std::string getTextSetting(std::string_view key, std::string_view fallback) {
 }
 
 void putSetting(std::string_view key, const Value& value, bool remember) {
-  kivApplication* app = process().application;
+  kivApplication* app = theApplication();
   if (!app) return;
   if (app->environment.isNil()) app->environment = makeTable();
   asTable(app->environment)->put(key, value);
@@ -108,7 +91,7 @@ void putSetting(std::string_view key, const Value& value, bool remember) {
 }
 
 void putDefault(std::string_view key, const Value& value) {
-  kivApplication* app = process().application;
+  kivApplication* app = theApplication();
   if (!app) return;
   if (app->environment.isNil()) app->environment = makeTable();
   asTable(app->environment)->put(key, value);

@@ -1,12 +1,14 @@
 // The application object and its settings. The application layer subclasses kivApplication,
 // gives its identity and overrides what it needs; `run` loads the settings, opens the window,
-// runs the event loop and tears everything down.
+// runs the event loop and tears everything down. An application is the current one from the
+// moment it is made until it goes (the one before it, if any, is current again then).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "framework/object/CurrentLayers.h"
 #include "framework/object/Value.h"
 #include "framework/runtime/Event.h"
 
@@ -76,6 +78,8 @@ class kivApplication {
   Value history;          // the navigation history (the forms layer makes it on first use)
   Value spare;
   bool settingsChanged = false;
+  // The program's directory (of the executable); the entry sets it, "." until then.
+  std::string executableDirectory = ".";
   // Where the pointer was at the last pointer event, for what must know it without an event
   // (the cursor a dialog shows when it opens).
   KIVINT lastPointerX = 0;
@@ -84,19 +88,16 @@ class kivApplication {
  private:
   void readRegistryKey(std::string_view keyPath);
   SettingsSources sources_;
+  LayerSlot<kivApplication> current_{&CurrentLayers::application, this};
 };
 
-// The one application, or null.
-void installApplication(kivApplication* application);
+// The current application, or null.
 kivApplication* theApplication();
-// Set by a nested loop that was told to quit, so that run ends too.
-bool& quitFlag();
 // Posts a quit event; with the queue full, empties it and tries again.
 void requestQuit();
 
-// The program's directory (of the executable), as a string value.
+// The current application's program directory, as a string value; "." without one.
 Value programDirectory();
-void setProgramDirectory(const std::string& directory);
 
 // Settings. With no application installed every key reads as absent.
 Value getSetting(std::string_view key);

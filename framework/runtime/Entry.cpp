@@ -158,7 +158,9 @@ int kivMain(int argc, const char* const* argv, const ProgramDescription& program
 
   int status = kExitSuccess;
   {
-    FrameworkLayers layers(*platform, program);
+    FrameworkLayers::Options layerOptions;
+    layerOptions.printTo = options.printTo;
+    FrameworkLayers layers(*platform, program, std::move(layerOptions));
 
     ProgramScriptHost host(*platform);
     std::unique_ptr<platform::ScriptDriver> driver;
@@ -181,10 +183,8 @@ int kivMain(int argc, const char* const* argv, const ProgramDescription& program
       }
     }
 
-    printing::setFixedPdfFile(options.printTo);
-    if (auto directory = platform::programDirectory()) setProgramDirectory(*directory);
     std::unique_ptr<kivApplication> application = makeApplication(argumentList(options.arguments), layers);
-    installApplication(application.get());
+    if (auto directory = platform::programDirectory()) application->executableDirectory = *directory;
     SettingsSources& sources = application->settingsSources();
     sources.registryFile = "/etc/" + program.name + "/registry.ini";
     sources.settingsDirectories = {std::string(stringView(programDirectory())), platform::userConfigDirectory(program.name)};
@@ -216,7 +216,6 @@ int kivMain(int argc, const char* const* argv, const ProgramDescription& program
       }
     }
 
-    installApplication(nullptr);
     application.reset();
     if (driver) (void)platform->setInputFeeder(nullptr);
   }

@@ -37,8 +37,8 @@ class WindowPrintHost final : public printing::PrintHost {
 
 bool FrameworkLayers::installed() { return currentLayers().owner != nullptr; }
 
-FrameworkLayers::PlatformInstallation::PlatformInstallation(platform::Platform& platform) { installPlatform(&platform); }
-FrameworkLayers::PlatformInstallation::~PlatformInstallation() { installPlatform(nullptr); }
+FrameworkLayers::NewHandler::NewHandler() : previous_(std::set_new_handler([] { kivOutOfMemory(); })) {}
+FrameworkLayers::NewHandler::~NewHandler() { std::set_new_handler(previous_); }
 
 FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescription program)
     : FrameworkLayers(platform, std::move(program), Options{}) {}
@@ -57,19 +57,20 @@ FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescriptio
     : platform_(platform),
       program_(std::move(program)),
       errors_(options.fatalErrors ? std::optional<ErrorLayer>(std::in_place) : std::nullopt),
+      newHandler_(options.fatalErrors ? std::optional<NewHandler>(std::in_place) : std::nullopt),
       notices_(noticeShow(platform, std::move(options.notices))),
-      platformInstallation_(platform),
+      runtime_(platform),
       resources_(factories_, loadMovieFile),
       sounds_(factories_),
       endOfRun_({closeAllMovies, stopCurrentSound}),
       classes_(factories_, formClasses()),
       cursors_(program_.cursors),
-      printHost_(std::make_unique<WindowPrintHost>()) {
+      printHost_(std::make_unique<WindowPrintHost>()),
+      printing_(*printHost_, program_.printerSetup, std::move(options.printTo)) {
   assert(owner_.previous() == nullptr && "one set of framework layers at a time");
 
   // 1. Errors: in the running program every report is fatal, shown in a box on the platform.
   if (errors_) {
-    std::new_handler previousNew = std::get_new_handler();
     errors_->exchangeHandler([this](const char* message) {
       // A headless desktop shows its message boxes on standard error itself: the message once.
       if (!platform_.isHeadless()) std::fprintf(stderr, "%s\n", message);
@@ -83,25 +84,21 @@ FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescriptio
       ::_exit(code < 0 ? 1 : code);
       return 0;
     });
-    std::set_new_handler([] { kivOutOfMemory(); });
-    removals_.push_back([previousNew] { std::set_new_handler(previousNew); });
   }
 
   // 2. to 5. The platform under the event loop and the clock, the resource manager, sounds and
   //    movies are members made above; the factories every layer fills are the owner's, so the
   //    next owner starts again from the defaults.
 
-  // 4. Graphics: fonts, images and rich text as values; print jobs draw through the window's
-  //    surface and speak through the notices.
+  // 4. Graphics: fonts, images and rich text as values; the print jobs (a member) draw through
+  //    the window's surface and speak through the notices.
   installGraphicsValues(factories_);
-  layer([this] { printing::setPrintHost(printHost_.get()); }, [] { printing::setPrintHost(nullptr); });
 
   // 6. and 7. The class registry (a member) makes forms and controls by their "Class", the
   //    forms layer's plain classes otherwise; its property tables go to the encoding.
   installForms(factories_);
 
-  // 8. The program's cursors (a member); their handles are the window's, forgotten with it.
-  removals_.push_back(resetCursors);
+  // 8. The program's cursors are a member; their handles are the window's, forgotten with it.
 
   // 9. The program's MPEG audio service.
   if (program_.mpegAudio) mpegAudio_ = program_.mpegAudio(platform_);
@@ -110,10 +107,4 @@ FrameworkLayers::FrameworkLayers(platform::Platform& platform, ProgramDescriptio
 FrameworkLayers::~FrameworkLayers() {
   // The worker goes before anything it plays through.
   mpegAudio_.reset();
-  for (auto remove = removals_.rbegin(); remove != removals_.rend(); ++remove) (*remove)();
-}
-
-void FrameworkLayers::layer(const std::function<void()>& install, std::function<void()> remove) {
-  install();
-  removals_.push_back(std::move(remove));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/graphics/print/Printing.h"
 #include "platform/core/window/CursorImage.h"
 
 namespace platform {
@@ -25,4 +26,6 @@ struct ProgramDescription {
   std::vector<std::pair<int, platform::CursorImage>> cursors;
   // Makes the program's one MPEG audio service on the platform; none when empty.
   std::function<std::unique_ptr<media::MpegAudio>(platform::Platform&)> mpegAudio;
+  // The program's printer set-up dialog; without one the set-up is cancelled.
+  printing::SetupDialog printerSetup;
 };

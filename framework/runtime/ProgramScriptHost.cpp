@@ -70,7 +70,7 @@ platform::Result<platform::Point> ProgramScriptHost::controlPoint(const std::str
     // Lists often name their controls by reference.
     kivControlObject* control = asControl(resolve(controls->elements()[i]));
     if (!control) continue;
-    const std::string name = text(control->property("Identifier"));
+    const std::string name = text(controlIdentifier(control->self()));
     if (name.empty()) continue;
     if (name == identifier && !found) found = control;
     known += (known.empty() ? "\"" : ", \"") + name + "\"";

@@ -1,44 +1,48 @@
 #include "framework/runtime/Runtime.h"
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
 #include "framework/runtime/Application.h"
 
+EventLoop& RuntimeLayer::loop() {
+  if (!loop_) {
+    loop_ = std::make_unique<EventLoop>(platform_, getIntSetting("EventLimit", 50));
+    // The window's close button asks to quit; the window goes when run ends.
+    loop_->translator().onCloseRequest(requestQuit);
+  }
+  return *loop_;
+}
+
 namespace {
 
-struct RuntimeState {
-  platform::Platform* platform = nullptr;
-  std::unique_ptr<EventLoop> loop;
-};
-
-RuntimeState& state() {
-  static RuntimeState s;
-  return s;
+RuntimeLayer& runtime() {
+  RuntimeLayer* layer = currentLayers().runtime;
+  assert(layer && "the event loop needs a runtime layer");
+  return *layer;
 }
 
 }  // namespace
 
-void installPlatform(platform::Platform* platform) {
-  state().loop.reset();
-  state().platform = platform;
+platform::Platform* currentPlatform() {
+  RuntimeLayer* layer = currentLayers().runtime;
+  return layer ? &layer->platform() : nullptr;
 }
 
-platform::Platform* currentPlatform() { return state().platform; }
-
-bool hasEventLoop() { return state().loop != nullptr; }
-
-EventLoop& eventLoop() {
-  RuntimeState& s = state();
-  if (!s.loop) {
-    s.loop = std::make_unique<EventLoop>(*s.platform, getIntSetting("EventLimit", 50));
-    // The window's close button asks to quit; the window goes when run ends.
-    s.loop->translator().onCloseRequest(requestQuit);
-  }
-  return *s.loop;
+bool hasEventLoop() {
+  const RuntimeLayer* layer = currentLayers().runtime;
+  return layer && layer->hasLoop();
 }
 
-std::uint32_t kivNow() { return state().platform ? state().platform->clock().nowMs() : 0; }
+EventLoop& eventLoop() { return runtime().loop(); }
+
+bool& quitFlag() { return runtime().quit; }
+
+std::uint32_t kivNow() {
+  platform::Platform* platform = currentPlatform();
+  return platform ? platform->clock().nowMs() : 0;
+}
 
 bool postEvent(const kivEvent& event) { return eventLoop().postEvent(event); }
 kivEvent nextEvent(KIVINT mask, int timeoutMs) { return eventLoop().nextEvent(mask, timeoutMs); }

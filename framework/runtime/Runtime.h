@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/object/CurrentLayers.h"
@@ -13,13 +14,34 @@
 #include "framework/runtime/EventLoop.h"
 #include "platform/core/Platform.h"
 
-// Makes `platform` the one the runtime uses (the entry does, and tests with a headless one).
-// The event loop is made anew on first use after this.
-void installPlatform(platform::Platform* platform);
+// The platform the runtime uses, the event loop over it and whether the run was told to end.
+// FrameworkLayers makes one for the program; a test makes one over its headless platform. The
+// event loop is made on first use, so its queue holds the "EventLimit" of the settings then.
+class RuntimeLayer {
+ public:
+  explicit RuntimeLayer(platform::Platform& platform) : platform_(platform) {}
+  RuntimeLayer(const RuntimeLayer&) = delete;
+  RuntimeLayer& operator=(const RuntimeLayer&) = delete;
+
+  platform::Platform& platform() { return platform_; }
+  EventLoop& loop();
+  bool hasLoop() const { return loop_ != nullptr; }
+  // Set by a nested loop that was told to quit, so that the application's run ends too.
+  bool quit = false;
+
+ private:
+  platform::Platform& platform_;
+  std::unique_ptr<EventLoop> loop_;
+  LayerSlot<RuntimeLayer> slot_{&CurrentLayers::runtime, this};
+};
+
+// The current runtime layer's platform; null without one.
 platform::Platform* currentPlatform();
-// The event loop; its queue holds "EventLimit" events (default 50), read when it is made.
+// The event loop of the current runtime layer, which must exist.
 EventLoop& eventLoop();
 bool hasEventLoop();
+// The current runtime layer's quit flag, which must exist.
+bool& quitFlag();
 
 // Milliseconds of the platform clock (the multimedia clock).
 std::uint32_t kivNow();

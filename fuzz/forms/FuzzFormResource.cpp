@@ -40,8 +40,6 @@ struct Program {
     options.manualClock = true;
     options.messages = nullptr;
     platform = platform::createHeadlessPlatform(options);
-    installPlatform(platform.get());
-    installApplication(&app);
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "orvell-fuzz-forms-empty";
     std::filesystem::create_directories(empty);
     putSetting("SourceDisk", makeString(empty.string()), false);

@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   kivApplication app;
-  installApplication(&app);
   registerGuideClasses();
 
   // Sorted by name, so the file changes only when a declaration does.
@@ -43,7 +42,6 @@ int main(int argc, char** argv) {
       lines[name] = "form\t" + name;
     }
   }
-  installApplication(nullptr);
 
   std::string text = "# The guide's classes and the property keys each control class accepts (orvell-classes).\n";
   for (const auto& [name, line] : lines) text += line + "\n";

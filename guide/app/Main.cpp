@@ -13,6 +13,7 @@
 #include "guide/app/GuideStartup.h"
 #include "guide/app/HandCursor.h"
 #include "guide/shell/GuideApplication.h"
+#include "guide/shell/PrinterSetupDlg.h"
 #include "platform/null/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -45,6 +46,8 @@ ProgramDescription orvell() {
   ProgramDescription program;
   program.name = "orvell";
   program.cursors.emplace_back(kHandCursorId, handCursorImage());
+  // The framework's printer set-up is the guide's own dialog.
+  program.printerSetup = &PrinterSetupDlg::Run;
   program.mpegAudio = [](platform::Platform& platform) {
     // The user's system options choose the quality; "mmmpeg.ini" beside the program tunes it.
     media::MpegAudio::OptionLookup options = [](std::string_view name) -> std::optional<int> {

@@ -29,14 +29,6 @@ void Animation::attach() {
   current_ = 0;
 }
 
-Value Animation::getProperty(const Value& key) {
-  if (isString(key)) {
-    if (stringView(key) == "Delay") return makeInt(delay_);
-    if (stringView(key) == "IsPlaying") return makeBool(showing_ != 0);
-  }
-  return AppControl::getProperty(key);
-}
-
 void Animation::draw() {
   DrawingContext* dc = forms::drawing();
   const kivList* frames = asList(frames_);
@@ -73,29 +65,21 @@ void Animation::play() {
   if (!showing_) current_ = 0;
 }
 
-Value Animation::perform(const Value& action, const Value&) {
-  if (!isString(action)) return makeBool(false);
-  const std::string_view a = stringView(action);
-  if (a == "Play") {
-    play();
-  } else if (a == "Stop") {
-    playing_ = 0;
-    showing_ = 0;
-    current_ = 0;
-  } else if (a == "Pause") {
-    playing_ = 0;
-  } else if (a == "ShowNextFrame") {
-    showing_ = 1;
-    step();
-  } else {
-    return makeBool(false);
-  }
-  return makeBool(true);
+const ControlCommands& Animation::commands() const {
+  using A = Animation;
+  static const ControlCommands table = ControlCommands::of<A>(
+      "Animation", &AppControl::commands(),
+      {{"Play", [](A& a, const Value&) { return a.play(), makeBool(true); }},
+       {"Stop", [](A& a, const Value&) { return a.playing_ = a.showing_ = a.current_ = 0, makeBool(true); }},
+       {"Pause", [](A& a, const Value&) { return a.playing_ = 0, makeBool(true); }},
+       {"ShowNextFrame", [](A& a, const Value&) { return a.showing_ = 1, a.step(), makeBool(true); }}});
+  return table;
 }
 
 const ControlProperties& Animation::properties() const {
   static const ControlProperties table = ControlProperties::of<Animation>(
       "Animation", &AppControl::properties(), {
-        {"BaseName"}, {"Count"}, {"Delay"}, {"X"}, {"Y"}});
+        {"BaseName"}, {"Count"}, {"Delay", [](Animation& a) { return makeInt(a.delay_); }}, {"X"}, {"Y"},
+        {"IsPlaying", [](Animation& a) { return makeBool(a.showing_ != 0); }}});
   return table;
 }

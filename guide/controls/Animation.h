@@ -13,10 +13,9 @@ class Animation : public AppControl {
 
   // Finds the frames.
   void attach() override;
-  // "Delay" and "IsPlaying".
-  Value getProperty(const Value& key) override;
-  // "Play", "Stop", "Pause", "ShowNextFrame": true; false for anything else.
-  Value perform(const Value& action, const Value& data) override;
+  // "Play", "Stop", "Pause", "ShowNextFrame" (each answers true); the keys "Delay" and
+  // "IsPlaying" are read from the running animation.
+  const ControlCommands& commands() const override;
   void draw() override;
   KIVINT key(KIVINT, KIVINT) override { return 0; }
   Value rolloverEnter(KIVINT, KIVINT, KIVINT) override { return kivNil; }

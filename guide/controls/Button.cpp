@@ -59,22 +59,22 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 kivButton::kivButton(const Value& data) : AppControl(data) {}
 
-Value kivButton::perform(const Value& action, const Value& data) {
-  if (isString(action)) {
-    const std::string_view a = stringView(action);
-    if (a == "onReturnKey") {
-      chooseActive();
-      return kivNil;
-    }
-    if (a == "setLabel") {
-      if (isString(data)) {
-        putProperty(makeString("Label"), data);
-        labelChanged_ = 1;
-      }
-      return kivNil;
-    }
-  }
-  return AppControl::perform(action, data);
+const ControlCommands& kivButton::commands() const {
+  using B = kivButton;
+  static const ControlCommands table = ControlCommands::of<B>(
+      "kivButton", &AppControl::commands(),
+      {{"onReturnKey", [](B& b, const Value&) -> Value {
+          b.chooseActive();
+          return kivNil;
+        }},
+       {"setLabel", [](B& b, const Value& data) -> Value {
+          if (isString(data)) {
+            b.putProperty(b.propertyKey("Label"), data);
+            b.labelChanged_ = 1;
+          }
+          return kivNil;
+        }}});
+  return table;
 }
 
 // Pictures and positions.

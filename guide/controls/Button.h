@@ -16,7 +16,7 @@ class kivButton : public AppControl {
   void attach() override {}
 
   // "onReturnKey" chooses the button; "setLabel" changes the label for the next draw.
-  Value perform(const Value& action, const Value& data) override;
+  const ControlCommands& commands() const override;
   void draw() override;
   // The pressed look is drawn by track.
   void drawHighlighted() override {}

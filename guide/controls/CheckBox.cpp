@@ -20,23 +20,24 @@ constexpr KIVINT kCaptionGap = 5;
 
 }  // namespace
 
-Value CheckBox::perform(const Value& action, const Value& data) {
-  if (isString(action)) {
-    const std::string_view a = stringView(action);
-    if (a == "IsSelected") {
-      if (hotSpot_.isNil()) selected_ = getBoolProperty("Selected", false) ? 1 : 0;
-      return makeBool(selected_ != 0);
-    }
-    if (a == "Select") {
-      if (hotSpot_.isNil()) readLooks();
-      selected_ = isTrue(data) ? 1 : 0;
-      putBoolProperty("Selected", selected_ != 0);
-      draw();
-      flush();
-      return kivNil;
-    }
-  }
-  return AppControl::perform(action, data);
+const ControlCommands& CheckBox::commands() const {
+  static const ControlCommands table = ControlCommands::of<CheckBox>(
+      "CheckBox", &AppControl::commands(), {{"IsSelected", &CheckBox::isSelectedCommand}, {"Select", &CheckBox::selectCommand}});
+  return table;
+}
+
+Value CheckBox::isSelectedCommand(const Value&) {
+  if (hotSpot_.isNil()) selected_ = getBoolProperty("Selected", false) ? 1 : 0;
+  return makeBool(selected_ != 0);
+}
+
+Value CheckBox::selectCommand(const Value& data) {
+  if (hotSpot_.isNil()) readLooks();
+  selected_ = isTrue(data) ? 1 : 0;
+  putBoolProperty("Selected", selected_ != 0);
+  draw();
+  flush();
+  return kivNil;
 }
 
 void CheckBox::readLooks() {

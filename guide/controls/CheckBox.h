@@ -15,7 +15,7 @@ class CheckBox : public AppControl {
 
 
   // "IsSelected" and "Select" (a boolean).
-  Value perform(const Value& action, const Value& data) override;
+  const ControlCommands& commands() const override;
   void draw() override;
   KIVINT key(KIVINT character, KIVINT flags) override;
   Value rolloverEnter(KIVINT x, KIVINT y, KIVINT flags) override;
@@ -33,6 +33,8 @@ class CheckBox : public AppControl {
   void flush();
   Value sound();
   void flip();
+  Value isSelectedCommand(const Value&);
+  Value selectCommand(const Value& data);
 
   KIVINT selected_ = 0;
   KIVINT left_ = 0, top_ = 0, width_ = 0, height_ = 0;

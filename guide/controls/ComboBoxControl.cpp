@@ -1,7 +1,6 @@
 #include "guide/controls/ComboBoxControl.h"
 
 #include <algorithm>
-#include <map>
 
 #include "framework/forms/FormObject.h"
 #include "framework/forms/FormSupport.h"
@@ -42,13 +41,6 @@ void drawChevron(DrawingContext& dc, const gfx::IntRect& r, KIVINT colour) {
 }
 constexpr KIVINT kOpenRows = 5;
 
-const Value& k(const char* text) {
-  static std::map<std::string, Value, std::less<>> keys;
-  auto it = keys.find(text);
-  if (it == keys.end()) it = keys.emplace(text, makeString(text)).first;
-  return it->second;
-}
-
 Value rectValue(const gfx::IntRect& r) { return makeRectangle(r.x, r.y, r.right(), r.bottom()); }
 
 gfx::Point pointOf(const Value& v) {
@@ -59,7 +51,7 @@ gfx::Point pointOf(const Value& v) {
 
 }  // namespace
 
-void ComboBoxControl::putOwn(std::string_view key, const Value& value) { AppControl::putProperty(makeString(key), value); }
+void ComboBoxControl::putOwn(std::string_view key, const Value& value) { storeProperty(propertyKey(key), value); }
 
 gfx::IntRect ComboBoxControl::rect(std::string_view key) const { return forms::regionBox(resolve(property(key))); }
 
@@ -183,89 +175,90 @@ void ComboBoxControl::attach() {
 
 // --- properties ----------------------------------------------------------------------------
 
-bool ComboBoxControl::hasProperty(const Value& key) {
-  if (isString(key) && (stringView(key) == "Selected Item" || stringView(key) == "String Value")) return true;
-  return AppControl::hasProperty(key);
+Value ComboBoxControl::stringValue() {
+  if (kivTextField* f = titleField()) return makeString(f->text());
+  return property("String Value");
 }
 
-Value ComboBoxControl::getProperty(const Value& key) {
-  if (isString(key)) {
-    const std::string_view s = stringView(key);
-    if (s == "String Value") {
-      if (kivTextField* f = titleField()) return makeString(f->text());
-      return property("String Value");
-    }
-    if (s == "Selected Index") {
-      if (kivListViewer* v = listViewer()) return makeInt(v->currentIndex());
-      return property("Selected Index");
-    }
-    if (s == "Selected Item") {
-      if (isOpen()) {
-        if (kivListViewer* v = listViewer()) return v->selectedItem();
-      }
-      return getProperty(k("String Value"));
-    }
+Value ComboBoxControl::selectedIndex() {
+  if (kivListViewer* v = listViewer()) return makeInt(v->currentIndex());
+  return property("Selected Index");
+}
+
+Value ComboBoxControl::selectedItem() {
+  if (isOpen()) {
+    if (kivListViewer* v = listViewer()) return v->selectedItem();
   }
-  return AppControl::getProperty(key);
+  return stringValue();
 }
 
 void ComboBoxControl::setTitle(const Value& text) {
-  AppControl::putProperty(k("String Value"), text);
-  if (kivTextField* f = titleField()) f->putProperty(k("String Value"), text);
+  storeProperty(propertyKey("String Value"), text);
+  if (kivTextField* f = titleField()) f->putProperty(f->propertyKey("String Value"), text);
   if (kivListViewer* v = listViewer()) {
     const KIVINT row = isString(text) ? v->findString(stringView(text)) : -1;
-    v->putProperty(k("Selected Index"), makeInt(row < 0 ? -1 : row));
+    v->putProperty(v->propertyKey("Selected Index"), makeInt(row < 0 ? -1 : row));
+  }
+}
+
+void ComboBoxControl::writeList(const Value& value) {
+  storeProperty(propertyKey("List"), value);
+  if (!attached_) return;
+  const kivList* l = asList(resolve(value));
+  if (kivListViewer* v = listViewer()) v->setList(resolve(value), false);
+  setTitle(l && l->count() > 0 ? l->get(0) : emptyString());
+  if (kivListViewer* v = listViewer()) v->selectIndex(l && l->count() > 0 ? 0 : -1, false, false);
+  putOwn("Scroll Index", makeInt(0));
+  if (!getBoolProperty("Always Open", false)) removeProperty(propertyKey("Current Open Rect"));
+  if (!getBoolProperty("Hidden", false)) draw();
+}
+
+void ComboBoxControl::writeStringValue(const Value& value) {
+  storeProperty(propertyKey("String Value"), value);
+  if (!attached_) return;
+  setTitle(value);
+  if (!getBoolProperty("Hidden", false)) draw();
+}
+
+void ComboBoxControl::writeSelectedIndex(const Value& value) {
+  storeProperty(propertyKey("Selected Index"), value);
+  if (!attached_) return;
+  kivListViewer* v = listViewer();
+  if (v && kivIntValue(value) != v->currentIndex()) {
+    v->putProperty(v->propertyKey("Selected Index"), value);
+    Value item = v->selectedItem();
+    setTitle(isString(item) ? item : emptyString());
+    if (!getBoolProperty("Hidden", false)) draw();
   }
 }
 
 void ComboBoxControl::putProperty(const Value& key, const Value& value) {
   AppControl::putProperty(key, value);
-  if (!isString(key) || !attached_) return;
-  const std::string_view s = stringView(key);
-  const bool hidden = getBoolProperty("Hidden", false);
-  if (s == "List") {
-    const kivList* l = asList(resolve(value));
-    if (kivListViewer* v = listViewer()) v->setList(resolve(value), false);
-    setTitle(l && l->count() > 0 ? l->get(0) : emptyString());
-    if (kivListViewer* v = listViewer()) v->selectIndex(l && l->count() > 0 ? 0 : -1, false, false);
-    putOwn("Scroll Index", makeInt(0));
-    if (!getBoolProperty("Always Open", false)) removeProperty(k("Current Open Rect"));
-    if (!hidden) draw();
-  } else if (s == "String Value") {
-    setTitle(value);
-    if (!hidden) draw();
-  } else if (s == "Selected Index") {
-    kivListViewer* v = listViewer();
-    if (v && kivIntValue(value) != v->currentIndex()) {
-      v->putProperty(k("Selected Index"), value);
-      Value item = v->selectedItem();
-      setTitle(isString(item) ? item : emptyString());
-      if (!hidden) draw();
-    }
-  } else if (s == "Disabled") {
-    if (kivListViewer* v = listViewer()) v->putProperty(k("Disabled"), value);
-    if (kivTextField* f = titleField()) f->AppControl::putProperty(k("Disabled"), value);
+  // "Disabled" is every control's key, declared by the base: the sub-controls follow it here.
+  if (attached_ && valueEquals(key, propertyKey("Disabled"))) {
+    if (kivListViewer* v = listViewer()) v->putProperty(v->propertyKey("Disabled"), value);
+    if (kivTextField* f = titleField()) f->storeProperty(f->propertyKey("Disabled"), value);
   }
 }
 
-Value ComboBoxControl::perform(const Value& action, const Value& data) {
-  if (isString(action)) {
-    const std::string_view a = stringView(action);
-    if (a == "SelectAll") {
-      kivPerform(property("TextField"), "SelectAll");
-      return kivNil;
-    }
-    if (a == "Set List But Don't Redraw") {
-      const kivList* l = asList(resolve(data));
-      kivPerform(property("ListBox"), "Set List But Don't Redraw", resolve(data));
-      setTitle(l && l->count() > 0 ? l->get(0) : emptyString());
-      putOwn("Scroll Index", makeInt(0));
-      if (!getBoolProperty("Always Open", false)) removeProperty(k("Current Open Rect"));
-      if (!getBoolProperty("Hidden", false)) draw();
-      return kivNil;
-    }
-  }
-  return AppControl::perform(action, data);
+const ControlCommands& ComboBoxControl::commands() const {
+  using C = ComboBoxControl;
+  static const ControlCommands table = ControlCommands::of<C>(
+      "ComboBoxControl", &AppControl::commands(),
+      {{"SelectAll", [](C& c, const Value&) -> Value {
+          kivPerform(c.property("TextField"), "SelectAll");
+          return kivNil;
+        }},
+       {"Set List But Don't Redraw", [](C& c, const Value& data) -> Value {
+          const kivList* l = asList(resolve(data));
+          kivPerform(c.property("ListBox"), "Set List But Don't Redraw", resolve(data));
+          c.setTitle(l && l->count() > 0 ? l->get(0) : emptyString());
+          c.putOwn("Scroll Index", makeInt(0));
+          if (!c.getBoolProperty("Always Open", false)) c.removeProperty(c.propertyKey("Current Open Rect"));
+          if (!c.getBoolProperty("Hidden", false)) c.draw();
+          return kivNil;
+        }}});
+  return table;
 }
 
 // --- focus and keys ------------------------------------------------------------------------
@@ -282,7 +275,7 @@ void ComboBoxControl::activate() {
 
 void ComboBoxControl::deactivate() {
   if (getBoolProperty("Editing", false)) kivPerform(property("TextField"), "Deactivate");
-  AppControl::putProperty(k("Active"), kivNil);
+  AppControl::putProperty(propertyKey("Active"), kivNil);
   draw();
   flush();
 }
@@ -297,7 +290,7 @@ KIVINT ComboBoxControl::key(KIVINT character, KIVINT flags) {
   const KIVINT now = v->currentIndex();
   const KIVINT next = std::clamp<KIVINT>(character == KIV_KEY_UP ? now - 1 : now + 1, 0, v->itemCount() - 1);
   if (next == now) return 0;
-  putProperty(k("Selected Index"), makeInt(next));
+  putProperty(propertyKey("Selected Index"), makeInt(next));
   flush();
   return 1;
 }
@@ -329,18 +322,18 @@ void ComboBoxControl::openList() {
       const KIVINT top = at.y + (i ? i->height() : 0);
       area = {at.x, top, i ? i->width() : 0, getIntSetting("MediaHeight", 480) - top};
     }
-    const KIVINT lineHeight = std::max<KIVINT>(1, kivIntValue(v->getProperty(k("LineHeight"))));
+    const KIVINT lineHeight = std::max<KIVINT>(1, kivIntValue(v->getProperty(v->propertyKey("LineHeight"))));
     // Whole rows only, never taller than the area; one more pixel for the top margin.
     KIVINT rows = v->itemCount() * lineHeight;
     if (rows > area.height - 1) rows = (area.height - 1) / lineHeight * lineHeight;
     const gfx::IntRect open{area.x, area.y, area.width, rows + 1};
     putOwn("Current Open Rect", rectValue(open));
-    v->putProperty(k("Hot Spot"), rectValue(open));
+    v->putProperty(v->propertyKey("Hot Spot"), rectValue(open));
   }
   const gfx::IntRect open = rect("Current Open Rect");
   if (DrawingContext* dc = forms::drawing()) putOwn("SavedImage", dc->captureRect(open.x, open.y, open.width + 1, open.height + 1));
   v->putBoolProperty("Hidden", false);
-  const KIVINT row = v->findString(stringView(getProperty(k("String Value"))));
+  const KIVINT row = v->findString(stringView(getProperty(propertyKey("String Value"))));
   v->selectIndex(row, false, false);
   if (row >= 0) v->scrollTo(row);
   kivPerform(property("ListBox"), "Draw");
@@ -355,7 +348,7 @@ void ComboBoxControl::closeList() {
   const gfx::IntRect open = rect("Current Open Rect");
   Value saved = property("SavedImage");
   if (DrawingContext* dc = forms::drawing(); dc && !saved.isNil()) dc->drawImage(saved, open.x, open.y, 0, 0, 0, 0);
-  removeProperty(k("SavedImage"));
+  removeProperty(propertyKey("SavedImage"));
   setFormCapture(0);
   putOwn("Open", makeBool(false));
   forms::flushRelative(open.x - 1, open.y - 1, open.width + 3, open.height + 3);
@@ -371,7 +364,7 @@ void ComboBoxControl::flush() {
 bool ComboBoxControl::track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   if (!isEnabled()) return false;
   Value keep = self();
-  const Value old = getProperty(k("String Value"));
+  const Value old = getProperty(propertyKey("String Value"));
   kivListViewer* v = listViewer();
   const bool always = getBoolProperty("Always Open", false);
   bool open = isOpen();
@@ -432,11 +425,11 @@ bool ComboBoxControl::track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   if (!cancelled) {
     Value item = v ? v->selectedItem() : kivNil;
     if (isString(item) && !valueEquals(item, old)) {
-      putProperty(k("String Value"), item);
+      putProperty(propertyKey("String Value"), item);
       changed = true;
     }
   } else if (isString(old)) {
-    putProperty(k("String Value"), old);
+    putProperty(propertyKey("String Value"), old);
   }
   draw();
   flush();
@@ -449,7 +442,7 @@ void ComboBoxControl::draw() {
   DrawingContext* dc = forms::drawing();
   if (!dc || !isVisible()) return;
   if (!getBoolProperty("Dimensions Valid", false) && !getBoolProperty("Always Open", false)) {
-    removeProperty(k("Current Open Rect"));
+    removeProperty(propertyKey("Current Open Rect"));
     putOwn("Dimensions Valid", makeBool(true));
   }
   const bool disabled = getBoolProperty("Disabled", false);
@@ -513,7 +506,12 @@ void ComboBoxControl::draw() {
 const ControlProperties& ComboBoxControl::properties() const {
   static const ControlProperties table = ControlProperties::of<ComboBoxControl>(
       "ComboBoxControl", &AppControl::properties(), {
-        {"List"}, {"String Value"}, {"Selected Index"}, {"Selected Item"}, {"Button Rect"}, {"Button Image"},
+        {"List", nullptr, [](ComboBoxControl& c, const Value& v) { c.writeList(v); }},
+        {"String Value", [](ComboBoxControl& c) { return c.stringValue(); },
+         [](ComboBoxControl& c, const Value& v) { c.writeStringValue(v); }},
+        {"Selected Index", [](ComboBoxControl& c) { return c.selectedIndex(); },
+         [](ComboBoxControl& c, const Value& v) { c.writeSelectedIndex(v); }},
+        {"Selected Item", [](ComboBoxControl& c) { return c.selectedItem(); }}, {"Button Rect"}, {"Button Image"},
         {"Button Image Location"}, {"Border"}, {"Border Color"}, {"Open Border Color"}, {"Font"}, {"Text Color"},
         {"Title Text Color"}, {"Title Text Disabled Color"}, {"Background Color"}, {"Text Background Color"},
         {"List Background Color"}, {"List Text Color"}, {"Disabled Color"}, {"Always Open"}, {"Allow Empty Selection"},

@@ -20,12 +20,11 @@ class ComboBoxControl : public AppControl {
 
   // Builds the title field and the list; relative rectangles become screen rectangles.
   void attach() override;
-  bool hasProperty(const Value& key) override;
-  // "String Value", "Selected Index" and "Selected Item" come from the sub-controls.
-  Value getProperty(const Value& key) override;
+  // "String Value", "Selected Index" and "Selected Item" are read from the sub-controls, and a
+  // put of "List", "String Value" or "Selected Index" updates them (see the property table).
   void putProperty(const Value& key, const Value& value) override;
   // "SelectAll" and "Set List But Don't Redraw".
-  Value perform(const Value& action, const Value& data) override;
+  const ControlCommands& commands() const override;
   void draw() override;
   bool canActivate() const override { return true; }
   void activate() override;
@@ -48,8 +47,15 @@ class ComboBoxControl : public AppControl {
 
  private:
   gfx::IntRect rect(std::string_view key) const;
+  // Stores a key of the box's own, without the writers below.
   void putOwn(std::string_view key, const Value& value);
   void setTitle(const Value& text);
+  Value stringValue();
+  Value selectedIndex();
+  Value selectedItem();
+  void writeList(const Value& value);
+  void writeStringValue(const Value& value);
+  void writeSelectedIndex(const Value& value);
   void flush();
 
   bool attached_ = false;

@@ -36,13 +36,18 @@ void GuideDlg::controlChosen(const Value& control) {
   Value chosen;
   kivControlObject* c = controlOf(control, &chosen);
   if (!c) return;
+  // The buttons a dialog's resource gives an "Action" rather than an identifier the class knows.
+  struct DialogAction {
+    std::string_view action;
+    void (GuideDlg::*run)();
+  };
+  static constexpr DialogAction kActions[] = {{"OK", &GuideDlg::endDialog},
+                                              {"CANCEL", &GuideDlg::cancelDialog},
+                                              {"HELP", &GuideDlg::showHelpTopic},
+                                              {"CLEAR", &GuideDlg::clearDialog}};
   Value action = resolve(c->property("Action"));
-  if (isString(action)) {
-    const std::string_view a = stringView(action);
-    if (a == "OK") endDialog();
-    else if (a == "CANCEL") cancelDialog();
-    else if (a == "HELP") showHelpTopic();
-    else if (a == "CLEAR") clearDialog();
+  for (const DialogAction& known : kActions) {
+    if (isString(action) && stringView(action) == known.action) (this->*known.run)();
   }
   kivDialogObject::controlChosen(chosen);
 }
@@ -112,15 +117,7 @@ void GuideDlg::cancelDialog() {
 
 void GuideDlg::RefreshRollover() {
   KIVINT x = 0, y = 0;
-  kivEvent pending = peekEvent(KIV_EVENT_POINTER_MOVE, 0);
-  if (pending.kind == KIV_EVENT_POINTER_MOVE) {
-    x = pending.x;
-    y = pending.y;
-  } else if (kivApplication* app = theApplication()) {
-    x = app->lastPointerX;
-    y = app->lastPointerY;
-  }
-  Value hit = controlAt(x, y);
+  Value hit = controlUnderPointer(&x, &y);
   kivControlObject* c = asControl(hit);
   setCursor(c && c->isEnabled() ? c->cursorAt(x - originX_, y - originY_) : kivNil);
 }
@@ -148,7 +145,7 @@ std::vector<Value> GuideDlg::tabOrder() {
   if (const kivList* given = asList(named)) {
     for (KIVINT i = 0; i < given->count(); ++i) {
       Value element = given->get(i);
-      Value c = isString(element) ? findControl(makeString("Identifier"), element) : resolve(element);
+      Value c = isString(element) ? controlWithIdentifier(element) : resolve(element);
       if (asControl(c)) order.push_back(c);
     }
     return order;

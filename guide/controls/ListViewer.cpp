@@ -136,7 +136,8 @@ const ControlProperties& kivListViewer::properties() const {
   using V = kivListViewer;
   static const ControlProperties table = ControlProperties::of<V>(
       "kivListViewer", &AppControl::properties(),
-      {{"Selected Index", [](V& v) { return makeInt(v.currentIndex_); }},
+      {{"Selected Index", [](V& v) { return makeInt(v.currentIndex_); },
+        [](V& v, const Value& value) { v.writeSelectedIndex(value); }},
        {"Selected Item", [](V& v) { return v.selectedItem(); }},
        {"ItemCount", [](V& v) { return makeInt(v.itemCount()); }},
        {"LineHeight",
@@ -144,7 +145,8 @@ const ControlProperties& kivListViewer::properties() const {
           v.ensureAttached();
           return makeInt(v.lineHeight_);
         }},
-       {"Selected Indexes"}, {"Selection Anchor"}, {"List"}, {"Font"}, {"Text Color"}, {"Background Color"},
+       {"Selected Indexes"}, {"Selection Anchor"}, {"List", nullptr, [](V& v, const Value& value) { v.writeList(value); }},
+       {"Font"}, {"Text Color"}, {"Background Color"},
        {"Selection Color"}, {"Border Color"}, {"Draw Border"}, {"Margin"}, {"Line Spacing"}, {"Text Top Margin"},
        {"Transparent"}, {"Allow Multiple Selection"}, {"AlwaysMultipleSelection"}, {"Allow Empty Selection"},
        {"Allow Deselection"}, {"Disable Selection"}, {"AsIfControlAlwaysDown"}, {"Continuous"},
@@ -156,19 +158,24 @@ const ControlProperties& kivListViewer::properties() const {
   return table;
 }
 
+void kivListViewer::writeSelectedIndex(const Value& value) {
+  storeProperty(propertyKey("Selected Index"), value);
+  if (!isVisible()) {
+    currentIndex_ = kivIntValue(value);
+    return;
+  }
+  selectIndex(kivIntValue(value), true, true);
+}
+
+void kivListViewer::writeList(const Value& value) {
+  storeProperty(propertyKey("List"), value);
+  setList(resolve(value), isVisible());
+}
+
 void kivListViewer::putProperty(const Value& k, const Value& value) {
   AppControl::putProperty(k, value);
-  if (!isString(k)) return;
-  const std::string_view s = stringView(k);
-  if (s == "Selected Index") {
-    if (!isVisible()) {
-      currentIndex_ = kivIntValue(value);
-      return;
-    }
-    selectIndex(kivIntValue(value), true, true);
-  } else if (s == "List") {
-    setList(resolve(value), isVisible());
-  } else if (s == "Hot Spot") {
+  // "Hot Spot" is every control's key, declared by the base: a new one measures again.
+  if (valueEquals(k, propertyKey("Hot Spot"))) {
     if (getBoolProperty("Fabricated Scrollbar Rect", false)) removeProperty(propertyKey("ScrollBar Rect"));
     lineHeight_ = 0;
   }
@@ -237,7 +244,7 @@ const ControlCommands& kivListViewer::commands() const {
        {"Set List But Don't Redraw",
         [](V& v, const Value& data) -> Value {
           v.setList(resolve(data), false);
-          v.AppControl::putProperty(v.propertyKey("Selected Index"), makeInt(0));
+          v.storeProperty(v.propertyKey("Selected Index"), makeInt(0));
           return kivNil;
         }},
        {"SimulateDoubleClick", [](V& v, const Value&) -> Value {

@@ -17,7 +17,8 @@ class kivListViewer : public AppControl {
   explicit kivListViewer(const Value& data);
 
   void attach() override;
-  // "Selected Index", "Selected Item", "ItemCount" and "LineHeight" are read from the state.
+  // "Selected Index", "Selected Item", "ItemCount" and "LineHeight" are read from the state; a
+  // put of "Selected Index" selects that row and one of "List" shows the new list.
   const ControlProperties& properties() const override;
   void putProperty(const Value& key, const Value& value) override;
   // "Find String", "Select All", "Select None", "Set List But Don't Redraw", "SimulateDoubleClick".
@@ -73,6 +74,8 @@ class kivListViewer : public AppControl {
   KIVINT active_ = 0;
 
  private:
+  void writeSelectedIndex(const Value& value);
+  void writeList(const Value& value);
   struct Bar {
     gfx::IntRect up, down, bar, knob;
   };

@@ -20,19 +20,10 @@ void MessageDlg::open(const Value& data) {
   forms::flushRelative(0, 0, width_, height_);
 }
 
-void MessageDlg::controlChosen(const Value& control) {
-  Value keep = self();
-  Value chosen;
-  kivControlObject* c = controlOf(control, &chosen);
-  if (!c) return;
-  Value identifier = controlIdentifier(c->self());
-  if (isString(identifier) && stringView(identifier) == "OK") {
-    endDialog();
-  } else if (isString(identifier) && stringView(identifier) == "Cancel") {
-    cancelDialog();
-  } else {
-    GuideDlg::controlChosen(chosen);
-  }
+const FormCommands* MessageDlg::commands() const {
+  static const FormCommands table = FormCommands::of<MessageDlg>(
+      "MessageDlg", GuideDlg::commands(), {{"OK", &MessageDlg::endDialog}, {"Cancel", &MessageDlg::cancelDialog}});
+  return &table;
 }
 
 void ShowMessage(const Value& text) { runDialog(makeString("MessageDlg"), text); }

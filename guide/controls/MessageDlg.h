@@ -12,7 +12,8 @@ class MessageDlg : public GuideDlg {
 
 
   void open(const Value& data) override;
-  void controlChosen(const Value& control) override;
+  // "OK" and "Cancel".
+  const FormCommands* commands() const override;
 };
 
 // Shows `text` in the guide's message dialog ("MessageDlg") and waits for the user.

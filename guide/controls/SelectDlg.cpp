@@ -19,9 +19,8 @@ void SelectDlg::finishOpen(const Value& data) {
   nameGenres();
   if (const kivTableObject* t = asTable(data)) {
     if (const kivList* disabled = asList(resolve(t->get("Disabled List")))) {
-      static const Value identifier = makeString("Identifier");
       for (KIVINT i = 0; i < disabled->count(); ++i) {
-        Value found = findControl(identifier, disabled->get(i));
+        Value found = controlWithIdentifier(disabled->get(i));
         if (found.isNil()) continue;
         kivControlObject* c = asControl(found);
         if (!c || stringView(c->className()) != "kivButton") {

@@ -85,23 +85,20 @@ void kivTextField::measure(std::string_view shown) {
 
 // --- properties and actions ----------------------------------------------------------------
 
-void kivTextField::putProperty(const Value& key, const Value& value) {
-  if (isString(key) && stringView(key) == "String Value") {
-    length_ = static_cast<KIVINT>(text().size());
-    setSelection(length_, 0);
-    replaceSelection(isString(value) ? stringView(value) : std::string_view{});
-    if (!active_) setSelection(0, 0);
-    return;
-  }
-  AppControl::putProperty(key, value);
+void kivTextField::writeText(const Value& value) {
+  length_ = static_cast<KIVINT>(text().size());
+  setSelection(length_, 0);
+  replaceSelection(isString(value) ? stringView(value) : std::string_view{});
+  if (!active_) setSelection(0, 0);
 }
 
-Value kivTextField::perform(const Value& action, const Value& data) {
-  if (isString(action) && stringView(action) == "SelectAll") {
-    setSelection(length_, 0);
-    return kivNil;
-  }
-  return AppControl::perform(action, data);
+const ControlCommands& kivTextField::commands() const {
+  static const ControlCommands table = ControlCommands::of<kivTextField>(
+      "kivTextField", &AppControl::commands(), {{"SelectAll", [](kivTextField& field, const Value&) -> Value {
+                                                  field.setSelection(field.length_, 0);
+                                                  return kivNil;
+                                                }}});
+  return table;
 }
 
 // --- selection and editing -----------------------------------------------------------------
@@ -183,7 +180,7 @@ void kivTextField::replaceSelection(std::string_view inserted) {
   std::string updated = old.substr(0, static_cast<std::size_t>(from));
   updated.append(inserted);
   updated.append(old.substr(static_cast<std::size_t>(to)));
-  AppControl::putProperty(stringValueKey(), makeString(updated));
+  storeProperty(stringValueKey(), makeString(updated));
   caret_ = anchor_ = otherEnd_ = from + static_cast<KIVINT>(inserted.size());
   length_ = static_cast<KIVINT>(updated.size());
   hideCaretNow();
@@ -195,7 +192,7 @@ void kivTextField::replaceSelection(std::string_view inserted) {
 void kivTextField::undo() {
   if (undoText_.isNil()) return;
   Value current = makeString(text());
-  AppControl::putProperty(stringValueKey(), undoText_);
+  storeProperty(stringValueKey(), undoText_);
   undoText_ = current;
   std::swap(anchor_, undoAnchor_);
   std::swap(otherEnd_, undoOtherEnd_);
@@ -242,7 +239,7 @@ void kivTextField::refuse() {
 // --- focus ---------------------------------------------------------------------------------
 
 void kivTextField::activate() {
-  if (property("String Value").isNil()) AppControl::putProperty(stringValueKey(), emptyString());
+  if (property("String Value").isNil()) storeProperty(stringValueKey(), emptyString());
   length_ = static_cast<KIVINT>(text().size());
   active_ = 1;
   setSelection(length_, 0);
@@ -436,7 +433,7 @@ void kivTextField::draw() {
     if (offsets_.back() >= areaWidth_ && caret_ < length_) {
       // Only text set from outside can be wider than the field; it is cut to what fits.
       current.resize(static_cast<std::size_t>(caret_));
-      AppControl::putProperty(stringValueKey(), makeString(current));
+      storeProperty(stringValueKey(), makeString(current));
       shown = shownText(current);
       measure(shown);
       length_ = caret_;
@@ -496,7 +493,8 @@ kivTextField* kivTextFieldPointer(const Value& v) {
 const ControlProperties& kivTextField::properties() const {
   static const ControlProperties table = ControlProperties::of<kivTextField>(
       "kivTextField", &AppControl::properties(), {
-        {"String Value"}, {"Font"}, {"Text Color"}, {"Background Color"}, {"Disabled Color"}, {"Border"}, {"Margin"},
+        {"String Value", nullptr, [](kivTextField& field, const Value& value) { field.writeText(value); }},
+        {"Font"}, {"Text Color"}, {"Background Color"}, {"Disabled Color"}, {"Border"}, {"Margin"},
         {"Max Length"}, {"Password Mode"}, {"Scrollable"}, {"Show Selection When Not Active"}, {"Transparent"},
         {"Image"}});
   return table;

@@ -22,11 +22,8 @@ class kivTextField : public AppControl {
   using AppControl::AppControl;
 
   void attach() override;
-  // "String Value" replaces the whole text (undoably) and leaves the caret at its end when the
-  // field has the focus, at 0 otherwise.
-  void putProperty(const Value& key, const Value& value) override;
   // "SelectAll".
-  Value perform(const Value& action, const Value& data) override;
+  const ControlCommands& commands() const override;
   void draw() override;
   void drawHighlighted() override {}
   bool canActivate() const override { return true; }
@@ -67,6 +64,9 @@ class kivTextField : public AppControl {
   const std::vector<int>& offsets() const { return offsets_; }
 
  private:
+  // A put of "String Value": replaces the whole text (undoably) and leaves the caret at its end
+  // when the field has the focus, at 0 otherwise.
+  void writeText(const Value& value);
   // The hot spot and the text area inside its margin.
   gfx::IntRect hotSpotBox() const;
   gfx::IntRect textArea() const;

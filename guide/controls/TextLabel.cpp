@@ -15,12 +15,13 @@ constexpr KIVINT kDefaultBorder = 2;
 
 }  // namespace
 
-Value TextLabel::perform(const Value& action, const Value& data) {
-  if (isString(action) && stringView(action) == "setText") {
-    setText(data);
-    return kivNil;
-  }
-  return AppControl::perform(action, data);
+const ControlCommands& TextLabel::commands() const {
+  static const ControlCommands table = ControlCommands::of<TextLabel>(
+      "TextLabel", &AppControl::commands(), {{"setText", [](TextLabel& label, const Value& data) -> Value {
+                                               label.setText(data);
+                                               return kivNil;
+                                             }}});
+  return table;
 }
 
 gfx::IntRect TextLabel::area() const { return forms::regionBox(resolve(property("Text Area"))); }

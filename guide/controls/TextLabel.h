@@ -14,7 +14,7 @@ class TextLabel : public AppControl {
 
 
   // "setText" (a string) sets the text and draws it.
-  Value perform(const Value& action, const Value& data) override;
+  const ControlCommands& commands() const override;
   void draw() override;
   bool canActivate() const override { return false; }
   KIVINT key(KIVINT, KIVINT) override { return 0; }

@@ -25,12 +25,6 @@ using namespace guidekey;
 
 namespace {
 
-Value tableWith(std::string_view key, const Value& value) {
-  Value t = makeTable();
-  asTable(t)->put(key, value);
-  return t;
-}
-
 std::string textOf(const kivTableObject* t, std::string_view field) {
   Value v = t ? t->get(field) : kivNil;
   return isString(v) ? std::string(stringView(v)) : std::string();
@@ -70,27 +64,10 @@ const FormCommands* AlbumForm::commands() const {
   return &table;
 }
 
-void AlbumForm::setDescriptors() {
-  tableName_ = makeString("ALBUM");
-  titleField_ = makeString("TITLE");
-  keyField_ = makeString("A_ID");
-  indexName_ = makeString("ALBUM A_ID");
-  formName_ = makeString(kAlbumForm);
-  resultsName_ = makeString("ALBUM RESULTS");
-  textField_ = makeString("REVIEW");
-}
-
-void AlbumForm::open(const Value& data) {
-  setDescriptors();
-  DBForm::open(data);
-  reopen(data);
-}
-
-void AlbumForm::reopen(const Value& data) {
-  Value keep = self();
-  setDescriptors();
-  ABDBForm::reopen(data);
-  draw();
+const DBForm::RecordScreen& AlbumForm::recordScreen() const {
+  static constexpr RecordScreen screen{"ALBUM", "TITLE", "A_ID", "ALBUM A_ID", kAlbumForm, "ALBUM RESULTS", "REVIEW",
+                                       "Album Title"};
+  return screen;
 }
 
 std::string AlbumForm::DisplayedTitle() const {
@@ -104,14 +81,7 @@ std::string AlbumForm::CitationTitle() {
   return artist.empty() ? DisplayedTitle() : DisplayedTitle() + ", " + artist;
 }
 
-Value AlbumForm::historyState() {
-  Value state = DBForm::historyState();
-  addSteppingState(state);
-  Value prefix = lookup(kHistoryText);
-  asTable(state)->put(kHistoryText, makeString((isString(prefix) ? std::string(stringView(prefix)) : std::string()) +
-                                               DisplayedTitle() + ", " + recordText("NAME")));
-  return state;
-}
+std::string AlbumForm::HistoryTitle() const { return DisplayedTitle() + ", " + recordText("NAME"); }
 
 std::string AlbumForm::releasesText() {
   const kivTableObject* r = asTable(record_);
@@ -204,16 +174,9 @@ void AlbumForm::ArticleText() {
   }
   GuideApplication* app = theGuide();
   const std::string heading = app ? app->AppText("TextTracks", "Tracks") : std::string("Tracks");
-  const std::string text = (TitleTooLong() ? TitlePrefix() + InfoText() : InfoText()) + "{\\b " +
-                           pagetext::escapeRichText(heading) + "}{\\par\\pard }" + TrackText(record_);
+  const std::string text = (TitleTooLong() ? TitlePrefix() + InfoText() : InfoText()) +
+                           pagetext::sectionHeading(pagetext::escapeRichText(heading)) + TrackText(record_);
   LayoutText(text, {});
-}
-
-bool AlbumForm::TitleTooLong() { return TextTooWide("Album Title", DisplayedTitle()); }
-
-std::string AlbumForm::TitlePrefix() {
-  return BoldLabel("DisplayStringTitleLabel", "Title") + " " + pagetext::escapeRichText(DisplayedTitle()) +
-         "{\\pard\\par\\pard\\par }";
 }
 
 std::string AlbumForm::TrackText(const Value& album) {
@@ -255,24 +218,9 @@ bool AlbumForm::HasTrackList() const {
   return tracks && tracks->count() > 0;
 }
 
-bool AlbumForm::HasAudio() {
-  Database* d = db();
-  return d && d->RecordNumberFor("AUDIO A_ID", makeInt(recordInt("A_ID", -1))) >= 0;
-}
-
-bool AlbumForm::HasVideo() {
-  Database* d = db();
-  return d && d->RecordNumberFor("MOVIES P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
-}
-
 bool AlbumForm::HasPhoto() {
   Database* d = db();
   return d && d->RecordNumberFor("PHOTO P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
-}
-
-void AlbumForm::PlayAudioClip() {
-  Value keep = self();
-  if (Database* d = db()) mediacommands::PlayClipRecord(*d, d->RecordNumberFor("AUDIO A_ID", makeInt(recordInt("A_ID", -1))));
 }
 
 void AlbumForm::ShowPhoto() {
@@ -281,11 +229,6 @@ void AlbumForm::ShowPhoto() {
   if (!d) return;
   KIVINT number = d->RecordNumberFor("PHOTO P_ID", makeInt(recordInt("P_ID", -1)));
   mediacommands::ShowArtistPhoto(number >= 0 ? d->GetRecord("NAME", number) : kivNil);
-}
-
-void AlbumForm::PlayVideoClip() {
-  Value keep = self();
-  if (Database* d = db()) mediacommands::PlayArtistVideo(*d, recordInt("P_ID", -1));
 }
 
 void AlbumForm::draw() {
@@ -334,31 +277,13 @@ void AlbumForm::draw() {
   DrawTextItem("Band Title", makeString(recordText("NAME")), true);
 }
 
-void AlbumForm::ShowMore() {
-  GuideApplication* app = theGuide();
-  if (!app) return;
-  if (!app->screenAvailable("AlbumMoreDlg")) {
-    app->openScreen("AlbumMoreDlg", kivNil);
-    return;
-  }
-  Value keep = self();
-  (void)runDialog(makeString("AlbumMoreDlg"), record());
-}
+void AlbumForm::ShowMore() { (void)runScreenDialog("AlbumMoreDlg", record()); }
 
 void AlbumForm::bandSectionCommand() {
   if (GuideApplication* app = theGuide()) app->openScreen(kBandForm, tableWith("P_ID", makeInt(recordInt("P_ID", -1))));
 }
 
-void AlbumForm::coverCommand() {
-  GuideApplication* app = theGuide();
-  if (!app) return;
-  if (!app->screenAvailable("TrackListDlg")) {
-    app->openScreen("TrackListDlg", kivNil);
-    return;
-  }
-  Value keep = self();
-  runDialog(makeString("TrackListDlg"), tableWith("Current Record", record_));
-}
+void AlbumForm::coverCommand() { (void)runScreenDialog("TrackListDlg", tableWith("Current Record", record_)); }
 
 void AlbumForm::orderCommand() {
   if (GuideApplication* app = theGuide()) AlbumOrder(*app).AddToShoppingList(recordInt("A_ID", -1));
@@ -366,8 +291,6 @@ void AlbumForm::orderCommand() {
 
 
 // --- Printing ------------------------------------------------------------------------------------
-
-std::string AlbumForm::PrintJobDescription() { return PrintTitle() + ": " + DisplayedTitle(); }
 
 Value AlbumForm::PrintText(bool, KIVINT width, KIVINT height) {
   std::string text = "{\\fs32 " + BoldLabel("DisplayStringTitleLabel", "Title") + " " +

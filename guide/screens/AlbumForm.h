@@ -6,38 +6,28 @@
 
 #include <string>
 
-#include "guide/shell/ABDBForm.h"
+#include "guide/screens/RecordForm.h"
 
-class AlbumForm : public ABDBForm {
+class AlbumForm : public RecordForm {
  public:
   // The commands of this screen's controls, by "Identifier".
   const FormCommands* commands() const override;
-  using ABDBForm::ABDBForm;
+  using RecordForm::RecordForm;
 
-
-  void open(const Value& data) override;
-  void reopen(const Value& data) override;
+  const RecordScreen& recordScreen() const override;
   void draw() override;
-  // DBForm's state, the stepping keys, and "History Text" + the title + ", " + the artist.
-  Value historyState() override;
   std::string InfoText() override;
   // An album without a review (a disc made from tags) shows its track list instead.
   void ArticleText() override;
-  bool TitleTooLong() override;
-  std::string TitlePrefix() override;
   // Whether the album has tracks to list; without, the cover carries a notice.
   bool HasTrackList() const;
-  bool HasAudio() override;
-  bool HasVideo() override;
   bool HasPhoto() override;
-  void PlayAudioClip() override;
   void ShowPhoto() override;
-  void PlayVideoClip() override;
   std::string CitationTitle() override;
-  // Printing: the page as a print body, and the job named after the record.
+  // Printing: the page as a print body.
   bool CanPrint() override { return true; }
   Value PrintText(bool graphics, KIVINT width, KIVINT height) override;
-  std::string PrintJobDescription() override;
+  std::string ShownTitle() const override { return DisplayedTitle(); }
   // Runs "AlbumMoreDlg" with the record: the album's credits.
   void ShowMore() override;
 
@@ -46,8 +36,11 @@ class AlbumForm : public ABDBForm {
   // The track list in rich text, catalogue text escaped; "NoTrackList" when there are none.
   static std::string TrackText(const Value& album);
 
+ protected:
+  // The title and ", " the artist.
+  std::string HistoryTitle() const override;
+
  private:
-  void setDescriptors();
   std::string releasesText();
   void bandSectionCommand();
   void coverCommand();

@@ -1,6 +1,5 @@
 #include "guide/screens/ArticleForm.h"
 
-#include <map>
 #include <string>
 
 #include "framework/forms/ControlObject.h"
@@ -22,14 +21,6 @@ namespace {
 
 // Lines one step of the wheel scrolls the text.
 constexpr KIVINT kWheelLines = 3;
-
-const Value& key(const char* text) {
-  // The few keys the screen reads on every event, made once each.
-  static std::map<std::string, Value> keys;
-  auto [it, added] = keys.try_emplace(text);
-  if (added) it->second = makeString(text);
-  return it->second;
-}
 
 // The cursor over hot text: the pointing hand the guide registers as "WaitCursor".
 Value handCursor() {
@@ -96,7 +87,7 @@ void ArticleForm::showArticle(const Value& data) {
 
 void ArticleForm::setScrollFrom(const Value& data) {
   const kivTableObject* t = asTable(data);
-  const Value* v = t ? t->find(key("ScrollValue")) : nullptr;
+  const Value* v = t ? t->find(std::string_view("ScrollValue")) : nullptr;
   view_.setScroll(v && v->is(KIV_INT_TYPE) ? v->asInt() : 0);
 }
 
@@ -128,7 +119,7 @@ void ArticleForm::updateScroller() {
 void ArticleForm::followScroller() {
   Value scroller = forms::findResourceQuietly("Text Scroller");
   kivControlObject* c = asControl(scroller);
-  Value value = c ? c->getProperty(key("Value")) : kivNil;
+  Value value = c ? c->getProperty(c->propertyKey("Value")) : kivNil;
   if (!value.is(KIV_INT_TYPE) || value.asInt() == view_.scroll()) return;
   view_.setScroll(value.asInt());
   drawText();

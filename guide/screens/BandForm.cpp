@@ -20,12 +20,6 @@ using namespace guidekey;
 
 namespace {
 
-Value tableWith(std::string_view key, const Value& value) {
-  Value t = makeTable();
-  asTable(t)->put(key, value);
-  return t;
-}
-
 const char* descriptionKey(KIVINT type) {
   switch (type) {
     case 1: return "STYLE";
@@ -66,36 +60,9 @@ const FormCommands* BandForm::commands() const {
   return &table;
 }
 
-void BandForm::setDescriptors() {
-  tableName_ = makeString("NAME");
-  titleField_ = makeString("NAME");
-  keyField_ = makeString("P_ID");
-  indexName_ = makeString("NAME P_ID");
-  formName_ = makeString(kBandForm);
-  resultsName_ = makeString("BAND RESULTS");
-  textField_ = makeString("BIO");
-}
-
-void BandForm::open(const Value& data) {
-  setDescriptors();
-  DBForm::open(data);
-  reopen(data);
-}
-
-void BandForm::reopen(const Value& data) {
-  Value keep = self();
-  setDescriptors();
-  ABDBForm::reopen(data);
-  draw();
-}
-
-Value BandForm::historyState() {
-  Value state = DBForm::historyState();
-  addSteppingState(state);
-  Value prefix = lookup(kHistoryText);
-  asTable(state)->put(kHistoryText, makeString((isString(prefix) ? std::string(stringView(prefix)) : std::string()) +
-                                               recordText("NAME")));
-  return state;
+const DBForm::RecordScreen& BandForm::recordScreen() const {
+  static constexpr RecordScreen screen{"NAME", "NAME", "P_ID", "NAME P_ID", kBandForm, "BAND RESULTS", "BIO", "Band Title"};
+  return screen;
 }
 
 std::string BandForm::CitationTitle() { return recordText("NAME"); }
@@ -173,38 +140,11 @@ void BandForm::ArticleText() {
   LayoutText(text, links);
 }
 
-bool BandForm::TitleTooLong() { return TextTooWide("Band Title", recordText("NAME")); }
-
-std::string BandForm::TitlePrefix() {
-  return BoldLabel("DisplayStringTitleLabel", "Title") + " " + pagetext::escapeRichText(recordText("NAME")) +
-         "{\\pard\\par\\pard\\par }";
-}
-
-bool BandForm::HasAudio() {
-  Database* d = db();
-  return d && d->RecordNumberFor("AUDIO P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
-}
-
-bool BandForm::HasVideo() {
-  Database* d = db();
-  return d && d->RecordNumberFor("MOVIES P_ID", makeInt(recordInt("P_ID", -1))) >= 0;
-}
-
 bool BandForm::HasPhoto() { return !recordText("PHOTO").empty(); }
-
-void BandForm::PlayAudioClip() {
-  Value keep = self();
-  if (Database* d = db()) mediacommands::PlayClipRecord(*d, d->RecordNumberFor("AUDIO P_ID", makeInt(recordInt("P_ID", -1))));
-}
 
 void BandForm::ShowPhoto() {
   Value keep = self();
   mediacommands::ShowArtistPhoto(record_);
-}
-
-void BandForm::PlayVideoClip() {
-  Value keep = self();
-  if (Database* d = db()) mediacommands::PlayArtistVideo(*d, recordInt("P_ID", -1));
 }
 
 std::vector<KIVINT> BandForm::DiscographyRecords() {
@@ -238,15 +178,10 @@ std::vector<KIVINT> BandForm::InReleaseOrder(const std::vector<std::pair<Value, 
 void BandForm::ShowDiscography() {
   GuideApplication* app = theGuide();
   if (!app) return;
-  if (!app->screenAvailable("DiscographyDlg")) {
-    app->openScreen("DiscographyDlg", kivNil);
-    return;
-  }
   const std::vector<KIVINT> records = DiscographyRecords();
   Value list = makeList();
   for (KIVINT n : records) asList(list)->append(makeInt(n));
-  Value keep = self();
-  Value result = runDialog(makeString("DiscographyDlg"), tableWith("Rec Num List", list));
+  Value result = runScreenDialog("DiscographyDlg", tableWith("Rec Num List", list));
   kivTableObject* r = asTable(result);
   if (!r || !isTrue(r->get(kAccepted))) return;
   const KIVINT index = r->get("Selected Index").asInt();
@@ -257,12 +192,7 @@ void BandForm::ShowDiscography() {
 void BandForm::ShowMore() {
   GuideApplication* app = theGuide();
   if (!app) return;
-  if (!app->screenAvailable("BandMoreDlg")) {
-    app->openScreen("BandMoreDlg", kivNil);
-    return;
-  }
-  Value keep = self();
-  Value result = runDialog(makeString("BandMoreDlg"), record());
+  Value result = runScreenDialog("BandMoreDlg", record());
   const kivTableObject* r = asTable(result);
   if (!r || !isTrue(r->get(kAccepted))) return;
   const Value type = r->get("Jump Type");
@@ -308,8 +238,6 @@ void BandForm::draw() {
 
 
 // --- Printing ------------------------------------------------------------------------------------
-
-std::string BandForm::PrintJobDescription() { return PrintTitle() + ": " + recordText("NAME"); }
 
 Value BandForm::PrintText(bool, KIVINT width, KIVINT height) {
   GuideApplication* app = theGuide();

@@ -6,37 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "guide/shell/ABDBForm.h"
+#include "guide/screens/RecordForm.h"
 
-class BandForm : public ABDBForm {
+class BandForm : public RecordForm {
  public:
   // The commands of this screen's controls, by "Identifier".
   const FormCommands* commands() const override;
-  using ABDBForm::ABDBForm;
+  using RecordForm::RecordForm;
 
-
-  void open(const Value& data) override;
-  void reopen(const Value& data) override;
+  const RecordScreen& recordScreen() const override;
   void draw() override;
-  // DBForm's state, the stepping keys, and "History Text" followed by the name.
-  Value historyState() override;
   std::string InfoText() override;
   // An artist without a biography (a disc made from tags) shows its discography instead, each
   // album a link, so the page is never an empty box.
   void ArticleText() override;
-  bool TitleTooLong() override;
-  std::string TitlePrefix() override;
-  bool HasAudio() override;
-  bool HasVideo() override;
   bool HasPhoto() override;
-  void PlayAudioClip() override;
   void ShowPhoto() override;
-  void PlayVideoClip() override;
   std::string CitationTitle() override;
-  // Printing: the page as a print body, and the job named after the record.
+  // Printing: the page as a print body.
   bool CanPrint() override { return true; }
   Value PrintText(bool graphics, KIVINT width, KIVINT height) override;
-  std::string PrintJobDescription() override;
+  // The artist's name.
+  std::string ShownTitle() const override { return recordText("NAME"); }
 
   // The record numbers of the artist's albums, oldest release first (an album without a date
   // last), whatever order the catalogue lists them in.
@@ -49,7 +40,6 @@ class BandForm : public ABDBForm {
   void ShowMore() override;
 
  private:
-  void setDescriptors();
   void discographyCommand() { ShowDiscography(); }
   void albumSectionCommand();
 };

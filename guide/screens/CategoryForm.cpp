@@ -19,11 +19,6 @@ using namespace guidekey;
 
 namespace {
 
-Value tableWith(std::string_view key, const Value& value) {
-  Value t = makeTable();
-  asTable(t)->put(key, value);
-  return t;
-}
 
 const char* headingKey(const Value& source) {
   switch (source.is(KIV_INT_TYPE) ? source.asInt() : -1) {
@@ -99,15 +94,14 @@ void CategoryForm::fillEssays() {
   performOn("Essay ComboBox", "Set List But Don't Redraw", topics);
 }
 
-void CategoryForm::open(const Value& data) {
-  DBForm::open(data);
-  reopen(data);
+const DBForm::RecordScreen& CategoryForm::recordScreen() const {
+  static constexpr RecordScreen screen{"CATEGORY"};
+  return screen;
 }
 
 void CategoryForm::reopen(const Value& data) {
   Value keep = self();
   DBForm::reopen(data);
-  tableName_ = makeString("CATEGORY");
   selectedEssay_ = 0;
   essaysPending_ = false;
   textPage_ = 0;

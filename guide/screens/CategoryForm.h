@@ -15,7 +15,7 @@ class CategoryForm : public DBForm {
   using DBForm::DBForm;
 
 
-  void open(const Value& data) override;
+  const RecordScreen& recordScreen() const override;
   void reopen(const Value& data) override;
   void draw() override;
   // DBForm's state, "History Text" + the genre name + ": " + the essay's topic, and "Selected

@@ -26,12 +26,6 @@ constexpr KIVINT kNoSource = -1;
 constexpr KIVINT kUnknownSource = 666;
 constexpr std::uint32_t kRecordBits = 0xFFFFFF;
 
-Value tableWith(std::string_view key, const Value& value) {
-  Value t = makeTable();
-  asTable(t)->put(key, value);
-  return t;
-}
-
 // The application-table keys of a publisher's heading and tab label.
 const char* headingKey(KIVINT code) {
   switch (code) {
@@ -188,6 +182,18 @@ void ABDBForm::reopen(const Value& data) {
   if (genreCode() == "zonk" && !genreActive_) {
     if (browseGenre(makeString("zonk"), 0, true)) LoadRecord();
   }
+  draw();
+}
+
+void ABDBForm::useRecordScreen() {
+  DBForm::useRecordScreen();
+  const RecordScreen& screen = recordScreen();
+  titleField_ = makeString(screen.titleField);
+  keyField_ = makeString(screen.keyField);
+  indexName_ = makeString(screen.keyIndex);
+  formName_ = makeString(screen.form);
+  resultsName_ = makeString(screen.results);
+  textField_ = makeString(screen.textField);
 }
 
 void ABDBForm::LoadRecord() {

@@ -16,6 +16,7 @@ class ABDBForm : public DBForm {
   using DBForm::DBForm;
 
 
+  // Chooses the record the data names, and draws.
   void reopen(const Value& data) override;
   // The article of the tab not chosen, as plain text, with the tab's label.
   std::optional<PageTools::OtherTab> OtherTabText() override;
@@ -59,7 +60,8 @@ class ABDBForm : public DBForm {
   Value PrintBody(const std::string& text, const pagetext::LinkTable& links, KIVINT width, KIVINT height);
 
  protected:
-  // The descriptors each screen sets before choosing its record.
+  // The descriptors of recordScreen(), taken before the record is chosen.
+  void useRecordScreen() override;
   Value titleField_;
   Value keyField_;
   Value indexName_;

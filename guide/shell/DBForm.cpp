@@ -33,12 +33,6 @@ constexpr KIVINT kCopyKey = 3;
 // Ctrl+D as the character it types, after the key.
 constexpr KIVINT kFavouriteCharacter = 4;
 
-Value tableWith(std::string_view key, const Value& value) {
-  Value t = makeTable();
-  asTable(t)->put(key, value);
-  return t;
-}
-
 // The cursor over hot text: the pointing hand the guide registers as "WaitCursor".
 Value handCursor() {
   Value cursor = forms::findResourceQuietly("WaitCursor");
@@ -104,7 +98,26 @@ std::string DBForm::SpaceOut(std::string_view text) {
 
 // --- Opening -------------------------------------------------------------------------------------
 
+const DBForm::RecordScreen& DBForm::recordScreen() const {
+  static constexpr RecordScreen none{""};
+  return none;
+}
+
+void DBForm::useRecordScreen() { tableName_ = makeString(recordScreen().table); }
+
+Value DBForm::runScreenDialog(std::string_view name, const Value& data) {
+  GuideApplication* app = theGuide();
+  if (!app) return kivNil;
+  if (!app->screenAvailable(name)) {
+    app->openScreen(name, kivNil);
+    return kivNil;
+  }
+  Value keep = self();
+  return runDialog(makeString(name), data);
+}
+
 void DBForm::open(const Value& data) {
+  useRecordScreen();
   hotCursor_ = false;
   laidOut_ = false;
   scrollValue_ = 0;
@@ -114,6 +127,7 @@ void DBForm::open(const Value& data) {
   GuideForm::open(data);
   viewReady_ = view_.setParameters(lookup("Text Layout Parameters"));
   resetScroller();
+  reopen(data);
 }
 
 void DBForm::showToolsChange() {
@@ -124,6 +138,7 @@ void DBForm::showToolsChange() {
 }
 
 void DBForm::reopen(const Value& data) {
+  useRecordScreen();
   // A page opened from a search marks the search's words; any other visit marks nothing.
   const kivTableObject* given = asTable(data);
   const Value words = given ? given->get("Search Words") : kivNil;
@@ -435,26 +450,18 @@ void DBForm::recordStep(const Value& before) {
 }
 
 void DBForm::PreviousRecord() {
-  if (!HasPreviousRecord()) return;
-  Value keep = self();
-  Value before = historyState();
-  Value previous = setCursor(waitCursor());
-  --recordNumber_;
-  scrollValue_ = 0;
-  resetScroller();
-  LoadRecord();
-  draw();
-  forms::flushScreen();
-  setCursor(previous);
-  recordStep(before);
+  if (HasPreviousRecord()) stepRecord(-1);
 }
 
 void DBForm::NextRecord() {
-  if (!HasNextRecord()) return;
+  if (HasNextRecord()) stepRecord(1);
+}
+
+void DBForm::stepRecord(KIVINT delta) {
   Value keep = self();
   Value before = historyState();
   Value previous = setCursor(waitCursor());
-  ++recordNumber_;
+  recordNumber_ += delta;
   scrollValue_ = 0;
   resetScroller();
   LoadRecord();
@@ -503,14 +510,10 @@ std::string DBForm::BoldLabel(std::string_view key, std::string_view fallback) {
 void DBForm::horizonsCommand() {
   GuideApplication* app = theGuide();
   if (!app) return;
-  if (!app->screenAvailable("HorizonsDlg")) {
-    app->openScreen("HorizonsDlg", kivNil);
-    return;
-  }
   Value data = tableWith("PickAHitYourself", makeBool(true));
   const KIVINT pid = recordInt("P_ID", -1);
   if (pid >= 0) asTable(data)->put("ExcludeThisPID", makeInt(pid));
-  Value result = runDialog(makeString("HorizonsDlg"), data);
+  Value result = runScreenDialog("HorizonsDlg", data);
   kivTableObject* r = asTable(result);
   if (!r || !isTrue(r->get(kAccepted))) return;
   Value type = r->get("Jump Type");

@@ -22,8 +22,26 @@ class DBForm : public GuideForm {
   const FormCommands* commands() const override;
   using GuideForm::GuideForm;
 
+  // What tells one record screen from another, given once by each: the table its records come
+  // from, the field that titles a record, its key and the index by it, the screen's class, the
+  // search results it browses, the field of its articles and the text item showing its title.
+  // A genre screen gives only its table.
+  struct RecordScreen {
+    const char* table;
+    const char* titleField = nullptr;
+    const char* keyField = nullptr;
+    const char* keyIndex = nullptr;
+    const char* form = nullptr;
+    const char* results = nullptr;
+    const char* textField = nullptr;
+    const char* titleItem = nullptr;
+  };
+  virtual const RecordScreen& recordScreen() const;
+
+  // Takes the screen's descriptors, then opens the form and chooses the record (reopen).
 
   void open(const Value& data) override;
+  // Takes the screen's descriptors and the scroll position the data names.
   void reopen(const Value& data) override;
   void close() override;
   void draw() override;
@@ -99,6 +117,13 @@ class DBForm : public GuideForm {
   void scrollBy(const char* action, const Value& data);
   // Records a step through the records in the history as the "CorrectHistory" flag asks.
   void recordStep(const Value& before);
+  // Steps to the record `delta` away in the table, with the wait cursor, and records the step.
+  void stepRecord(KIVINT delta);
+  // Sets the descriptors of recordScreen() (the table here).
+  virtual void useRecordScreen();
+  // Runs the dialog `name` over this screen and gives its result; a dialog missing from the
+  // disc is opened as a screen instead, which says so, and the result is nil.
+  Value runScreenDialog(std::string_view name, const Value& data);
   // Enables or disables a control by name and draws it.
   void enableNamed(std::string_view name, bool enable);
   void performOn(std::string_view control, std::string_view action, const Value& data);

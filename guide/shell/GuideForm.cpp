@@ -44,18 +44,18 @@ constexpr MenuScreen kMenuScreens[] = {
     {"Favourites", kFavouritesForm},
 };
 
-Value tableWith(std::string_view key, const Value& value) {
-  Value t = makeTable();
-  asTable(t)->put(key, value);
-  return t;
-}
-
 bool accepted(const Value& result) {
   kivTableObject* r = asTable(result);
   return r && isTrue(r->get(kAccepted));
 }
 
 }  // namespace
+
+Value GuideForm::tableWith(std::string_view key, const Value& value) {
+  Value t = makeTable();
+  asTable(t)->put(key, value);
+  return t;
+}
 
 const FormCommands* GuideForm::commands() const {
   static const FormCommands table = FormCommands::of<GuideForm>("GuideForm", kivFormObject::commands(), {
@@ -158,15 +158,7 @@ void GuideForm::mouseMove(KIVINT x, KIVINT y, KIVINT flags) {
 void GuideForm::RefreshRollover() {
   KIVINT x = 0;
   KIVINT y = 0;
-  kivEvent pending = peekEvent(KIV_EVENT_POINTER_MOVE, 0);
-  if (pending.kind == KIV_EVENT_POINTER_MOVE) {
-    x = pending.x;
-    y = pending.y;
-  } else if (kivApplication* app = theApplication()) {
-    x = app->lastPointerX;
-    y = app->lastPointerY;
-  }
-  Value under = controlAt(x, y);
+  Value under = controlUnderPointer(&x, &y);
   cursorControl_ = under;
   kivControlObject* c = asControl(under);
   setCursor(c && c->isEnabled() ? rolloverCursor() : kivNil);

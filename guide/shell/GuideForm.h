@@ -81,6 +81,8 @@ class GuideForm : public kivFormObject {
   Value disabledSelections();
 
  protected:
+  // A table of one entry, as screens are opened with ("P_ID" 7).
+  static Value tableWith(std::string_view key, const Value& value);
   // The "OnLine" command: the store's home page in the browser.
   void goOnLine();
   // The "Upgrade" command: the store's upgrade page.

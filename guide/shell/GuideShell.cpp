@@ -1,6 +1,5 @@
 #include "guide/shell/GuideShell.h"
 
-#include "framework/graphics/print/Printing.h"
 #include "framework/object/Table.h"
 #include "framework/forms/RegisterClass.h"
 #include "guide/shell/ExitDlg.h"
@@ -20,6 +19,4 @@ void registerGuideShell() {
       registration<NowPrintingDlg>("NowPrintingDlg"), registration<PrinterSetupDlg>("PrinterSetupDlg"),
   };
   registerAll(kClasses);
-  // The framework's printer set-up is the guide's own dialog.
-  printing::setSetupDialog(&PrinterSetupDlg::Run);
 }

@@ -57,14 +57,12 @@ std::string markLinks(std::string_view body, LinkTable& links, const LinkCheck& 
   return out;
 }
 
+std::string sectionHeading(std::string_view heading) { return "{\\b " + std::string(heading) + "}{\\par\\pard }"; }
+
 std::string appendSection(std::string_view text, std::string_view heading, std::string_view body, LinkTable& links,
                           const LinkCheck& check) {
   std::string out(text);
-  if (!heading.empty()) {
-    out += "{\\b ";
-    out.append(heading);
-    out += "}{\\par\\pard }";
-  }
+  if (!heading.empty()) out += sectionHeading(heading);
   out += markLinks(stripMarker(body), links, check);
   out += "{\\par\\pard }{\\par\\pard }";
   return out;

@@ -30,6 +30,8 @@ std::string stripMarker(std::string_view body);
 // double-underlined hot text and its code is recorded; a trailing label without a code stays
 // plain. A code that `check` refuses leaves its label as plain text.
 std::string markLinks(std::string_view body, LinkTable& links, const LinkCheck& check);
+// A section's heading (rich text): bold, on a paragraph of its own.
+std::string sectionHeading(std::string_view heading);
 // text + the bold heading (when not empty) + the marked body + two paragraph ends.
 std::string appendSection(std::string_view text, std::string_view heading, std::string_view body, LinkTable& links,
                           const LinkCheck& check);

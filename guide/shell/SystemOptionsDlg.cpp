@@ -20,13 +20,12 @@ namespace {
 
 struct BandwidthBox {
   const char* checkBox;
-  const char* identifier;
   KIVINT quality;
 };
 constexpr BandwidthBox kBandwidthBoxes[] = {
-    {"Full Bandwidth Checkbox", "Full Bandwidth", 1},
-    {"Half Bandwidth Checkbox", "Half Bandwidth", 2},
-    {"Quarter Bandwidth Checkbox", "Quarter Bandwidth", 4},
+    {"Full Bandwidth Checkbox", 1},
+    {"Half Bandwidth Checkbox", 2},
+    {"Quarter Bandwidth Checkbox", 4},
 };
 
 constexpr const char* kVoiceBox = "Speech Voice ComboBox";
@@ -111,18 +110,15 @@ bool SystemOptionsDlg::isBoxSelected(const char* checkBox) {
   return asControl(box) && isTrue(kivPerform(box, "IsSelected"));
 }
 
-void SystemOptionsDlg::controlChosen(const Value& control) {
-  Value keep = self();
-  Value id = controlIdentifier(control);
-  if (isString(id)) {
-    for (const BandwidthBox& box : kBandwidthBoxes) {
-      if (stringView(id) == box.identifier) {
-        selectBandwidth(box.quality);
-        return;
-      }
-    }
-  }
-  GuideDlg::controlChosen(control);
+const FormCommands* SystemOptionsDlg::commands() const {
+  using D = SystemOptionsDlg;
+  // A bandwidth box chosen clears the other two.
+  static const FormCommands table = FormCommands::of<D>("SystemOptionsDlg", GuideDlg::commands(), {
+      {"Full Bandwidth", [](D& d, const Value&) { return d.selectBandwidth(1), kivNil; }},
+      {"Half Bandwidth", [](D& d, const Value&) { return d.selectBandwidth(2), kivNil; }},
+      {"Quarter Bandwidth", [](D& d, const Value&) { return d.selectBandwidth(4), kivNil; }},
+  });
+  return &table;
 }
 
 Value SystemOptionsDlg::result() {

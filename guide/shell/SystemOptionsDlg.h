@@ -14,7 +14,8 @@ class SystemOptionsDlg : public GuideDlg {
 
 
   void open(const Value& data) override;
-  void controlChosen(const Value& control) override;
+  // The three bandwidth boxes.
+  const FormCommands* commands() const override;
   // "Accepted", the five single options, "MPEG Audio Quality" (1, 2 or 4), and the speech's
   // "Speech Voice" and "Speech Rate".
   Value result() override;

@@ -63,6 +63,8 @@ const FormCommands* ShopListForm::commands() const {
       {"Upload List", &ShopListForm::uploadListCommand},
       {"Export List", &ShopListForm::exportCommand},
       {"Undo Remove", &ShopListForm::undoCommand},
+      // The bar's "Search" button searches the list here (the system menu's "Search" does not).
+      Command<ShopListForm>{"Search", &ShopListForm::searchListCommand}.replacing(),
   });
   return &table;
 }
@@ -176,11 +178,8 @@ void ShopListForm::controlChosen(const Value& control) {
   Value keep = self();
   // The list's own commands change what the buttons can do; the bar's do not.
   const Value id = controlIdentifier(control);
-  // The bar's "Search" button searches the list here (the system menu's "Search" does not).
-  const bool search = isString(id) && stringView(id) == "Search";
-  const bool own = search || (isString(id) && commands()->declaresItself(stringView(id)));
-  if (search) searchListCommand();
-  else GuideForm::controlChosen(control);
+  const bool own = isString(id) && commands()->declaresItself(stringView(id));
+  GuideForm::controlChosen(control);
   if (own && currentFormObject() == this) refreshButtons();
 }
 

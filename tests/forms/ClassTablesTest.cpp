@@ -57,6 +57,30 @@ class Shadowing : public Base {
   void ownHelp() {}
 };
 
+// Takes over the base's "Help" on purpose, marked so.
+class Replacing : public Base {
+ public:
+  using Base::Base;
+  const FormCommands* commands() const override {
+    static const FormCommands table = FormCommands::of<Replacing>(
+        "Replacing", Base::commands(), {Command<Replacing>{"Help", &Replacing::ownHelp}.replacing()});
+    return &table;
+  }
+  void ownHelp() { ran.push_back("Replacing::help"); }
+};
+
+// Marks a name no base class declares: the mark would hide a misspelt name.
+class ReplacingNothing : public Base {
+ public:
+  using Base::Base;
+  const FormCommands* commands() const override {
+    static const FormCommands table = FormCommands::of<ReplacingNothing>(
+        "ReplacingNothing", Base::commands(), {Command<ReplacingNothing>{"Hepl", &ReplacingNothing::ownHelp}.replacing()});
+    return &table;
+  }
+  void ownHelp() {}
+};
+
 // A control whose own key repeats one every control declares.
 class RepeatingControl : public kivControlObject {
  public:
@@ -72,9 +96,12 @@ class RepeatingControl : public kivControlObject {
 class Counter : public kivControlObject {
  public:
   using kivControlObject::kivControlObject;
+  // "Count" is computed and set through its writer; "Step" is kept in the table as given.
   const ControlProperties& properties() const override {
     static const ControlProperties table = ControlProperties::of<Counter>(
-        "Counter", &kivControlObject::properties(), {{"Count", [](Counter& c) { return makeInt(c.count); }}, {"Step"}});
+        "Counter", &kivControlObject::properties(),
+        {{"Count", [](Counter& c) { return makeInt(c.count); }, [](Counter& c, const Value& v) { c.count = v.asInt(); }},
+         {"Step"}});
     return table;
   }
   const ControlCommands& commands() const override {
@@ -113,6 +140,21 @@ TEST_F(ClassTables, AForeignNameDeclaredTwiceAlongTheChainIsRefused) {
   EXPECT_FALSE(registry()->contains(makeString("RepeatingControl")));
 }
 
+TEST_F(ClassTables, AMarkedReplacementTakesOverTheBasesCommandAndAnUnmatchedMarkIsRefused) {
+  std::vector<std::string> errors;
+  ScopedErrorHandler capture([&](const char* message) {
+    errors.emplace_back(message);
+    return 0;
+  });
+  EXPECT_TRUE(registerClassAs<Replacing>("Replacing"));
+  EXPECT_FALSE(registerClassAs<ReplacingNothing>("ReplacingNothing"));
+  EXPECT_EQ(errors, std::vector<std::string>{"The command \"Hepl\" of ReplacingNothing replaces nothing: no base class declares it"});
+  Replacing form(makeTable());
+  EXPECT_TRUE(form.commands()->run(form, "Help", kivNil));
+  EXPECT_TRUE(form.commands()->run(form, "Back", kivNil));
+  EXPECT_EQ(form.ran, (std::vector<std::string>{"Replacing::help", "Base::back"}));
+}
+
 TEST_F(ClassTables, TheBaseDispatchesAlongTheChain) {
   Derived form(makeTable());
   const FormCommands* table = form.commands();
@@ -140,6 +182,15 @@ TEST_F(ClassTables, ControlsPerformAndReadThroughTheirTables) {
   EXPECT_EQ(counter->getProperty(makeString("Count")).asInt(), 5);
   EXPECT_TRUE(counter->hasProperty(makeString("Count")));
   EXPECT_FALSE(counter->hasProperty(makeString("Step")));
+  // A put of a key with a writer runs it instead of keeping the value; any other key is kept.
+  counter->putProperty(makeString("Count"), makeInt(9));
+  EXPECT_EQ(counter->getProperty(makeString("Count")).asInt(), 9);
+  EXPECT_TRUE(counter->property("Count").isNil());
+  counter->putProperty(makeString("Step"), makeInt(2));
+  EXPECT_EQ(counter->property("Step").asInt(), 2);
+  // The plain store bypasses the writer.
+  counter->storeProperty(makeString("Count"), makeInt(1));
+  EXPECT_EQ(counter->getProperty(makeString("Count")).asInt(), 9);
   // The declared names reach the kit: the class's own, then the common ones.
   const auto names = counter->properties().names();
   EXPECT_EQ(names.front(), "Count");

@@ -66,9 +66,9 @@ class MovieTest : public RuntimeFixture {
     platform::HeadlessOptions options;
     options.manualClock = true;
     options.messages = messages_;
-    auto headless = platform::createHeadlessPlatform(options);
-    installPlatform(headless.get());
-    platform_ = std::move(headless);
+    runtime_.reset();
+    platform_ = platform::createHeadlessPlatform(options);
+    runtime_.emplace(*platform_);
     install(app_);
     makeLayers();
     platform::WindowOptions window;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -103,13 +104,11 @@ class ChartPrinting : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("orvell-chart-print-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    printing::setPrintHost(&host_);
-    printing::setFixedPdfFile((dir_ / "chart.pdf").string());
+    layer_.emplace(host_, nullptr, (dir_ / "chart.pdf").string());
   }
   void TearDown() override {
     if (printing::isPrinting()) printing::abortPrintJob();
-    printing::setPrintHost(nullptr);
-    printing::setFixedPdfFile("");
+    layer_.reset();
     fs::remove_all(dir_);
   }
 
@@ -142,6 +141,7 @@ class ChartPrinting : public ::testing::Test {
   QuietHost graphicsHost_;
   DrawingContext dc_{graphicsHost_};
   SilentPrintHost host_{&dc_};
+  std::optional<printing::PrintLayer> layer_;
   fs::path dir_;
 };
 

@@ -71,12 +71,12 @@ class PagePrinting : public ::testing::Test {
     options.manualClock = true;
     options.messages = nullptr;
     platform_ = platform::createHeadlessPlatform(options);
-    installPlatform(platform_.get());
     scratch_ = (fs::temp_directory_path() / ("orvell-page-printing-" + std::to_string(::getpid()))).string();
     fs::create_directories(scratch_);
-    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, FrameworkLayers::Options{false});
+    FrameworkLayers::Options layerOptions{false};
+    layerOptions.printTo = pdf();
+    layers_ = std::make_unique<FrameworkLayers>(*platform_, ProgramDescription{}, std::move(layerOptions));
     app_ = makeGuideApplication(kivNil, layers_.get());
-    installApplication(app_.get());
     app_->settingsSources().commandLine = {{"SourceDisk", disc}, {"ShowIntro", "false"}};
     app_->setGlobalsPath(scratch_ + "/globals.kiv");
     app_->loadSettings();
@@ -85,20 +85,16 @@ class PagePrinting : public ::testing::Test {
     app_->window = Value::wrap(KIV_WINDOW_TYPE, new kivAppWindow(platform_->window(), 640, 480));
     app_->initialize();
     app_->start();
-    printing::setFixedPdfFile(pdf());
     form_ = new TextPrintingForm(makeTable());
     formValue_ = Value::wrap(KIV_FORM_TYPE, form_);
   }
   void TearDown() override {
     if (!app_) return;
-    printing::setFixedPdfFile("");
     formValue_ = kivNil;
     app_->currentForm = kivNil;
     app_->window = kivNil;
-    installApplication(nullptr);
     app_.reset();
     layers_.reset();
-    installPlatform(nullptr);
     std::error_code error;
     fs::remove_all(scratch_, error);
   }

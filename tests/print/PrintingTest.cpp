@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,15 +52,11 @@ class Printing : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    printing::setPrintHost(&host_);
-    printing::setFixedPdfFile(pdf());
-    printing::setSetupDialog(nullptr);
+    layer_.emplace(host_, nullptr, pdf());
   }
   void TearDown() override {
     if (printing::isPrinting()) printing::abortPrintJob();
-    printing::setPrintHost(nullptr);
-    printing::setFixedPdfFile("");
-    printing::setSetupDialog(nullptr);
+    layer_.reset();
     fs::remove_all(dir_);
   }
   std::string pdf() const { return (dir_ / "out.pdf").string(); }
@@ -82,6 +79,7 @@ class Printing : public ::testing::Test {
   QuietHost graphicsHost_;
   DrawingContext dc_{graphicsHost_};
   RecordingPrintHost host_{&dc_};
+  std::optional<printing::PrintLayer> layer_;
   fs::path dir_;
 };
 
@@ -191,8 +189,32 @@ TEST_F(Printing, AnAbortedJobLeavesNothingAndAnOldDocumentUntouched) {
   EXPECT_EQ(fs::file_size(pdf()), std::string("an earlier printout").size());
 }
 
+TEST_F(Printing, WithoutAPrintLayerNoJobStartsAndNothingIsShown) {
+  layer_.reset();
+  EXPECT_EQ(printing::getDefaultPrinter(), 0);
+  EXPECT_EQ(printing::startPrintJob(makeString("Nowhere")), 0);
+  EXPECT_FALSE(printing::isPrinting());
+  EXPECT_EQ(printing::printerWidth(), 0);
+  EXPECT_EQ(printing::startPrintPage(), 0);
+  printing::endPrintJob();
+  EXPECT_TRUE(printing::currentPrinter().deviceName.empty());
+  EXPECT_TRUE(host_.alerts.empty());
+  EXPECT_FALSE(fs::exists(pdf()));
+}
+
+TEST_F(Printing, ALayerThatGoesWhileItsJobRunsStopsTheJobAndKeepsNothing) {
+  ASSERT_EQ(printing::startPrintJob(makeString("Cut short")), 1);
+  printPage("a page of a job whose layer went");
+  layer_.reset();
+  EXPECT_FALSE(printing::isPrinting());
+  EXPECT_TRUE(filesInDir().empty());
+  // Drawing reaches the screen again.
+  dc_.drawText("on the screen", 10, 10, 0, 0, 0, false);
+  EXPECT_TRUE((dc_.shownTexts().lines().find("on the screen") != std::string::npos));
+}
+
 TEST_F(Printing, AJobThatCannotBeWrittenSaysSoAndDoesNotStart) {
-  printing::setFixedPdfFile((dir_ / "no such directory" / "out.pdf").string());
+  layer_->setFixedPdfFile((dir_ / "no such directory" / "out.pdf").string());
   EXPECT_EQ(printing::startPrintJob(makeString("Nowhere")), 0);
   EXPECT_EQ(host_.alerts, std::vector<std::string>{"KIV printing error 4. Framework is unable to get printer context."});
   EXPECT_FALSE(printing::isPrinting());
@@ -202,7 +224,7 @@ TEST_F(Printing, AJobThatCannotBeWrittenSaysSoAndDoesNotStart) {
 }
 
 TEST_F(Printing, WithNoPrinterInstalledTheDefaultIsSavingAsPdf) {
-  printing::setFixedPdfFile("");
+  layer_->setFixedPdfFile("");
   // A scheduler that is not there: no printers at all.
   ::setenv("CUPS_SERVER", (dir_ / "no-scheduler.sock").c_str(), 1);
   EXPECT_EQ(printing::getDefaultPrinter(), 1);
@@ -214,7 +236,7 @@ TEST_F(Printing, WithNoPrinterInstalledTheDefaultIsSavingAsPdf) {
 
 TEST_F(Printing, TheSetUpDialogChoosesThePrinterAndItsCancelKeepsTheOldOne) {
   std::string offered;
-  printing::setSetupDialog([&](printing::PrinterChoice& choice) {
+  layer_->setSetupDialog([&](printing::PrinterChoice& choice) {
     offered = choice.deviceName;
     choice.outputName = (dir_ / "chosen.pdf").string();
     choice.paper = "Letter";
@@ -223,7 +245,7 @@ TEST_F(Printing, TheSetUpDialogChoosesThePrinterAndItsCancelKeepsTheOldOne) {
   ASSERT_EQ(printing::printerSetup(), 1);
   EXPECT_EQ(offered, printing::kSaveAsPdf);
   EXPECT_EQ(printing::printerWidth(), 2550);
-  printing::setSetupDialog([](printing::PrinterChoice& choice) {
+  layer_->setSetupDialog([](printing::PrinterChoice& choice) {
     choice.paper = "A4";
     return false;
   });
@@ -265,7 +287,7 @@ class Cups : public Printing {
     const char* out = std::getenv("ORVELL_TEST_CUPS_OUT");
     if (!queue || !out) GTEST_SKIP() << "no test scheduler: run through tests/print/with_cupsd.sh";
     Printing::SetUp();
-    printing::setFixedPdfFile("");
+    layer_->setFixedPdfFile("");
     queue_ = queue;
     out_ = out;
     fs::remove(out_);

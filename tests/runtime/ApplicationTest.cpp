@@ -174,7 +174,7 @@ TEST_F(Loop, TheEventLimitSettingSizesTheQueue) {
   TestApp app;
   install(app);
   putSetting("EventLimit", makeString("2"), false);
-  installPlatform(platform_.get());  // the loop is made anew with the setting
+  runtime_.emplace(*platform_);  // the loop is made anew with the setting
   kivEvent e;
   e.kind = KIV_EVENT_BUTTON_DOWN;
   EXPECT_TRUE(postEvent(e));
@@ -188,7 +188,7 @@ TEST_F(Loop, AQuitRequestEmptiesAFullQueue) {
   TestApp app;
   install(app);
   putSetting("EventLimit", makeInt(1), false);
-  installPlatform(platform_.get());
+  runtime_.emplace(*platform_);
   kivEvent e;
   e.kind = KIV_EVENT_KEY;
   postEvent(e);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,24 @@ TEST_F(FrameworkLayersTest, TheErrorHandlerBeforeTheLayersComesBack) {
   EXPECT_FALSE(FrameworkLayers::installed());
   kivError("after the layers");
   EXPECT_EQ(errors.take(), "after the layers");
+}
+
+// Each layer the owner makes is current while it lives and gives back what was there: the
+// runtime over the platform (the test's own comes back), the print jobs, the handler of an
+// allocation failure.
+TEST_F(FrameworkLayersTest, EachLayerGivesBackWhatWasThereBefore) {
+  RuntimeLayer* testsRuntime = currentLayers().runtime;
+  ASSERT_NE(testsRuntime, nullptr);
+  const std::new_handler before = std::get_new_handler();
+  makeLayers(FrameworkLayers::Options{true});
+  EXPECT_NE(currentLayers().runtime, testsRuntime);
+  EXPECT_EQ(currentPlatform(), platform_.get());
+  EXPECT_EQ(currentLayers().printing, &layers_->printing());
+  EXPECT_NE(std::get_new_handler(), before);
+  layers_.reset();
+  EXPECT_EQ(currentLayers().runtime, testsRuntime);
+  EXPECT_EQ(currentLayers().printing, nullptr);
+  EXPECT_EQ(std::get_new_handler(), before);
 }
 
 // A notice is one line on standard error in a headless run and with no layers at all, with its

@@ -61,9 +61,11 @@ TEST_F(ResourceTest, MediaDirectory) {
     if (c.sourceDisk) putSetting("SourceDisk", makeString(c.sourceDisk), false);
     EXPECT_EQ(mediaDirectory(), c.expected);
   }
-  installApplication(nullptr);
-  EXPECT_EQ(mediaDirectory(), ".");
 }
+
+// Without an application there are no settings: the media are in the working directory.
+using NoApplicationTest = RuntimeFixture;
+TEST_F(NoApplicationTest, TheMediaDirectoryIsTheWorkingDirectory) { EXPECT_EQ(mediaDirectory(), "."); }
 
 TEST_F(ResourceTest, FilesLoadByTheirExtensionIgnoringCase) {
   write("disc/START.frm", "(table (\"Name\" \"Start\") (\"Width\" 640))");

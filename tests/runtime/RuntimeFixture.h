@@ -1,7 +1,7 @@
-// A headless program for runtime tests: a headless platform on a manual clock, installed with
-// an application, so the event loop, settings and resources run without a display. Tests that
-// need the framework's layers make them with makeLayers, as the program does; they go before
-// the platform.
+// A headless program for runtime tests: a headless platform on a manual clock under a runtime
+// layer, and the test's application (current from the moment it is made), so the event loop,
+// settings and resources run without a display. Tests that need the framework's layers make
+// them with makeLayers, as the program does; they go before the platform.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/runtime/Application.h"
@@ -23,7 +24,7 @@ class RuntimeFixture : public ::testing::Test {
     options.manualClock = true;
     options.messages = nullptr;
     platform_ = platform::createHeadlessPlatform(options);
-    installPlatform(platform_.get());
+    runtime_.emplace(*platform_);
     dir_ = std::filesystem::temp_directory_path() /
            ("orvell-runtime-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,8 +32,7 @@ class RuntimeFixture : public ::testing::Test {
   }
   ~RuntimeFixture() override {
     layers_.reset();
-    installApplication(nullptr);
-    installPlatform(nullptr);
+    runtime_.reset();
     std::filesystem::remove_all(dir_);
   }
 
@@ -42,8 +42,8 @@ class RuntimeFixture : public ::testing::Test {
     layers_ = std::make_unique<FrameworkLayers>(*platform_, std::move(program), std::move(options));
   }
 
+  // Points the application's settings at the test's directory.
   void install(kivApplication& app) {
-    installApplication(&app);
     app.settingsSources().registryFile = path("registry.ini");
     app.settingsSources().settingsDirectories = {path("program"), path("config")};
   }
@@ -57,6 +57,7 @@ class RuntimeFixture : public ::testing::Test {
   void push(const platform::RawInput& input) { platform_->headlessEvents().push(input); }
 
   std::unique_ptr<platform::HeadlessPlatform> platform_;
+  std::optional<RuntimeLayer> runtime_;
   std::filesystem::path dir_;
   std::unique_ptr<FrameworkLayers> layers_;
 };

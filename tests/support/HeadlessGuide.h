@@ -36,10 +36,8 @@ class HeadlessGuide {
     headless.manualClock = true;
     headless.messages = options.messages;
     platform_ = platform::createHeadlessPlatform(headless);
-    installPlatform(platform_.get());
     layers_ = std::make_unique<FrameworkLayers>(*platform_, options.program, FrameworkLayers::Options{false});
     app_ = makeGuideApplication(kivNil, layers_.get());
-    installApplication(app_.get());
     app_->settingsSources().commandLine = {{"SourceDisk", options.disc}, {"ShowIntro", "false"}};
     for (auto& setting : options.settings) app_->settingsSources().commandLine.push_back(std::move(setting));
     app_->setGlobalsPath(options.scratch + "/globals.kiv");
@@ -53,10 +51,8 @@ class HeadlessGuide {
   ~HeadlessGuide() {
     app_->currentForm = kivNil;
     app_->window = kivNil;
-    installApplication(nullptr);
     app_.reset();
     layers_.reset();
-    installPlatform(nullptr);
   }
   HeadlessGuide(const HeadlessGuide&) = delete;
   HeadlessGuide& operator=(const HeadlessGuide&) = delete;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "framework/object/Value.h"
-#include "tools/discbuild/Diagnostics.h"
+#include "tools/discbuild/Status.h"
 
 class CatalogueFile {
  public:
@@ -20,7 +20,7 @@ class CatalogueFile {
   };
 
   // `shownName` is how messages name the file (its path below the disc source).
-  CatalogueFile(std::string path, std::string shownName, Diagnostics& diagnostics)
+  CatalogueFile(std::string path, std::string shownName, Status& diagnostics)
       : path_(std::move(path)), shown_(std::move(shownName)), diagnostics_(diagnostics) {}
 
   ~CatalogueFile();
@@ -49,7 +49,7 @@ class CatalogueFile {
 
   std::string path_;
   std::string shown_;
-  Diagnostics& diagnostics_;
+  Status& diagnostics_;
   // The file is mapped, not copied: a large catalogue is hundreds of megabytes of text.
   std::string_view text_;
   void* map_ = nullptr;

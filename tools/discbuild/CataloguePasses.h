@@ -35,7 +35,7 @@ class ReadCataloguePass final : public DiscPass {
  public:
   explicit ReadCataloguePass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "reading the catalogue"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedCatalogue state_;
@@ -45,7 +45,7 @@ class DataTablesPass final : public DiscPass {
  public:
   explicit DataTablesPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "writing the data tables and key indexes"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedCatalogue state_;
@@ -55,7 +55,7 @@ class KeywordIndexPass final : public DiscPass {
  public:
   explicit KeywordIndexPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "writing the keyword index"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedCatalogue state_;
@@ -65,7 +65,7 @@ class DescriptionPass final : public DiscPass {
  public:
   explicit DescriptionPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "writing the database description"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedCatalogue state_;

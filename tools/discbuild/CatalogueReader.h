@@ -10,7 +10,7 @@
 
 #include "tools/discbuild/Catalogue.h"
 #include "tools/discbuild/CatalogueFile.h"
-#include "tools/discbuild/Diagnostics.h"
+#include "tools/discbuild/Status.h"
 
 class FieldReader;
 
@@ -19,7 +19,7 @@ class CatalogueReader {
   // The catalogue's directory below the disc source.
   static constexpr const char* kDirectory = "catalogue";
 
-  CatalogueReader(std::string sourceDirectory, Diagnostics& diagnostics, bool showProgress)
+  CatalogueReader(std::string sourceDirectory, Status& diagnostics, bool showProgress)
       : source_(std::move(sourceDirectory)), diagnostics_(diagnostics), showProgress_(showProgress) {}
 
   // False when anything was wrong (all of it reported).
@@ -56,7 +56,7 @@ class CatalogueReader {
   bool followsFromLostEntries(FieldReader& f, const char* file);
 
   std::string source_;
-  Diagnostics& diagnostics_;
+  Status& diagnostics_;
   bool showProgress_;
   Catalogue* catalogue_ = nullptr;
   std::uint32_t fileIndex_ = 0;

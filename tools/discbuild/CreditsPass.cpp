@@ -68,14 +68,12 @@ std::string CreditsPass::compose(const Catalogue& catalogue) {
   return out;
 }
 
-bool CreditsPass::run(DiscBuild& build) {
+Status CreditsPass::run(DiscBuild& build) {
+  Status status;
   const std::string path = build.output("credits.rtf");
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << compose(state_->catalogue);
   out.close();
-  if (!out) {
-    build.diagnostics().error(path, "could not be written");
-    return false;
-  }
-  return true;
+  if (!out) status.error(path, "could not be written");
+  return status;
 }

@@ -12,7 +12,7 @@ class CreditsPass final : public DiscPass {
  public:
   explicit CreditsPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "writing the credits"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
   // The credits' rich text for a catalogue; text from the catalogue is escaped, so a brace or a
   // backslash in a name shows as written.

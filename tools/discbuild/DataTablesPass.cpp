@@ -92,8 +92,8 @@ std::string chartDateText(const DateParts& d) {
 
 class TablesWriter {
  public:
-  TablesWriter(DiscBuild& build, const Catalogue& catalogue)
-      : build_(build), catalogue_(catalogue), errors_(build.diagnostics()) {}
+  TablesWriter(DiscBuild& build, const Catalogue& catalogue, Status& status)
+      : build_(build), catalogue_(catalogue), errors_(status) {}
 
   void writeAll() {
     writeArtists();
@@ -345,11 +345,12 @@ void TablesWriter::writeAnniversaries() {
 
 }  // namespace
 
-bool DataTablesPass::run(DiscBuild& build) {
+Status DataTablesPass::run(DiscBuild& build) {
+  Status status;
   {
-    TablesWriter writer(build, state_->catalogue);
+    TablesWriter writer(build, state_->catalogue, status);
     writer.writeAll();
   }
   build.removeIndexLocks(disclayout::kDataDirectory);
-  return !build.diagnostics().failed();
+  return status;
 }

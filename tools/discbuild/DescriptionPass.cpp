@@ -30,8 +30,9 @@ std::string notation(const Value& v) {
 
 }  // namespace
 
-bool DescriptionPass::run(DiscBuild& build) {
-  FrameworkErrors errors(build.diagnostics());
+Status DescriptionPass::run(DiscBuild& build) {
+  Status status;
+  FrameworkErrors errors(status);
   Value tables = makeList(8, 100);
   for (const auto& e : disclayout::kTables) tables.as<kivList>()->append(fileEntry(e));
   Value indexes = makeList(12, 100);
@@ -54,7 +55,8 @@ bool DescriptionPass::run(DiscBuild& build) {
 
   std::string base = disclayout::kDescriptionFile;
   errors.about(base + ".kiv");
-  return screenfiles::write(build, base + ".tbl", notation(description)) &&
-         screenfiles::write(build, base + ".kiv", encodeToBytes(description)) &&
-         screenfiles::write(build, disclayout::kGenreMapFile, notation(genreMap)) && !build.diagnostics().failed();
+  (void)(screenfiles::write(build, status, base + ".tbl", notation(description)) &&
+         screenfiles::write(build, status, base + ".kiv", encodeToBytes(description)) &&
+         screenfiles::write(build, status, disclayout::kGenreMapFile, notation(genreMap)));
+  return status;
 }

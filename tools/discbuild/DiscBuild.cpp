@@ -158,7 +158,7 @@ void DiscBuild::removeStaleDirectories(const fs::path& out) {
 bool DiscBuild::prepare() {
   std::error_code ec;
   if (!fs::is_directory(options_.source, ec)) {
-    diagnostics_.error(options_.source, "is not a directory");
+    status_.error(options_.source, "is not a directory");
     return false;
   }
   fs::path out = fs::absolute(options_.output, ec);
@@ -169,16 +169,16 @@ bool DiscBuild::prepare() {
   fs::path target = fs::weakly_canonical(out, ec);
   auto [end, at] = std::mismatch(target.begin(), target.end(), source.begin(), source.end());
   if (end == target.end()) {
-    diagnostics_.error(options_.output, "holds the disc source; choose another output directory");
+    status_.error(options_.output, "holds the disc source; choose another output directory");
     return false;
   }
   if (fs::exists(out, ec) && !fs::exists(out / disclayout::kMarkerFile, ec)) {
-    diagnostics_.error(options_.output, "exists and was not made by discbuild; remove it or choose another directory");
+    status_.error(options_.output, "exists and was not made by discbuild; remove it or choose another directory");
     return false;
   }
   fs::path parent = out.parent_path();
   if (!fs::is_directory(parent, ec)) {
-    diagnostics_.error(parent.string(), "is not a directory");
+    status_.error(parent.string(), "is not a directory");
     return false;
   }
   removeStaleDirectories(out);
@@ -186,7 +186,7 @@ bool DiscBuild::prepare() {
   fs::remove_all(staging, ec);
   setStagingInProgress(staging.string());
   if (!fs::create_directory(staging, ec)) {
-    diagnostics_.error(staging.string(), "cannot be made: " + ec.message());
+    status_.error(staging.string(), "cannot be made: " + ec.message());
     setStagingInProgress("");
     return false;
   }
@@ -201,7 +201,7 @@ bool DiscBuild::install() {
     std::ofstream marker(fs::path(staging_) / disclayout::kMarkerFile);
     marker << "made by discbuild from " << options_.source << "\n";
     if (!marker) {
-      diagnostics_.error(staging_, "cannot write the disc marker");
+      status_.error(staging_, "cannot write the disc marker");
       return false;
     }
   }
@@ -210,7 +210,7 @@ bool DiscBuild::install() {
   // The old disc is replaced only when all of it can go: a replace that stopped half way would
   // leave neither disc whole.
   if (auto stuck = firstUnremovable(out)) {
-    diagnostics_.error(out.string(), "cannot be replaced: " + stuck->string() +
+    status_.error(out.string(), "cannot be replaced: " + stuck->string() +
                                          " cannot be changed (permission denied); the old disc is left as it was");
     return false;
   }
@@ -220,13 +220,13 @@ bool DiscBuild::install() {
     fs::remove_all(old, ec);
     fs::rename(out, old, ec);
     if (ec) {
-      diagnostics_.error(out.string(), "cannot be replaced: " + ec.message());
+      status_.error(out.string(), "cannot be replaced: " + ec.message());
       return false;
     }
   }
   fs::rename(staging_, out, ec);
   if (ec) {
-    diagnostics_.error(out.string(), "cannot be made: " + ec.message());
+    status_.error(out.string(), "cannot be made: " + ec.message());
     if (!old.empty()) fs::rename(old, out, ec);  // put the old disc back
     return false;
   }
@@ -235,7 +235,7 @@ bool DiscBuild::install() {
   if (!old.empty()) {
     fs::remove_all(old, ec);
     if (ec || fs::exists(old)) {
-      diagnostics_.error(old.string(), "the old disc, moved aside, cannot be removed: " + ec.message() +
+      status_.error(old.string(), "the old disc, moved aside, cannot be removed: " + ec.message() +
                                            "; the new disc is in place, remove the old one by hand");
       return false;
     }
@@ -249,7 +249,8 @@ bool DiscBuild::run() {
     Progress::note(options_.progress, pass->name());
     auto started = std::chrono::steady_clock::now();
     double cpuStarted = processorSeconds();
-    bool ok = pass->run(*this) && !diagnostics_.failed();
+    status_.merge(pass->run(*this));
+    const bool ok = status_.ok();
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     if (took.count() >= 1.0) {
       char line[160];

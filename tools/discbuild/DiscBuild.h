@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/discbuild/DiscPass.h"
-#include "tools/discbuild/Diagnostics.h"
+#include "tools/discbuild/Status.h"
 
 struct DiscBuildOptions {
   std::string source;   // the disc source directory
@@ -34,7 +34,7 @@ class DiscBuild {
 
   void addPass(std::unique_ptr<DiscPass> pass);
   // Runs every pass into the staging directory and puts it in place of the output. False when
-  // anything failed; diagnostics() says what, and nothing of the output has changed.
+  // anything failed; status() says what, and nothing of the output has changed.
   bool run();
 
   const std::string& source() const { return options_.source; }
@@ -43,7 +43,8 @@ class DiscBuild {
   const std::string& staging() const { return staging_; }
   // A path below the staging directory, with its directory made.
   std::string output(std::string_view relative);
-  Diagnostics& diagnostics() { return diagnostics_; }
+  // The problems of the run: of its passes, and of preparing and installing the disc.
+  const Status& status() const { return status_; }
   // Removes the lock files the B-tree library leaves beside index files written in `relative`:
   // a disc is read without locks, and nothing else has the staging directory open.
   void removeIndexLocks(std::string_view relative);
@@ -57,6 +58,6 @@ class DiscBuild {
 
   DiscBuildOptions options_;
   std::vector<std::unique_ptr<DiscPass>> passes_;
-  Diagnostics diagnostics_;
+  Status status_;
   std::string staging_;
 };

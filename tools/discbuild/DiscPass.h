@@ -3,6 +3,8 @@
 // pictures, sounds) are added the same way.
 #pragma once
 
+#include "tools/discbuild/Status.h"
+
 class DiscBuild;
 
 class DiscPass {
@@ -10,6 +12,6 @@ class DiscPass {
   virtual ~DiscPass() = default;
   // A short name for progress and messages ("reading the catalogue").
   virtual const char* name() const = 0;
-  // False when the pass failed; it has said why in the build's diagnostics.
-  virtual bool run(DiscBuild& build) = 0;
+  // Good, or what went wrong; a pass that failed ends the build.
+  virtual Status run(DiscBuild& build) = 0;
 };

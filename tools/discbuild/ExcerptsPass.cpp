@@ -134,9 +134,9 @@ std::string make(const std::vector<const Job*>& batch) {
 
 }  // namespace
 
-bool ExcerptsPass::run(DiscBuild& build) {
+Status ExcerptsPass::run(DiscBuild& build) {
   const Catalogue& catalogue = state_->catalogue;
-  Diagnostics& diagnostics = build.diagnostics();
+  Status status;
   const std::string scratchDirectory = fs::path(build.output(".excerpt-parts/x")).parent_path().string();
   std::map<std::string, Job> jobs;  // one excerpt per file, the first record's
   std::uint64_t program = 0;
@@ -145,7 +145,7 @@ bool ExcerptsPass::run(DiscBuild& build) {
     const std::string& shown = catalogue.files[clip.place.file];
     auto safe = resourcenames::safeName(clip.file);
     if (!safe) {
-      diagnostics.error(shown, clip.place.line, "\"FILENAME\" \"" + clip.file + "\" must name a file below the disc");
+      status.error(shown, clip.place.line, "\"FILENAME\" \"" + clip.file + "\" must name a file below the disc");
       ok = false;
       continue;
     }
@@ -156,8 +156,8 @@ bool ExcerptsPass::run(DiscBuild& build) {
     else if (extension == "mp2") container = Container::bare;
     else if (extension == "wav") container = Container::wave;
     else if (extension != "mpg" && extension != "mpeg") {
-      diagnostics.error(shown, clip.place.line,
-                        "the excerpt \"" + clip.file + "\" must be an \".mpg\", \".mp2\" or \".wav\" file");
+      status.error(shown, clip.place.line,
+                   "the excerpt \"" + clip.file + "\" must be an \".mpg\", \".mp2\" or \".wav\" file");
       ok = false;
       continue;
     }
@@ -189,7 +189,7 @@ bool ExcerptsPass::run(DiscBuild& build) {
     }
     jobs.emplace(key, std::move(job));
   }
-  if (!ok) return false;
+  if (!ok) return status;
 
   // Batches of up to eight, and at least two for every thread while there are enough.
   std::vector<const Job*> list;
@@ -215,7 +215,7 @@ bool ExcerptsPass::run(DiscBuild& build) {
         if (!job->cached.empty()) copyWhole(job->output, job->cached);
       continue;
     }
-    diagnostics.error(batches[i].front()->shown, "the excerpts " + results[i]);
+    status.error(batches[i].front()->shown, "the excerpts " + results[i]);
     ok = false;
   }
   fs::remove_all(scratchDirectory, ec);
@@ -228,5 +228,5 @@ bool ExcerptsPass::run(DiscBuild& build) {
       if (isCacheEntry(name) && !used.count(name)) fs::remove(entry.path(), ec);
     }
   }
-  return ok;
+  return status;
 }

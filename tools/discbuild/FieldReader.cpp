@@ -10,7 +10,7 @@
 #include "framework/object/Table.h"
 
 FieldReader::FieldReader(const Value& entry, std::string_view text, std::size_t line, const std::string& file,
-                         Diagnostics& diagnostics)
+                         Status& diagnostics)
     : table_(entry), text_(text), line_(line), file_(file), diagnostics_(diagnostics) {}
 
 std::string FieldReader::shown(const Value& v) {

@@ -12,7 +12,7 @@
 
 #include "framework/object/Value.h"
 #include "tools/discbuild/Catalogue.h"
-#include "tools/discbuild/Diagnostics.h"
+#include "tools/discbuild/Status.h"
 
 class FieldReader {
  public:
@@ -21,7 +21,7 @@ class FieldReader {
   // `text` is the entry as written and `line` the line it begins on; fields are found in the
   // text to give each its own line.
   FieldReader(const Value& entry, std::string_view text, std::size_t line, const std::string& file,
-              Diagnostics& diagnostics);
+              Status& diagnostics);
 
   // False (after a report) when the entry is not a table, and for any field not in `known`.
   bool check(std::initializer_list<const char*> known);
@@ -72,7 +72,7 @@ class FieldReader {
   std::string_view text_;
   std::size_t line_;
   std::string file_;
-  Diagnostics& diagnostics_;
+  Status& diagnostics_;
   std::string subject_;
   bool ok_ = true;
   bool fixedLine_ = false;  // nested readers report every field at their own line

@@ -1,15 +1,15 @@
 // While a pass writes through the framework (archives, indexes, encoding), what the framework
-// reports through kivError goes into the build's diagnostics, naming what was being written.
+// reports through kivError goes into the pass's status, naming what was being written.
 #pragma once
 
 #include <string>
 
 #include "framework/object/Error.h"
-#include "tools/discbuild/Diagnostics.h"
+#include "tools/discbuild/Status.h"
 
 class FrameworkErrors {
  public:
-  explicit FrameworkErrors(Diagnostics& diagnostics)
+  explicit FrameworkErrors(Status& diagnostics)
       : diagnostics_(diagnostics), scope_([this](const char* message) {
           diagnostics_.error(context_, oneLineMessage(message));
           return 0;
@@ -19,7 +19,7 @@ class FrameworkErrors {
   void about(std::string context) { context_ = std::move(context); }
 
  private:
-  Diagnostics& diagnostics_;
+  Status& diagnostics_;
   std::string context_ = "discbuild";
   ScopedErrorHandler scope_;
 };

@@ -68,9 +68,9 @@ std::string draw(const Picture& p) {
 
 }  // namespace
 
-bool GeneratedArtPass::run(DiscBuild& build) {
+Status GeneratedArtPass::run(DiscBuild& build) {
   const Catalogue& catalogue = state_->catalogue;
-  Diagnostics& diagnostics = build.diagnostics();
+  Status status;
   const fs::path art = fs::path(build.source()) / screenlayout::kArtDirectory;
   // One picture per file, however many records name it: the first record's.
   std::map<std::string, Picture> pictures;
@@ -79,8 +79,8 @@ bool GeneratedArtPass::run(DiscBuild& build) {
                   const std::function<std::string()>& generate) {
     const auto safe = resourcenames::safeName(name);
     if (!safe || resourcenames::kindOf(*safe) != resourcenames::Kind::picture) {
-      diagnostics.error(shown, line, what + " \"" + name +
-                                         "\" must be a \".jpg\", \".bmp\", \".dib\" or \".rle\" file below the disc");
+      status.error(shown, line, what + " \"" + name +
+                                    "\" must be a \".jpg\", \".bmp\", \".dib\" or \".rle\" file below the disc");
       ok = false;
       return;
     }
@@ -112,7 +112,7 @@ bool GeneratedArtPass::run(DiscBuild& build) {
                                     portrait ? medialayout::kPortraitHeight : medialayout::kPhotoHeight);
     });
   }
-  if (!ok) return false;
+  if (!ok) return status;
 
   std::vector<const Picture*> jobs;
   for (const auto& [key, p] : pictures) jobs.push_back(&p);
@@ -124,10 +124,10 @@ bool GeneratedArtPass::run(DiscBuild& build) {
     const Picture& p = *jobs[i];
     const std::string drawnFrom = p.source.empty() ? "the generated picture"
                                                    : std::string(screenlayout::kArtDirectory) + "/" + stemOf(p.name) + ".svg";
-    diagnostics.error(p.shown, p.line, "\"" + p.name + "\" from " + drawnFrom + ": " + results[i]);
+    status.error(p.shown, p.line, "\"" + p.name + "\" from " + drawnFrom + ": " + results[i]);
     ok = false;
   }
-  return ok;
+  return status;
 }
 
 void addMediaPasses(DiscBuild& build, SharedCatalogue catalogue, std::string excerptCache) {

@@ -9,7 +9,7 @@ namespace {
 
 class LinkChecker {
  public:
-  LinkChecker(const Catalogue& catalogue, Diagnostics& diagnostics)
+  LinkChecker(const Catalogue& catalogue, Status& diagnostics)
       : catalogue_(catalogue), diagnostics_(diagnostics) {}
 
   // Reads `text` as the article screens do: cut at every "=", the pieces take turns being
@@ -73,13 +73,13 @@ class LinkChecker {
   }
 
   const Catalogue& catalogue_;
-  Diagnostics& diagnostics_;
+  Status& diagnostics_;
   bool failed_ = false;
 };
 
 }  // namespace
 
-bool checkHotLinks(const Catalogue& catalogue, Diagnostics& diagnostics) {
+bool checkHotLinks(const Catalogue& catalogue, Status& diagnostics) {
   LinkChecker checker(catalogue, diagnostics);
   for (const Genre& genre : catalogue.genres) {
     for (const Essay& essay : genre.essays) {

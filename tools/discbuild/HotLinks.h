@@ -6,7 +6,7 @@
 #pragma once
 
 #include "tools/discbuild/Catalogue.h"
-#include "tools/discbuild/Diagnostics.h"
+#include "tools/discbuild/Status.h"
 
 // False when any link was wrong (all of them reported).
-bool checkHotLinks(const Catalogue& catalogue, Diagnostics& diagnostics);
+bool checkHotLinks(const Catalogue& catalogue, Status& diagnostics);

@@ -26,7 +26,7 @@
 
 namespace {
 
-void writeRanking(DiscBuild& build, const Catalogue& catalogue, RankFileContents contents) {
+void writeRanking(DiscBuild& build, const Catalogue& catalogue, RankFileContents contents, Status& status) {
   RankFigures figures = rankFigures(catalogue);
   contents.artistProminence = std::move(figures.artistProminence);
   contents.albumProminence = std::move(figures.albumProminence);
@@ -35,18 +35,18 @@ void writeRanking(DiscBuild& build, const Catalogue& catalogue, RankFileContents
   const std::string path = build.output(rankFilePath(std::string(disclayout::kDataDirectory) + "/" + disclayout::kKeywordArchive));
   const std::string bytes = encodeRankFile(contents);
   if (bytes.empty()) {
-    build.diagnostics().error(path, "the catalogue is too large for the ranking file");
+    status.error(path, "the catalogue is too large for the ranking file");
     return;
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) build.diagnostics().error(path, "could not be written");
+  if (!out) status.error(path, "could not be written");
 }
 
 // Writes the keyword archive and index; the weights of each archive item in `ranking`.
-void writeKeywords(DiscBuild& build_, KeywordPostings& postings_, RankFileContents* ranking) {
-  FrameworkErrors errors(build_.diagnostics());
+void writeKeywords(DiscBuild& build_, KeywordPostings& postings_, RankFileContents* ranking, Status& status) {
+  FrameworkErrors errors(status);
   std::string dataDirectory = std::string(disclayout::kDataDirectory) + "/";
   errors.about(dataDirectory + disclayout::kKeywordArchive);
   Value archive = createArchive(makeString(build_.output(dataDirectory + disclayout::kKeywordArchive)),
@@ -83,15 +83,16 @@ void writeKeywords(DiscBuild& build_, KeywordPostings& postings_, RankFileConten
 
 }  // namespace
 
-bool KeywordIndexPass::run(DiscBuild& build) {
+Status KeywordIndexPass::run(DiscBuild& build) {
+  Status status;
   {
     RankFileContents ranking;
     {
       std::unique_ptr<KeywordPostings> postings = state_->takeKeywords(build.showProgress());
-      writeKeywords(build, *postings, &ranking);
+      writeKeywords(build, *postings, &ranking, status);
     }
-    if (!build.diagnostics().failed()) writeRanking(build, state_->catalogue, std::move(ranking));
+    if (status.ok()) writeRanking(build, state_->catalogue, std::move(ranking), status);
   }
   build.removeIndexLocks(disclayout::kDataDirectory);
-  return !build.diagnostics().failed();
+  return status;
 }

@@ -34,7 +34,7 @@ class GeneratedArtPass final : public DiscPass {
  public:
   explicit GeneratedArtPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "drawing the covers and photographs"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedCatalogue state_;
@@ -46,7 +46,7 @@ class ExcerptsPass final : public DiscPass {
   // now are kept there; the directory holds nothing else.
   explicit ExcerptsPass(SharedCatalogue state, std::string cache = {}) : state_(std::move(state)), cache_(std::move(cache)) {}
   const char* name() const override { return "making the audio excerpts"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedCatalogue state_;

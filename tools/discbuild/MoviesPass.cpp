@@ -55,12 +55,13 @@ class MoviesPass final : public DiscPass {
   explicit MoviesPass(SharedCatalogue state) : state_(std::move(state)) {}
   const char* name() const override { return "making the movies"; }
 
-  bool run(DiscBuild& build) override {
+  Status run(DiscBuild& build) override {
+    Status status;
     const auto started = std::chrono::steady_clock::now();
     for (const char* font : {kTitleFont, kTextFont}) {
       if (!fs::exists(font)) {
-        build.diagnostics().error(font, "is missing: the movies' titles need the Liberation fonts (fonts-liberation2)");
-        return false;
+        status.error(font, "is missing: the movies' titles need the Liberation fonts (fonts-liberation2)");
+        return status;
       }
     }
     std::vector<MovieRecipe> recipes;
@@ -69,8 +70,8 @@ class MoviesPass final : public DiscPass {
     for (const Clip& clip : c.movies) {
       std::optional<std::string> safe = resourcenames::safeName(clip.file);
       if (!safe) {
-        build.diagnostics().error(clip.file, "is not a file name a movie can have");
-        return false;
+        status.error(clip.file, "is not a file name a movie can have");
+        return status;
       }
       MovieRecipe r;
       r.file = kMoviesDirectory + *safe;
@@ -101,7 +102,7 @@ class MoviesPass final : public DiscPass {
     bool ok = true;
     for (std::size_t i = 0; i < recipes.size(); ++i) {
       if (problems[i].empty()) continue;
-      build.diagnostics().error(recipes[i].file, problems[i]);
+      status.error(recipes[i].file, problems[i]);
       ok = false;
     }
     std::error_code ec;
@@ -109,7 +110,7 @@ class MoviesPass final : public DiscPass {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     Progress::note(build.showProgress() && ok,
                    "made " + std::to_string(recipes.size()) + " movies in " + std::to_string(ms.count()) + " ms");
-    return ok;
+    return status;
   }
 
  private:

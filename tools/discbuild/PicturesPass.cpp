@@ -43,9 +43,9 @@ std::optional<Source> findSource(const fs::path& art, const std::string& picture
 
 }  // namespace
 
-bool PicturesPass::run(DiscBuild& build) {
+Status PicturesPass::run(DiscBuild& build) {
   const fs::path art = fs::path(build.source()) / screenlayout::kArtDirectory;
-  Diagnostics& diagnostics = build.diagnostics();
+  Status status;
   Progress progress(build.showProgress(), "rasterising pictures", sources_->pictures.size(), 40);
   std::size_t done = 0;
   bool ok = true;
@@ -54,22 +54,22 @@ bool PicturesPass::run(DiscBuild& build) {
     const auto source = findSource(art, use.name);
     if (!source) {
       const std::string stem = use.name.substr(0, use.name.size() - extensionPart(use.name).size() - 1);
-      diagnostics.error(use.usedBy, "names the picture \"" + use.name + "\", but there is no " +
-                                        screenlayout::kArtDirectory + "/" + stem + ".svg to draw it from");
+      status.error(use.usedBy, "names the picture \"" + use.name + "\", but there is no " +
+                                   screenlayout::kArtDirectory + "/" + stem + ".svg to draw it from");
       ok = false;
       continue;
     }
     const std::string shown = std::string(screenlayout::kArtDirectory) + "/" + source->file;
     auto read = screenfiles::read((art / source->file).string(), shown);
     if (!read) {
-      diagnostics.error(read.error());
+      status.error(read.error());
       ok = false;
       continue;
     }
     const std::string svg = std::move(read).value();
     auto picture = svgpicture::rasterise(svgpicture::withLook(svg, source->look), (art / source->file).string());
     if (!picture.ok()) {
-      diagnostics.error(shown, picture.error());
+      status.error(shown, picture.error());
       ok = false;
       continue;
     }
@@ -77,8 +77,8 @@ bool PicturesPass::run(DiscBuild& build) {
     const std::string bytes = extension == "rle"   ? bitmapfile::writeRle8(*picture)
                               : extension == "jpg" ? bitmapfile::writeJpeg(*picture)
                                                    : bitmapfile::writeBmp(*picture);
-    ok = screenfiles::write(build, screenfiles::outputName(use.name), bytes) && ok;
+    ok = screenfiles::write(build, status, screenfiles::outputName(use.name), bytes) && ok;
   }
   progress.finish();
-  return ok;
+  return status;
 }

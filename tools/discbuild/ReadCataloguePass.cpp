@@ -18,14 +18,14 @@ std::unique_ptr<KeywordPostings> CatalogueBuild::takeKeywords(bool progress) {
   return KeywordPostings::collect(catalogue, progress);
 }
 
-bool ReadCataloguePass::run(DiscBuild& build) {
-  CatalogueReader reader(build.source(), build.diagnostics(), build.showProgress());
-  if (!reader.read(&state_->catalogue)) return false;
-  if (!checkHotLinks(state_->catalogue, build.diagnostics())) return false;
+Status ReadCataloguePass::run(DiscBuild& build) {
+  Status status;
+  CatalogueReader reader(build.source(), status, build.showProgress());
+  if (!reader.read(&state_->catalogue) || !checkHotLinks(state_->catalogue, status)) return status;
   // The catalogue stays as it is from here on, so the keyword postings can be gathered beside
   // the writing of the tables.
   state_->startKeywords(build.showProgress());
-  return true;
+  return status;
 }
 
 SharedCatalogue addCataloguePasses(DiscBuild& build) {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace screenfiles {
 
-bool list(const fs::path& directory, const std::string& shown, Diagnostics& diagnostics,
+bool list(const fs::path& directory, const std::string& shown, Status& diagnostics,
           std::vector<std::string>* names) {
   std::error_code ec;
   fs::recursive_directory_iterator it(directory, ec), end;
@@ -57,13 +57,13 @@ std::string outputName(const std::string& name) {
   return directory.empty() ? name : directory + "/" + name;
 }
 
-bool write(DiscBuild& build, const std::string& relative, std::string_view bytes) {
+bool write(DiscBuild& build, Status& status, const std::string& relative, std::string_view bytes) {
   const std::string path = build.output(relative);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
   if (!out) {
-    build.diagnostics().error(relative, std::string("cannot be written: ") + std::strerror(errno));
+    status.error(relative, std::string("cannot be written: ") + std::strerror(errno));
     return false;
   }
   return true;

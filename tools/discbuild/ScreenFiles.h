@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-#include "tools/discbuild/Diagnostics.h"
+#include "tools/discbuild/Status.h"
 
 class DiscBuild;
 
@@ -16,7 +16,7 @@ namespace screenfiles {
 
 // The regular files below `directory`, as "/" separated names relative to it, sorted by byte
 // value so every build sees them in the same order. `shown` names the directory in messages.
-bool list(const std::filesystem::path& directory, const std::string& shown, Diagnostics& diagnostics,
+bool list(const std::filesystem::path& directory, const std::string& shown, Status& diagnostics,
           std::vector<std::string>* names);
 
 // The whole file; the error names it as `shown`.
@@ -25,7 +25,7 @@ platform::Result<std::string> read(const std::string& path, const std::string& s
 // Where a screen file goes below the disc's root.
 std::string outputName(const std::string& name);
 
-// Writes a file of the disc being built (`relative` below its root).
-bool write(DiscBuild& build, const std::string& relative, std::string_view bytes);
+// Writes a file of the disc being built (`relative` below its root); a failure goes to `status`.
+bool write(DiscBuild& build, Status& status, const std::string& relative, std::string_view bytes);
 
 }  // namespace screenfiles

@@ -49,7 +49,7 @@ class ScreenResourcesPass final : public DiscPass {
  public:
   explicit ScreenResourcesPass(SharedScreenSources sources) : sources_(std::move(sources)) {}
   const char* name() const override { return "writing the screens"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedScreenSources sources_;
@@ -59,7 +59,7 @@ class PicturesPass final : public DiscPass {
  public:
   explicit PicturesPass(SharedScreenSources sources) : sources_(std::move(sources)) {}
   const char* name() const override { return "rasterising the pictures"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedScreenSources sources_;
@@ -69,7 +69,7 @@ class SoundsPass final : public DiscPass {
  public:
   explicit SoundsPass(SharedScreenSources sources) : sources_(std::move(sources)) {}
   const char* name() const override { return "making the sounds"; }
-  bool run(DiscBuild& build) override;
+  Status run(DiscBuild& build) override;
 
  private:
   SharedScreenSources sources_;

@@ -52,9 +52,9 @@ std::optional<bool> flagText(std::string text) {
 
 class ResourceReader {
  public:
-  ResourceReader(DiscBuild& build, ScreenSources& sources, const std::set<std::string>& files,
+  ResourceReader(DiscBuild& build, Status& status, ScreenSources& sources, const std::set<std::string>& files,
                  const screenclasses::ClassDeclarations* declarations)
-      : build_(build), sources_(sources), files_(files), declarations_(declarations) {}
+      : build_(build), status_(status), sources_(sources), files_(files), declarations_(declarations) {}
 
   // Reads one text resource and gathers the names it uses; false after a report. The reading is
   // strict: what the program's reader would pass over or build as something plainer than written
@@ -90,7 +90,7 @@ class ResourceReader {
       }
     }
     if (!message.empty()) {
-      build_.diagnostics().error(shown, locationOf(resource.text, at).line, oneLineMessage(message));
+      status_.error(shown, locationOf(resource.text, at).line, oneLineMessage(message));
       return false;
     }
     if (problems_ > 0) return false;
@@ -136,13 +136,13 @@ class ResourceReader {
     const Value* className = t->find(std::string_view("Class"));
     const char* what = form ? "form" : "control";
     if (!className && !form) {
-      build_.diagnostics().error(shown, line, "a control must name its \"Class\"");
+      status_.error(shown, line, "a control must name its \"Class\"");
       ++problems_;
     } else if (className && isString(*className)) {
       const std::string_view name = stringView(*className);
       if (!(form ? screenclasses::isFormClass(name) : screenclasses::isControlClass(name))) {
-        build_.diagnostics().error(shown, lineOf("\"" + std::string(name) + "\"", start),
-                                   std::string("unknown ") + what + " class \"" + std::string(name) + "\"");
+        status_.error(shown, lineOf("\"" + std::string(name) + "\"", start),
+                      std::string("unknown ") + what + " class \"" + std::string(name) + "\"");
         ++problems_;
       }
     }
@@ -160,12 +160,12 @@ class ResourceReader {
                               " has \"" + name + "\", which is not a property of " + controlClass;
         if (const std::string near = declarations_->closest(controlClass, name); !near.empty())
           message += " (did you mean \"" + near + "\"?)";
-        build_.diagnostics().error(shown, lineOf("\"" + name + "\"", start), message);
+        status_.error(shown, lineOf("\"" + name + "\"", start), message);
         ++problems_;
         continue;
       }
       if (auto problem = screenclasses::checkProperty(stringView(key), t->valueAt(i))) {
-        build_.diagnostics().error(shown, lineOf("\"" + std::string(stringView(key)) + "\"", start), *problem);
+        status_.error(shown, lineOf("\"" + std::string(stringView(key)) + "\"", start), *problem);
         ++problems_;
       }
     }
@@ -208,7 +208,7 @@ class ResourceReader {
     const std::size_t line = lineOf("\"" + std::string(name) + "\"");
     const auto safe = resourcenames::safeName(name);
     if (!safe) {
-      build_.diagnostics().error(shown, line, "names \"" + std::string(name) + "\", which cannot be a file on the disc");
+      status_.error(shown, line, "names \"" + std::string(name) + "\", which cannot be a file on the disc");
       return false;
     }
     const std::string key = toLowerText(*safe);
@@ -221,12 +221,13 @@ class ResourceReader {
         return true;
       default:
         if (files_.count(key)) return true;
-        build_.diagnostics().error(shown, line, "names \"" + std::string(name) + "\", which is not among the screens");
+        status_.error(shown, line, "names \"" + std::string(name) + "\", which is not among the screens");
         return false;
     }
   }
 
   DiscBuild& build_;
+  Status& status_;
   ScreenSources& sources_;
   const std::set<std::string>& files_;
   const screenclasses::ClassDeclarations* declarations_;
@@ -237,17 +238,17 @@ class ResourceReader {
 
 }  // namespace
 
-bool ScreenResourcesPass::run(DiscBuild& build) {
-  Diagnostics& diagnostics = build.diagnostics();
+Status ScreenResourcesPass::run(DiscBuild& build) {
+  Status status;
   const fs::path source(build.source());
 
   const platform::IniFile settings = platform::IniFile::load((source / screenlayout::kSettingsFile).string());
   if (auto compile = settings.value(screenlayout::kSettingsSection, "UseCompiledResources")) {
     const auto flag = flagText(*compile);
     if (!flag) {
-      diagnostics.error(screenlayout::kSettingsFile,
-                        "UseCompiledResources must be true or false, not \"" + *compile + "\"");
-      return false;
+      status.error(screenlayout::kSettingsFile,
+                   "UseCompiledResources must be true or false, not \"" + *compile + "\"");
+      return status;
     }
     sources_->compile = *flag;
   }
@@ -261,19 +262,19 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
     for (std::string name; words >> name;) {
       const auto safe = resourcenames::safeName(name);
       if (!safe || resourcenames::kindOf(*safe) != kind) {
-        diagnostics.error(screenlayout::kSettingsFile, std::string(key) + " names \"" + name + "\", which is not a " +
-                                                           (kind == Kind::picture ? "picture" : "sound") + " file");
+        status.error(screenlayout::kSettingsFile, std::string(key) + " names \"" + name + "\", which is not a " +
+                                                      (kind == Kind::picture ? "picture" : "sound") + " file");
         continue;
       }
       auto& uses = kind == Kind::picture ? sources_->pictures : sources_->sounds;
       uses.emplace(toLowerText(*safe), ScreenSources::Use{*safe, screenlayout::kSettingsFile});
     }
   }
-  if (diagnostics.failed()) return false;
+  if (status.failed()) return status;
 
   const fs::path screens = source / screenlayout::kScreensDirectory;
   std::vector<std::string> names;
-  if (!screenfiles::list(screens, screenlayout::kScreensDirectory, diagnostics, &names)) return false;
+  if (!screenfiles::list(screens, screenlayout::kScreensDirectory, status, &names)) return status;
   std::set<std::string> lowerNames;
   for (const std::string& name : names) lowerNames.insert(toLowerText(name));
 
@@ -282,25 +283,25 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
     std::string error;
     declarations = screenclasses::ClassDeclarations::read(build.classesFile(), &error);
     if (!declarations) {
-      diagnostics.error(error);
-      return false;
+      status.error(error);
+      return status;
     }
   }
   std::vector<Resource> resources;
-  ResourceReader reader(build, *sources_, lowerNames, declarations ? &*declarations : nullptr);
+  ResourceReader reader(build, status, *sources_, lowerNames, declarations ? &*declarations : nullptr);
   bool ok = true;
   for (const std::string& name : names) {
     const std::string shown = std::string(screenlayout::kScreensDirectory) + "/" + name;
     auto read = screenfiles::read((screens / name).string(), shown);
     if (!read) {
-      diagnostics.error(read.error());
+      status.error(read.error());
       ok = false;
       continue;
     }
     std::string bytes = std::move(read).value();
     const std::string output = screenfiles::outputName(name);
     if (resourcenames::kindOf(name) != Kind::resource || toLowerText(extensionPart(name)) == "kiv") {
-      ok = screenfiles::write(build, output, bytes) && ok;
+      ok = screenfiles::write(build, status, output, bytes) && ok;
       continue;
     }
     Resource resource{name, std::move(bytes), kivNil};
@@ -310,11 +311,11 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
     }
     resources.push_back(std::move(resource));
   }
-  if (!ok) return false;
+  if (!ok) return status;
 
   if (!sources_->compile) {
-    for (const Resource& r : resources) ok = screenfiles::write(build, screenfiles::outputName(r.name), r.text) && ok;
-    return ok;
+    for (const Resource& r : resources) ok = screenfiles::write(build, status, screenfiles::outputName(r.name), r.text) && ok;
+    return status;
   }
 
   // Compiled: "x.frm" becomes "x.kiv", and so does every mention of it.
@@ -323,16 +324,16 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
     const std::string compiled = r.name.substr(0, r.name.size() - extensionPart(r.name).size()) + "kiv";
     for (const auto& [from, to] : compiledNames) {
       if (toLowerText(to) == toLowerText(compiled)) {
-        diagnostics.error(std::string(screenlayout::kScreensDirectory) + "/" + r.name,
-                          "compiles to " + compiled + ", as " + screenlayout::kScreensDirectory + "/" + from +
-                              " does; rename one of them (and the resources that name it) so that their names "
-                              "differ before the extension");
+        status.error(std::string(screenlayout::kScreensDirectory) + "/" + r.name,
+                     "compiles to " + compiled + ", as " + screenlayout::kScreensDirectory + "/" + from +
+                         " does; rename one of them (and the resources that name it) so that their names "
+                         "differ before the extension");
         ok = false;
       }
     }
     compiledNames.emplace(r.name, compiled);
   }
-  if (!ok) return false;
+  if (!ok) return status;
   const auto rename = [&](std::string_view s) -> std::optional<std::string> {
     const auto safe = resourcenames::safeName(s);
     if (!safe) return std::nullopt;
@@ -340,15 +341,15 @@ bool ScreenResourcesPass::run(DiscBuild& build) {
       if (toLowerText(from) == toLowerText(*safe)) return to;
     return std::nullopt;
   };
-  FrameworkErrors errors(diagnostics);
+  FrameworkErrors errors(status);
   for (Resource& r : resources) {
     errors.about(std::string(screenlayout::kScreensDirectory) + "/" + r.name);
     const Value value = resourcenames::renameStrings(r.value, rename);
     const std::string bytes = encodeToBytes(value);
-    if (diagnostics.failed()) return false;
-    ok = screenfiles::write(build, screenfiles::outputName(compiledNames[r.name]), bytes) && ok;
+    if (status.failed()) return status;
+    ok = screenfiles::write(build, status, screenfiles::outputName(compiledNames[r.name]), bytes) && ok;
   }
-  return ok;
+  return status;
 }
 
 void addScreenPasses(DiscBuild& build) {

@@ -65,7 +65,8 @@ bool words(const Value& v, std::vector<std::string>* out) {
 
 class SoundMaker {
  public:
-  SoundMaker(DiscBuild& build, std::string shown) : build_(build), shown_(std::move(shown)) {}
+  SoundMaker(DiscBuild& build, Status& status, std::string shown)
+      : build_(build), status_(status), shown_(std::move(shown)) {}
 
   bool parse(const CatalogueFile::Entry& entry, Recipe* r) {
     const kivTableObject* t = asTable(entry.value);
@@ -166,7 +167,7 @@ class SoundMaker {
 
  private:
   bool fail(std::size_t line, const std::string& message) {
-    build_.diagnostics().error(shown_, line, message);
+    status_.error(shown_, line, message);
     return false;
   }
 
@@ -201,30 +202,31 @@ class SoundMaker {
   }
 
   DiscBuild& build_;
+  Status& status_;
   std::string shown_;
 };
 
 }  // namespace
 
-bool SoundsPass::run(DiscBuild& build) {
-  Diagnostics& diagnostics = build.diagnostics();
+Status SoundsPass::run(DiscBuild& build) {
+  Status status;
   const fs::path source = fs::path(build.source()) / screenlayout::kSoundsFile;
-  CatalogueFile file(source.string(), screenlayout::kSoundsFile, diagnostics);
+  CatalogueFile file(source.string(), screenlayout::kSoundsFile, status);
   std::vector<Recipe> recipes;
   if (file.exists()) {
-    if (!file.load()) return false;
-    SoundMaker parser(build, screenlayout::kSoundsFile);
+    if (!file.load()) return status;
+    SoundMaker parser(build, status, screenlayout::kSoundsFile);
     std::set<std::string> files;
     file.forEach([&](const CatalogueFile::Entry& entry) {
       Recipe r;
       if (!parser.parse(entry, &r)) return;
       if (!files.insert(toLowerText(r.file)).second) {
-        diagnostics.error(screenlayout::kSoundsFile, entry.line, "\"" + r.file + "\" is made twice");
+        status.error(screenlayout::kSoundsFile, entry.line, "\"" + r.file + "\" is made twice");
         return;
       }
       recipes.push_back(std::move(r));
     });
-    if (diagnostics.failed()) return false;
+    if (status.failed()) return status;
   }
 
   // Every sound the screens name must be made, and put on the disc.
@@ -232,16 +234,16 @@ bool SoundsPass::run(DiscBuild& build) {
   for (const auto& [key, use] : sources_->sounds) {
     const auto it = std::find_if(recipes.begin(), recipes.end(), [&](const Recipe& r) { return toLowerText(r.file) == key; });
     if (it == recipes.end() || it->part) {
-      diagnostics.error(use.usedBy, "names the sound \"" + use.name + "\", which " + screenlayout::kSoundsFile +
-                                        (it == recipes.end() ? " does not make" : " makes only as a part"));
+      status.error(use.usedBy, "names the sound \"" + use.name + "\", which " + screenlayout::kSoundsFile +
+                                   (it == recipes.end() ? " does not make" : " makes only as a part"));
       ok = false;
     }
   }
-  if (!ok) return false;
+  if (!ok) return status;
 
   const std::string parts = build.output(".sound-parts/x");
   const fs::path partsDirectory = fs::path(parts).parent_path();
-  SoundMaker maker(build, screenlayout::kSoundsFile);
+  SoundMaker maker(build, status, screenlayout::kSoundsFile);
   std::map<std::string, std::string> made;
   Progress progress(build.showProgress(), "making sounds", recipes.size(), 20);
   std::size_t done = 0;
@@ -259,5 +261,5 @@ bool SoundsPass::run(DiscBuild& build) {
   progress.finish();
   std::error_code ec;
   fs::remove_all(partsDirectory, ec);
-  return ok;
+  return status;
 }

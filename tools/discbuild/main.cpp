@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
   }
   addScreenPasses(build);
   if (!build.run()) {
-    build.diagnostics().print(stderr);
-    std::fprintf(stderr, "discbuild: %zu problem%s; no disc was made\n", build.diagnostics().count(),
-                 build.diagnostics().count() == 1 ? "" : "s");
+    build.status().print(stderr);
+    std::fprintf(stderr, "discbuild: %zu problem%s; no disc was made\n", build.status().count(),
+                 build.status().count() == 1 ? "" : "s");
     return 1;
   }
   if (options.progress) std::fprintf(stderr, "discbuild: made %s\n", paths[1].c_str());

@@ -109,14 +109,11 @@ class PreparedMediaPass final : public DiscPass {
  public:
   explicit PreparedMediaPass(std::vector<std::pair<std::string, std::string>> files) : files_(std::move(files)) {}
   const char* name() const override { return "placing the covers and excerpts"; }
-  bool run(DiscBuild& build) override {
-    bool ok = true;
+  Status run(DiscBuild& build) override {
+    Status status;
     for (const auto& [from, relative] : files_)
-      if (!place(from, build.output(relative))) {
-        build.diagnostics().error(from, 0, "cannot be placed in the disc as " + relative);
-        ok = false;
-      }
-    return ok;
+      if (!place(from, build.output(relative))) status.error(from, 0, "cannot be placed in the disc as " + relative);
+    return status;
   }
 
  private:
@@ -137,15 +134,15 @@ class KeepMoviesPass final : public DiscPass {
  public:
   KeepMoviesPass(fs::path cache, std::string stamp) : cache_(std::move(cache)), stamp_(std::move(stamp)) {}
   const char* name() const override { return "keeping the movies for the next build"; }
-  bool run(DiscBuild& build) override {
+  Status run(DiscBuild& build) override {
     std::error_code ec;
     fs::remove_all(cache_, ec);
     fs::create_directories(cache_, ec);
     const fs::path movies = fs::path(build.staging()) / "media" / "movies";
     for (fs::directory_iterator it(movies, ec), end; !ec && it != end; it.increment(ec))
-      if (!place(it->path().string(), (cache_ / it->path().filename()).string())) return true;  // only a cache
+      if (!place(it->path().string(), (cache_ / it->path().filename()).string())) return {};  // only a cache
     std::ofstream(cache_ / ".program") << stamp_;
-    return true;
+    return {};
   }
 
  private:
@@ -349,8 +346,8 @@ bool buildMusicDisc(const MusicDiscOptions& options, MusicDiscSummary& summary) 
   build.addPass(std::make_unique<PreparedMediaPass>(std::move(placed)));
   addScreenPasses(build);
   if (!build.run()) {
-    build.diagnostics().print(stderr);
-    summary.problems.push_back(std::to_string(build.diagnostics().count()) + " problems building the disc");
+    build.status().print(stderr);
+    summary.problems.push_back(std::to_string(build.status().count()) + " problems building the disc");
     return false;
   }
   return true;

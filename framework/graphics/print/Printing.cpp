@@ -16,8 +16,6 @@
 
 namespace printing {
 
-namespace {
-
 struct PrintState {
   PrintHost* host = nullptr;
   SetupDialog setup;
@@ -31,16 +29,18 @@ struct PrintState {
   bool madeUpName = false;   // the PDF file was not named by the user: say where it went
 };
 
-PrintState& state() {
-  static PrintState s;
-  return s;
-}
+namespace {
+
+// The current print layer's state; the entry points below have made sure there is one.
+PrintState& state() { return currentLayers().printing->state(); }
+
+bool hasLayer() { return currentLayers().printing != nullptr; }
 
 void notice(std::string_view message) {
-  if (state().host) state().host->alert(message);
+  if (hasLayer() && state().host) state().host->alert(message);
 }
 
-DrawingContext* drawing() { return state().host ? state().host->drawing() : nullptr; }
+DrawingContext* drawing() { return hasLayer() && state().host ? state().host->drawing() : nullptr; }
 
 bool printerChosen() { return !state().choice.deviceName.empty(); }
 
@@ -98,6 +98,7 @@ void releaseJob() {
 // The query of a page measure: its value from the job or from the chosen printer.
 KIVINT query(std::string_view noPrinter, std::string_view, KIVINT (*measure)(const gfx::PageCanvas*,
                                                                              const PrinterChoice&)) {
+  if (!hasLayer()) return 0;
   PrintState& s = state();
   if (s.canvas) return measure(s.canvas.get(), s.choice);
   if (!printerChosen() && !getDefaultPrinter()) {
@@ -111,21 +112,33 @@ KIVINT query(std::string_view noPrinter, std::string_view, KIVINT (*measure)(con
 
 }  // namespace
 
-void setPrintHost(PrintHost* host) { state().host = host; }
-
-void setSetupDialog(SetupDialog dialog) { state().setup = std::move(dialog); }
-
-void setFixedPdfFile(const std::string& path) {
-  // The printer is chosen again at the next job, so the new file takes effect.
-  if (!isPrinting()) state().choice = {};
-  state().fixedPdf = path;
+PrintLayer::PrintLayer(PrintHost& host, SetupDialog setup, std::string fixedPdf) : state_(std::make_unique<PrintState>()) {
+  state_->host = &host;
+  state_->setup = std::move(setup);
+  state_->fixedPdf = std::move(fixedPdf);
 }
 
-const PrinterChoice& currentPrinter() { return state().choice; }
+PrintLayer::~PrintLayer() {
+  if (state_->canvas && currentLayers().printing == this) abortPrintJob();
+}
 
-bool isPrinting() { return state().canvas != nullptr; }
+void PrintLayer::setSetupDialog(SetupDialog setup) { state_->setup = std::move(setup); }
+
+void PrintLayer::setFixedPdfFile(const std::string& path) {
+  // The printer is chosen again at the next job, so the new file takes effect.
+  if (!state_->canvas) state_->choice = {};
+  state_->fixedPdf = path;
+}
+
+const PrinterChoice& currentPrinter() {
+  static const PrinterChoice none;
+  return hasLayer() ? state().choice : none;
+}
+
+bool isPrinting() { return hasLayer() && state().canvas != nullptr; }
 
 KIVINT getDefaultPrinter() {
+  if (!hasLayer()) return 0;
   PrintState& s = state();
   if (isPrinting()) {
     notice("KIV printing error 1. Framework is currently printing.");
@@ -150,6 +163,7 @@ KIVINT getDefaultPrinter() {
 }
 
 KIVINT printerSetup() {
+  if (!hasLayer()) return 0;
   PrintState& s = state();
   if (isPrinting()) {
     notice("KIV printing error 2. Framework is currently printing.");
@@ -167,6 +181,7 @@ KIVINT printerSetup() {
 }
 
 KIVINT startPrintJob(const Value& jobName) {
+  if (!hasLayer()) return 0;
   PrintState& s = state();
   if (isPrinting()) {
     notice("KIV printing error 3. Framework is currently printing.");
@@ -221,11 +236,11 @@ KIVINT startPrintJob(const Value& jobName) {
 }
 
 void endPrintJob() {
-  PrintState& s = state();
   if (!isPrinting()) {
     notice("KIV printing error 6. Framework is not currently printing.");
     return;
   }
+  PrintState& s = state();
   std::shared_ptr<gfx::PageCanvas> canvas = s.canvas;
   releaseJob();
   platform::Status done = canvas->finish();
@@ -252,11 +267,11 @@ void endPrintJob() {
 }
 
 void abortPrintJob() {
-  PrintState& s = state();
   if (!isPrinting()) {
     notice("KIV printing error 6a. Framework is not currently printing.");
     return;
   }
+  PrintState& s = state();
   std::shared_ptr<gfx::PageCanvas> canvas = s.canvas;
   releaseJob();
   // Nothing of a stopped job is kept or sent.

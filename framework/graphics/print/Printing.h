@@ -9,10 +9,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "framework/object/CurrentLayers.h"
 #include "framework/object/Value.h"
 
 class DrawingContext;
@@ -44,16 +46,35 @@ class PrintHost {
   virtual void alert(std::string_view message) = 0;
 };
 
-// The printer set-up dialog, editing `choice`; true when the user confirmed. The application
+// The printer set-up dialog, editing `choice`; true when the user confirmed. The program
 // supplies it; without one the set-up is cancelled.
 using SetupDialog = std::function<bool(PrinterChoice& choice)>;
-void setSetupDialog(SetupDialog dialog);
 
-// The host the operations report to and draw through; null stops every job from starting.
-void setPrintHost(PrintHost* host);
-// Makes every job go to the PDF file `path` (a scripted run's choice); empty undoes it. Either
-// way the printer chosen so far is forgotten.
-void setFixedPdfFile(const std::string& path);
+struct PrintState;
+
+// The print jobs as a layer: the host the operations report to and draw through, the set-up
+// dialog, the printer chosen and the job under way. FrameworkLayers makes the program's; a
+// test makes its own over a host of its own. Without a print layer no job starts and every
+// query answers 0.
+class PrintLayer {
+ public:
+  // `fixedPdf`, when not empty, makes every job go to that PDF file (a scripted run's choice).
+  PrintLayer(PrintHost& host, SetupDialog setup = {}, std::string fixedPdf = {});
+  // A job still under way is stopped, and nothing of it kept.
+  ~PrintLayer();
+  PrintLayer(const PrintLayer&) = delete;
+  PrintLayer& operator=(const PrintLayer&) = delete;
+
+  // As `fixedPdf` above; empty undoes it. Either way the printer chosen so far is forgotten.
+  void setFixedPdfFile(const std::string& path);
+  void setSetupDialog(SetupDialog setup);
+
+  PrintState& state() { return *state_; }
+
+ private:
+  std::unique_ptr<PrintState> state_;
+  LayerSlot<PrintLayer> slot_{&CurrentLayers::printing, this};
+};
 
 // The printer chosen so far (all empty before the first).
 const PrinterChoice& currentPrinter();

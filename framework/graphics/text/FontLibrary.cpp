@@ -39,6 +39,9 @@ std::string resolvedKey(const std::string& family, bool bold, bool italic) {
 }  // namespace
 
 FontLibrary& FontLibrary::shared() {
+  // One library for the process rather than a layer: font values are made by code that has no
+  // owner of layers (the kit's passes, the graphics tests and benchmarks), and what it holds is
+  // a cache of font files and faces that is the same for every owner.
   static FontLibrary library;
   return library;
 }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream albums(scratch() / "catalogue/albums.lst", std::ios::binary | std::ios::trunc);
     albums.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  Diagnostics diagnostics;
+  Status diagnostics;
   Catalogue catalogue;
   CatalogueReader reader(scratch().string(), diagnostics, false);
   bool ok = reader.read(&catalogue);

@@ -45,7 +45,7 @@ BuildResult buildDisc(const std::string& source, const std::string& output) {
   addCataloguePasses(build);
   BuildResult result;
   result.ok = build.run();
-  result.messages = build.diagnostics().messages();
+  result.messages = build.status().messages();
   return result;
 }
 

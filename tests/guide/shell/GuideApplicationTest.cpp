@@ -145,7 +145,7 @@ TEST_F(Application, TheApplicationTableAnswersByKeyAndTheCurrentFormMayOverrideI
 }
 
 TEST_F(Application, ResourceFilesAreTextOrCompiledAndFullInstallReadsThemFromTheProgramDirectory) {
-  setProgramDirectory(path("program"));
+  app_.executableDirectory = path("program");
   settings("UseCompiledResources=false");
   EXPECT_EQ(app_.resourceFile("album"), "album.tbl");
   settingsText_.clear();
@@ -295,7 +295,6 @@ TEST_F(Application, TheWindowComesBackFullScreenWhenItWasLeftSo) {
   next.initialize();
   EXPECT_TRUE(platform_->window()->isFullScreen());
   next.resources = kivNil;
-  install(app_);
 }
 
 }  // namespace

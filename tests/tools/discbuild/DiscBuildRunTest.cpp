@@ -63,7 +63,7 @@ bool buildSmall(const fs::path& source, const fs::path& out, std::vector<std::st
   DiscBuild build(options);
   addScreenPasses(build);
   const bool ok = build.run();
-  *messages = build.diagnostics().messages();
+  *messages = build.status().messages();
   return ok;
 }
 

@@ -40,7 +40,7 @@ std::vector<std::string> checkReview(const std::string& text) {
   review.text = text;
   review.place = SourcePlace{1, 5};
   c.albums[0].reviews.push_back(review);
-  Diagnostics diagnostics;
+  Status diagnostics;
   const bool ok = checkHotLinks(c, diagnostics);
   EXPECT_EQ(ok, diagnostics.messages().empty()) << text;
   return diagnostics.messages();
@@ -106,7 +106,7 @@ TEST(HotLinks, ArticlesReadFromTheCatalogueAreReportedAtTheirLines) {
         ("TEXT" "Better than =Second=A11=."))
  (table ("P_ID" 1) ("SOURCE" "musician") ("TEXT" "See =Rock=C4=.")))
 )");
-  Diagnostics diagnostics;
+  Status diagnostics;
   Catalogue catalogue;
   ASSERT_TRUE(CatalogueReader(root.string(), diagnostics, false).read(&catalogue))
       << (diagnostics.messages().empty() ? std::string() : diagnostics.messages()[0]);

@@ -78,7 +78,7 @@ class MediaBuild : public ::testing::Test {
     DiscBuild b({(root_ / "src").string(), (root_ / disc).string(), false});
     addMediaPasses(b, addCataloguePasses(b), cache.empty() ? std::string() : (root_ / cache).string());
     if (b.run()) return {};
-    return b.diagnostics().messages();
+    return b.status().messages();
   }
 
   gfx::DecodedImage picture(const std::string& relative) const {

@@ -94,7 +94,7 @@ class ScreenBuild : public ::testing::Test {
     DiscBuild b(options);
     addScreenPasses(b);
     if (b.run()) return {};
-    return b.diagnostics().messages();
+    return b.status().messages();
   }
 
   gfx::DecodedImage picture(const std::string& relative) const {
@@ -264,7 +264,7 @@ TEST_F(ScreenBuild, ControlKeysAreCheckedAgainstTheDeclaredClasses) {
     options.classes = classes;
     DiscBuild b(options);
     addScreenPasses(b);
-    return b.run() ? std::vector<std::string>{} : b.diagnostics().messages();
+    return b.run() ? std::vector<std::string>{} : b.status().messages();
   };
   EXPECT_EQ(buildWithClasses((root_ / "classes.txt").string()), std::vector<std::string>{});
   // A refused build leaves an earlier disc as it was; start without one to see that none is made.

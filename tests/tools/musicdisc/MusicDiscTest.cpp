@@ -205,7 +205,7 @@ TEST(CatalogueWriterTest, HostileTagTextReadsBackAsWritten) {
   for (const auto& album : library.albums) choices.excerptSongs.push_back(album.tracks[0].title);
   ASSERT_EQ(writeCatalogue(library, choices, (source / "catalogue").string()), "");
 
-  Diagnostics diagnostics;
+  Status diagnostics;
   Catalogue catalogue;
   CatalogueReader reader(source.string(), diagnostics, false);
   ASSERT_TRUE(reader.read(&catalogue)) << [&] {

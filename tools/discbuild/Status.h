@@ -1,5 +1,6 @@
-// The problems a build finds, each "FILE:LINE: message" (or "FILE: message"), collected so that
-// one run shows everything wrong with a catalogue instead of stopping at the first mistake.
+// What a pass of a build (and the build) ends with: good, or the problems it found, each
+// "FILE:LINE: message" (or "FILE: message"), collected so that one run shows everything wrong
+// with a catalogue instead of stopping at the first mistake.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class Diagnostics {
+class [[nodiscard]] Status {
  public:
   // How many messages are kept to be shown; the rest are only counted.
   static constexpr std::size_t kShown = 50;
@@ -18,6 +19,10 @@ class Diagnostics {
   void error(const std::string& messageNamingTheFile);
 
   bool failed() const { return count_ > 0; }
+  bool ok() const { return count_ == 0; }
+  explicit operator bool() const { return ok(); }
+  // Takes the problems of `other` after this one's.
+  void merge(const Status& other);
   std::size_t count() const { return count_; }
   const std::vector<std::string>& messages() const { return messages_; }
   // Every kept message, one a line, and a note of how many more there were.

@@ -16,6 +16,9 @@
 
 namespace {
 
+constexpr KIVINT kTabKey = 9;
+constexpr KIVINT kReturnKey = 13;
+
 // Keys the form reads on every event are made once.
 const Value& keyLoadedResourceTable() {
   static const Value k = makeString("LoadedResourceTable");
@@ -134,6 +137,8 @@ void kivFormObject::unloadResources() {
   activeControl_ = kivNil;
   rolloverControl_ = kivNil;
   rolloverToken_ = kivNil;
+  focusShown_ = false;
+  focusRing_.forget();
 }
 
 void kivFormObject::putResource(const Value& key, const Value& value) {
@@ -178,6 +183,8 @@ void kivFormObject::draw() {
   gfx::Point previous;
   if (dc) previous = dc->setOrigin(originX_, originY_);
   Value bg = backgroundImage();
+  // The background covers the ring and what it kept; drawControls draws it anew.
+  focusRing_.forget();
   if (dc && asImage(bg)) dc->drawImage(bg, 0, 0, 0, 0, 0, 0);
   drawControls();
   if (dc) dc->setOrigin(previous.x, previous.y);
@@ -188,11 +195,13 @@ void kivFormObject::drawControls() {
   Value list = controlList_;
   const kivList* l = asList(list);
   if (!l || !l->elements()) return;
+  hideFocusRing();
   for (KIVINT i = 0; i < l->count(); ++i) {
     Value control;
     kivControlObject* c = controlOf(l->elements()[i], &control);
     if (c && c->isVisible()) c->draw();
   }
+  showFocusRing();
 }
 
 Value kivFormObject::setControlList(const Value& list) {
@@ -234,12 +243,15 @@ void kivFormObject::setControlActive(const Value& control, bool flag) {
   if (!c) return;
   if (flag) {
     if (activeControl_.object() == c || !c->canActivate()) return;
+    hideFocusRing();
     Value old = activeControl_;
     if (kivControlObject* o = asControl(old)) o->deactivate();
     activeControl_ = target;
     c->activate();
+    showFocusRing();
   } else if (activeControl_.object() == c) {
     Value keep = activeControl_;
+    hideFocusRing();
     c->deactivate();
     activeControl_ = kivNil;
   }
@@ -347,6 +359,9 @@ void kivFormObject::open(const Value&) {
 void kivFormObject::close() {
   deactivate();
   activeControl_ = kivNil;
+  // The next form draws over the screen; the ring and what it covered go with this one.
+  focusShown_ = false;
+  focusRing_.forget();
   // The next form draws over the screen, so what a rollover token holds is stale from here on.
   rolloverControl_ = kivNil;
   rolloverToken_ = kivNil;
@@ -384,6 +399,12 @@ void kivFormObject::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   // A chosen control may navigate away, which releases this form while it still runs.
   Value keep = self();
   Value target = captureFlag_ && !activeControl_.isNil() ? activeControl_ : controlAt(x, y);
+  // The pointer is in use: the ring goes until the keyboard moves the focus again.
+  if (focusShown_) {
+    hideFocusRing();
+    focusShown_ = false;
+    forms::flushRelative(0, 0, width_, height_);
+  }
   kivControlObject* c = asControl(target);
   if (!c) return;
   if (c->canActivate() && activeControl_.object() != c) setControlActive(target, true);
@@ -401,12 +422,132 @@ void kivFormObject::mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT) {
 
 void kivFormObject::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
+  // Tab belongs to the form: a control never keeps the keyboard from moving on.
+  if (character == kTabKey || !keyToActiveControl(character, flags)) focusKey(character, flags);
+}
+
+bool kivFormObject::keyToActiveControl(KIVINT character, KIVINT flags) {
   Value active = activeControl_;
   kivControlObject* c = asControl(active);
-  if (!c) return;
+  if (!c) return false;
   const KIVINT chosenBefore = chosenByControl_;
+  if (c->key(character, flags) == 0) return false;
   // A button answers Return by choosing itself; choosing it again would act twice.
-  if (c->key(character, flags) != 0 && chosenByControl_ == chosenBefore) controlChosen(active);
+  if (chosenByControl_ == chosenBefore) controlChosen(active);
+  return true;
+}
+
+bool kivFormObject::focusKey(KIVINT character, KIVINT flags) {
+  const KIVINT modifiers = flags & (KIV_FLAG_SHIFT | KIV_FLAG_CONTROL | KIV_FLAG_ALT);
+  if (character == kTabKey) {
+    if (modifiers & ~KIV_FLAG_SHIFT) return false;
+    moveFocus(modifiers == 0);
+    return true;
+  }
+  if (!focusShown_ || activeControl_.isNil() || modifiers != 0) return false;
+  switch (character) {
+    case kReturnKey:
+    case ' ':
+      pressFocused();
+      return true;
+    case KIV_KEY_LEFT: return moveFocusToward(-1, 0);
+    case KIV_KEY_RIGHT: return moveFocusToward(1, 0);
+    case KIV_KEY_UP: return moveFocusToward(0, -1);
+    case KIV_KEY_DOWN: return moveFocusToward(0, 1);
+    default: return false;
+  }
+}
+
+std::vector<Value> kivFormObject::focusOrder() {
+  std::vector<Value> order;
+  static const Value tabOrderKey = makeString("Tab Order");
+  static const Value identifierKey = makeString("Identifier");
+  if (const kivList* given = asList(resolve(getProperty(tabOrderKey)))) {
+    for (KIVINT i = 0; i < given->count(); ++i) {
+      Value element = given->get(i);
+      Value c = isString(element) ? findControl(identifierKey, element) : resolve(element);
+      if (asControl(c)) order.push_back(c);
+    }
+  } else if (const kivList* list = asList(controlList_)) {
+    for (KIVINT i = 0; i < list->count(); ++i) {
+      Value c;
+      if (controlOf(list->get(i), &c)) order.push_back(c);
+    }
+    forms::sortReadingOrder(order);
+  }
+  std::erase_if(order, [](const Value& c) { return !asControl(c)->takesFocus(); });
+  return order;
+}
+
+bool kivFormObject::moveFocus(bool forward) {
+  Value keep = self();
+  const std::vector<Value> order = focusOrder();
+  const auto n = static_cast<std::ptrdiff_t>(order.size());
+  if (n == 0) return false;
+  std::ptrdiff_t current = -1;
+  for (std::ptrdiff_t i = 0; i < n && !activeControl_.isNil(); ++i) {
+    if (order[static_cast<std::size_t>(i)].object() == activeControl_.object()) current = i;
+  }
+  // From no focus, forward starts at the first control and backward at the last.
+  const std::ptrdiff_t next = current < 0 ? (forward ? 0 : n - 1) : (current + (forward ? 1 : n - 1)) % n;
+  focusControl(order[static_cast<std::size_t>(next)], true);
+  return true;
+}
+
+bool kivFormObject::moveFocusToward(int dx, int dy) {
+  kivControlObject* c = asControl(activeControl_);
+  if (!c) return false;
+  Value keep = self();
+  Value next = forms::neighbourToward(focusOrder(), forms::controlBox(*c), dx, dy);
+  if (next.isNil()) return false;
+  focusControl(next, true);
+  return true;
+}
+
+void kivFormObject::focusControl(const Value& control, bool shown) {
+  Value target;
+  kivControlObject* c = controlOf(control, &target);
+  if (!c) return;
+  Value keep = self();
+  hideFocusRing();
+  focusShown_ = shown;
+  if (activeControl_.object() != c) setControlActive(target, true);
+  if (activeControl_.object() != c) return;
+  // The control draws itself, so one that marks its own focus shows it now.
+  c->draw();
+  showFocusRing();
+  forms::flushRelative(0, 0, width_, height_);
+}
+
+void kivFormObject::showKeyboardFocus() {
+  if (Value active = activeControl_; asControl(active) && asControl(active)->takesFocus()) {
+    focusControl(active, true);
+  } else {
+    moveFocus(true);
+  }
+}
+
+void kivFormObject::pressFocused() {
+  Value active = activeControl_;
+  kivControlObject* c = asControl(active);
+  if (!c || !c->isEnabled()) return;
+  Value keep = self();
+  controlChosen(active);
+}
+
+void kivFormObject::showFocusRing() {
+  if (!focusShown_) return;
+  kivControlObject* c = asControl(activeControl_);
+  DrawingContext* dc = forms::drawing();
+  if (!c || !dc || c->drawsOwnFocus() || !c->isVisible()) return;
+  // The disc may give the ring its own colour; the accent of the looks otherwise.
+  Value colour = lookup("Focus Ring Color");
+  focusRing_.show(*dc, forms::controlBox(*c), colour.type() == KIV_INT_TYPE ? colour.asInt() : forms::kFocusRingColour,
+                  forms::kFocusRingGap);
+}
+
+void kivFormObject::hideFocusRing() {
+  if (DrawingContext* dc = forms::drawing()) focusRing_.hide(*dc);
 }
 
 void kivFormObject::activate() {

@@ -1,6 +1,9 @@
 #include "framework/runtime/ProgramScriptHost.h"
 
+#include <cstdio>
+
 #include "framework/forms/ControlObject.h"
+#include "framework/forms/DialogObject.h"
 #include "framework/forms/FormObject.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
@@ -86,5 +89,39 @@ platform::Result<platform::Point> ProgramScriptHost::controlPoint(const std::str
 }
 
 void ProgramScriptHost::requestQuit() { ::requestQuit(); }
+
+std::string ProgramScriptHost::focusedName() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  kivControlObject* focused = form ? asControl(form->activeControl()) : nullptr;
+  return focused ? focused->accessibleName() : std::string();
+}
+
+std::vector<std::string> ProgramScriptHost::focusNames() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  std::vector<std::string> names;
+  if (!form) return names;
+  for (const Value& control : form->focusOrder()) names.push_back(asControl(control)->accessibleName());
+  return names;
+}
+
+int ProgramScriptHost::focusIndex() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  if (!form || form->activeControl().isNil()) return -1;
+  const std::vector<Value> order = form->focusOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i].object() == form->activeControl().object()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ProgramScriptHost::inDialog() {
+  kivApplication* app = theApplication();
+  return app && asDialog(app->currentForm) != nullptr;
+}
+
+void ProgramScriptHost::note(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
 void ProgramScriptHost::scriptFailed(const std::string&) { ::requestQuit(); }

@@ -245,7 +245,9 @@ void PlayDlg::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
   switch (character) {
     case kKeyReturn:
-      restartCommand();
+      // Return presses the control the keyboard moved to; otherwise it plays the clip again.
+      if (focusShown()) GuideDlg::keyDown(character, flags);
+      else restartCommand();
       break;
     case kKeyEscape:
       StopClip();
@@ -256,6 +258,8 @@ void PlayDlg::keyDown(KIVINT character, KIVINT flags) {
       showHelpTopic();
       break;
     default:
+      // Tab, Space and the arrows move and press the focus, as in every dialog.
+      GuideDlg::keyDown(character, flags);
       break;
   }
 }

@@ -52,6 +52,15 @@ std::string formSummary(const std::vector<std::string>& names) {
   return out;
 }
 
+// How long a walk-keys lets the program settle after each key, and how deep it follows dialogs.
+constexpr std::uint32_t kWalkSettleMs = 300;
+constexpr std::size_t kWalkDepth = 4;
+constexpr int kWalkBackKeys = 6;
+
+KeyChord chord(std::uint32_t virtualKey, std::uint32_t modifiers, std::optional<std::uint8_t> character) {
+  return KeyChord{modifiers, virtualKey, character};
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ManualClock& clock, ScriptHost& host)
@@ -189,6 +198,16 @@ bool ScriptDriver::runHostCommand(RawInputSink& sink, const ScriptCommand& comma
       }
       return true;
     }
+    case ScriptCommand::Kind::expectFocus: {
+      const std::string focused = host_.focusedName();
+      if (focused != command.text) {
+        fail(sink, lineText(command) + "expected the focus on " + quoted(command.text) + " on " +
+                       formSummary(host_.currentFormNames()) + ", found " +
+                       (focused.empty() ? std::string("no control with the focus") : quoted(focused)));
+        return false;
+      }
+      return true;
+    }
     case ScriptCommand::Kind::choose: {
       const Result<Point> point = host_.controlPoint(command.text);
       if (!point) {
@@ -200,6 +219,106 @@ bool ScriptDriver::runHostCommand(RawInputSink& sink, const ScriptCommand& comma
     }
     default:
       return true;
+  }
+}
+
+bool ScriptDriver::stepWalk(RawInputSink& sink) {
+  Walk& w = walk_;
+  const auto pathText = [&] {
+    std::string text;
+    for (std::size_t i = 0; i < w.pathNames.size() && i <= w.level; ++i) text += (i ? " > " : "") + quoted(w.pathNames[i]);
+    return text.empty() ? std::string("nothing yet") : text;
+  };
+  const auto prefix = [&](std::size_t length) { return std::vector<int>(w.path.begin(), w.path.begin() + static_cast<std::ptrdiff_t>(length)); };
+  for (;;) {
+    switch (w.phase) {
+      case Walk::Phase::back: {
+        const std::vector<std::string> names = host_.currentFormNames();
+        if (names == w.screen && !host_.inDialog()) {
+          if (w.todo.empty()) {
+            host_.note(lineText(*w.command) + "walk-keys pressed " + std::to_string(w.pressed) + " controls from " +
+                       formSummary(w.screen));
+            walking_ = false;
+            return false;
+          }
+          w.path = w.todo.back();
+          w.todo.pop_back();
+          w.pathNames.assign(w.path.size(), std::string());
+          w.level = 0;
+          w.phase = Walk::Phase::tab;
+          w.keysLeft = static_cast<int>(host_.focusNames().size()) + 2;
+          continue;
+        }
+        if (w.keysLeft-- <= 0) {
+          fail(sink, lineText(*w.command) + "walk-keys cannot get back to " + formSummary(w.screen) + " from " +
+                         formSummary(names) + " after pressing " + pathText());
+          return true;
+        }
+        if (host_.inDialog()) {
+          pressKey(sink, chord(vk::Escape, 0, 27));
+        } else {
+          pressKey(sink, chord(w.leftBack ? vk::Right : vk::Left, kAltHeld, std::nullopt));
+        }
+        waitLeft_ = kWalkSettleMs;
+        return true;
+      }
+      case Walk::Phase::tab: {
+        const std::vector<std::string> names = host_.currentFormNames();
+        const std::vector<std::string>& expected = w.formOf[prefix(w.level)];
+        if (names != expected) {
+          fail(sink, lineText(*w.command) + "walk-keys expected " + formSummary(expected) + " after pressing " + pathText() +
+                         ", found " + formSummary(names));
+          return true;
+        }
+        const int target = w.path[w.level];
+        if (host_.focusIndex() == target) {
+          const std::vector<std::string> focus = host_.focusNames();
+          const std::string name = target < static_cast<int>(focus.size()) ? focus[static_cast<std::size_t>(target)] : "?";
+          w.pathNames[w.level] = name;
+          // A control that goes back in the history is answered by going forward.
+          w.leftBack = name.find("Back") != std::string::npos;
+          pressKey(sink, chord(vk::Return, 0, 13));
+          waitLeft_ = kWalkSettleMs;
+          w.phase = Walk::Phase::pressed;
+          return true;
+        }
+        if (w.keysLeft-- <= 0) {
+          fail(sink, lineText(*w.command) + "walk-keys cannot reach control " + std::to_string(target + 1) + " of " +
+                         formSummary(names) + " by Tab (after " + pathText() + ")");
+          return true;
+        }
+        pressKey(sink, chord(vk::Tab, 0, 9));
+        return true;
+      }
+      case Walk::Phase::pressed: {
+        if (w.level + 1 < w.path.size()) {
+          ++w.level;
+          w.phase = Walk::Phase::tab;
+          w.keysLeft = static_cast<int>(host_.focusNames().size()) + 2;
+          continue;
+        }
+        ++w.pressed;
+        host_.note(lineText(*w.command) + "walk-keys pressed " + pathText());
+        const std::vector<std::string> names = host_.currentFormNames();
+        const bool opened = host_.inDialog() && !names.empty() && names != w.formOf[prefix(w.level)];
+        const bool walked = opened && std::find(walkedDialogs_.begin(), walkedDialogs_.end(), names[0]) != walkedDialogs_.end();
+        if (opened && !walked && w.path.size() < kWalkDepth) {
+          walkedDialogs_.push_back(names[0]);
+          w.formOf[w.path] = names;
+          const std::vector<std::string> focus = host_.focusNames();
+          const std::vector<std::string>& skip = w.command->names;
+          for (int j = static_cast<int>(focus.size()) - 1; j >= 0; --j) {
+            if (std::find(skip.begin(), skip.end(), focus[static_cast<std::size_t>(j)]) != skip.end()) continue;
+            std::vector<int> child = w.path;
+            child.push_back(j);
+            w.todo.push_back(std::move(child));
+          }
+        }
+        w.phase = Walk::Phase::back;
+        w.keysLeft = kWalkBackKeys;
+        continue;
+      }
+    }
   }
 }
 
@@ -223,6 +342,11 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
       return Fed::time;
     }
 
+    if (walking_) {
+      if (stepWalk(sink)) return Fed::input;
+      continue;
+    }
+
     if (next_ == commands_.size()) {
       if (inGrace_) return Fed::nothing;  // the grace ran out without a failure: cannot happen
       inGrace_ = true;
@@ -243,8 +367,28 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
       case ScriptCommand::Kind::shot:
       case ScriptCommand::Kind::expectForm:
       case ScriptCommand::Kind::expectText:
+      case ScriptCommand::Kind::expectFocus:
         if (!runHostCommand(sink, command)) return Fed::input;
         continue;
+      case ScriptCommand::Kind::walkKeys: {
+        walk_ = Walk{};
+        walk_.command = &command;
+        walk_.screen = host_.currentFormNames();
+        walk_.formOf[{}] = walk_.screen;
+        const std::vector<std::string> focus = host_.focusNames();
+        for (int j = static_cast<int>(focus.size()) - 1; j >= 0; --j) {
+          if (std::find(command.names.begin(), command.names.end(), focus[static_cast<std::size_t>(j)]) != command.names.end()) continue;
+          walk_.todo.push_back({j});
+        }
+        if (focus.empty()) {
+          fail(sink, lineText(command) + "walk-keys found no control that takes the keyboard on " +
+                         formSummary(walk_.screen));
+          return Fed::input;
+        }
+        walk_.keysLeft = kWalkBackKeys;
+        walking_ = true;
+        continue;
+      }
       case ScriptCommand::Kind::choose:
         runHostCommand(sink, command);
         return Fed::input;

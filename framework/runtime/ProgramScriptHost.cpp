@@ -106,6 +106,19 @@ std::vector<std::string> ProgramScriptHost::focusNames() {
   return names;
 }
 
+std::vector<std::string> ProgramScriptHost::focusIds() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  std::vector<std::string> ids;
+  if (!form) return ids;
+  for (const Value& control : form->focusOrder()) {
+    kivControlObject* c = asControl(control);
+    const std::string id = text(controlIdentifier(control));
+    ids.push_back(id.empty() ? c->accessibleName() : id);
+  }
+  return ids;
+}
+
 int ProgramScriptHost::focusIndex() {
   kivApplication* app = theApplication();
   kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;

@@ -16,6 +16,7 @@ class ProgramScriptHost final : public platform::ScriptHost {
   void requestQuit() override;
   std::string focusedName() override;
   std::vector<std::string> focusNames() override;
+  std::vector<std::string> focusIds() override;
   int focusIndex() override;
   bool inDialog() override;
   // On standard error, so that a test's log shows how far a walk went.

@@ -152,7 +152,8 @@ void PlayDlg::PlayLoop(const std::string& path) {
         mouseMove(e.x, e.y, e.flags);
         break;
       case KIV_EVENT_KEY:
-        if (e.data == kKeyEscape || e.data == KIV_KEY_F1 || e.data == kKeyReturn) {
+        // Tab and Space too: the keyboard's way to the buttons must not wait for the excerpt.
+        if (e.data == kKeyEscape || e.data == KIV_KEY_F1 || e.data == kKeyReturn || e.data == 9 || e.data == ' ') {
           key = e.data;
           keyFlags = e.flags;
         }

@@ -42,6 +42,9 @@ class ScriptHost {
   virtual std::string focusedName() { return {}; }
   // The accessible names of the controls Tab visits on the current form or dialog, in order.
   virtual std::vector<std::string> focusNames() { return {}; }
+  // What tells the same controls apart while their names change ("View: All" becomes "View:
+  // Albums"): each one's "Identifier", else its name; in focusNames' order.
+  virtual std::vector<std::string> focusIds() { return focusNames(); }
   // The place of the focused control in focusNames; -1 when none has the keyboard.
   virtual int focusIndex() { return -1; }
   // Whether the current form is a dialog running over another.
@@ -84,23 +87,35 @@ class ScriptDriver final : public InputFeeder {
   // One step of a walk-keys: a key, or the end of the walk (false).
   bool stepWalk(RawInputSink& sink);
 
-  // A walk-keys under way. Each control is named by its path: the places in Tab order of the
-  // controls pressed from the screen to reach it (one for a control of the screen, two for one
-  // of a dialog a press opened, ...). Each path is pressed from the screen afresh.
+  // A walk-keys under way. Each control is named by its path: the controls pressed from the
+  // screen to reach it (one for a control of the screen, two for one of a dialog a press
+  // opened, ...), each by its name and which of the controls of that name it is, since what Tab
+  // reaches changes as the walk goes (Back and Forward come on). Each path is pressed from the
+  // screen afresh.
+  struct Step {
+    std::string name;
+    int occurrence = 0;
+    friend bool operator<(const Step& a, const Step& b) {
+      return a.name != b.name ? a.name < b.name : a.occurrence < b.occurrence;
+    }
+  };
+  using Path = std::vector<Step>;
   struct Walk {
     enum class Phase { back, tab, pressed };
     const ScriptCommand* command = nullptr;
-    std::vector<std::string> screen;           // the names of the screen walked
-    std::vector<std::vector<int>> todo;        // paths still to press, the next last
-    std::map<std::vector<int>, std::vector<std::string>> formOf;  // the form a path's next press is on
-    std::vector<int> path;
-    std::vector<std::string> pathNames;
+    std::vector<std::string> screen;  // the names of the screen walked
+    std::vector<Path> todo;           // paths still to press, the next last
+    std::map<Path, std::vector<std::string>> formOf;  // the form a path's next press is on
+    Path path;
     std::size_t level = 0;
     Phase phase = Phase::back;
     int keysLeft = 0;     // keys allowed for the current phase
     bool leftBack = false;  // the last press went back in the history
     int pressed = 0;
+    int missed = 0;
   };
+  // The paths to the controls Tab reaches now, one level below `path`, but those to skip.
+  std::vector<Path> walkChildren(const Path& path) const;
   bool walking_ = false;
   Walk walk_;
   // Dialogs walked already in this run, by name: each is walked once.

@@ -92,6 +92,9 @@ TEST(ScriptParser, ErrorsNameTheLine) {
       {"expect-form\n", "line 1: expected \"expect-form NAME\""},
       {"expect-text  \n", "line 1: expected \"expect-text TEXT\""},
       {"choose\n", "line 1: expected \"choose IDENTIFIER\""},
+      {"expect-focus\n", "line 1: expected \"expect-focus NAME\""},
+      {"walk-keys now\n", "line 1: expected \"walk-keys\" or \"walk-keys skip NAME, NAME...\""},
+      {"walk-keys skip\n", "line 1: expected \"walk-keys\" or \"walk-keys skip NAME, NAME...\""},
       {"expect-text \xE4\xB8\xAD\n", "line 1: \"\xE4\xB8\xAD\" has characters no screen can show (not in Windows-1252)"},
       {"quit now\n", "line 1: expected \"quit\""},
   };

@@ -513,8 +513,10 @@ void kivFormObject::focusControl(const Value& control, bool shown) {
   focusShown_ = shown;
   if (activeControl_.object() != c) setControlActive(target, true);
   if (activeControl_.object() != c) return;
-  // The control draws itself, so one that marks its own focus shows it now.
-  c->draw();
+  // The control draws itself (by its named action, which a class may extend), so one that
+  // marks its own focus shows it now.
+  static const Value drawAction = makeString("Draw");
+  c->perform(drawAction, kivNil);
   showFocusRing();
   forms::flushRelative(0, 0, width_, height_);
 }

@@ -67,8 +67,8 @@ void GuideDlg::keyDown(KIVINT character, KIVINT flags) {
       const std::string cls = classOf(c);
       if (c && (tabbingEnabled() || focusShown()) && isListViewerClass(cls)) kivPerform(active, "SimulateDoubleClick");
       // A button that holds the focus is what Return presses: "Cancel" with the focus ring on
-      // it must not accept.
-      // A button that does not end the dialog ("Next Day") leaves it open, as its click does.
+      // it must not accept, and one that does not end the dialog ("Next Day") leaves it open,
+      // as its click does. On any other control Return accepts the dialog.
       if (c && cls == "kivButton" && c->isEnabled() && !isDone()) {
         controlChosen(active);
         return;

@@ -403,7 +403,11 @@ void kivFormObject::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   if (focusShown_) {
     hideFocusRing();
     focusShown_ = false;
-    forms::flushRelative(0, 0, width_, height_);
+    if (const kivControlObject* focused = asControl(activeControl_)) {
+      const gfx::IntRect box = forms::controlBox(*focused);
+      const int margin = forms::kFocusRingGap + 1;
+      forms::flushRelative(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin);
+    }
   }
   kivControlObject* c = asControl(target);
   if (!c) return;
@@ -509,6 +513,12 @@ void kivFormObject::focusControl(const Value& control, bool shown) {
   kivControlObject* c = controlOf(control, &target);
   if (!c) return;
   Value keep = self();
+  // What changes on the screen: the control that had the focus and the one that gets it, with
+  // their rings.
+  gfx::IntRect changed = forms::controlBox(*c);
+  if (const kivControlObject* old = asControl(activeControl_)) changed = changed.united(forms::controlBox(*old));
+  const int margin = forms::kFocusRingGap + 1;
+  changed = {changed.x - margin, changed.y - margin, changed.width + 2 * margin, changed.height + 2 * margin};
   hideFocusRing();
   focusShown_ = shown;
   if (activeControl_.object() != c) setControlActive(target, true);
@@ -518,7 +528,7 @@ void kivFormObject::focusControl(const Value& control, bool shown) {
   static const Value drawAction = makeString("Draw");
   c->perform(drawAction, kivNil);
   showFocusRing();
-  forms::flushRelative(0, 0, width_, height_);
+  forms::flushRelative(changed.x, changed.y, changed.width, changed.height);
 }
 
 void kivFormObject::showKeyboardFocus() {

@@ -115,7 +115,8 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   // takes room on the form and is not marked "NoTab".
   virtual bool takesFocus() const;
   // The control shows for itself that it has the keyboard (a text field's or a list's own
-  // ring); the form rings the others while the focus is shown.
+  // ring), and takes Space and the arrows itself; the form rings the others while the focus is
+  // shown, and moves the focus on their arrows.
   virtual bool drawsOwnFocus() const { return false; }
   // The name a user and a script know the control by: its "Accessible Name", else its
   // "Label", else its "Identifier"; empty when it has none of them.

@@ -448,7 +448,11 @@ bool kivFormObject::focusKey(KIVINT character, KIVINT flags) {
     moveFocus(modifiers == 0);
     return true;
   }
-  if (!focusShown_ || activeControl_.isNil() || modifiers != 0) return false;
+  if (!focusShown_ || modifiers != 0) return false;
+  // A control that shows its own focus (a text field, a list) takes Space and the arrows itself,
+  // whatever its key answers.
+  const kivControlObject* focused = asControl(activeControl_);
+  if (!focused || focused->drawsOwnFocus()) return false;
   switch (character) {
     case kReturnKey:
     case ' ':

@@ -54,6 +54,8 @@ class GuideForm : public kivFormObject {
   virtual void AudioFileEnded() {}
   // The notice that the clip ended by itself.
   void notify(KIVINT n) override;
+  // The clip StartAudioFile started still plays.
+  bool clipPlaying() const;
   // Whether the screen can print what it shows; printable screens say true.
   virtual bool CanPrint() { return false; }
   // Runs the print dialog, then prints the screen's print text page by page with the progress
@@ -124,8 +126,6 @@ class GuideForm : public kivFormObject {
   std::string audioFilePath(std::string_view fileName);
   // Lets go of the clip StartAudioFile started; true when there was one.
   bool finishClip();
-  // The clip StartAudioFile started still plays.
-  bool clipPlaying() const;
 
   // The clip StartAudioFile plays: a sound (a WAVE file), or the MPEG player when `mpegClip_`.
   Value clip_;

@@ -91,6 +91,12 @@ void TocForm::showThisDay() {
   runDialog(makeString(kThisDayDlg));
 }
 
+void TocForm::keyDown(KIVINT character, KIVINT flags) {
+  constexpr KIVINT kEscape = 27;
+  if (character == kEscape && playedTutorial_ && clipPlaying()) thisDayPending_ = false;
+  GuideForm::keyDown(character, flags);
+}
+
 Value TocForm::historyState() {
   Value t = makeTable();
   Value text = lookup(kHistoryText);

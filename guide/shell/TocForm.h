@@ -15,6 +15,9 @@ class TocForm : public GuideForm {
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
+  // Escape during the tutorial stops it and leaves the day's anniversary unshown: the user
+  // dismissed what the arrival had to say. Any other key acts as ever.
+  void keyDown(KIVINT character, KIVINT flags) override;
   // {"History Text": the screen's "History Text"}.
   Value historyState() override;
 

@@ -48,11 +48,13 @@ function(orvell_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 endfunction()
 
-# orvell_fuzzer(name SOURCES... LINK libs... CORPUS dir) declares a libFuzzer target and a CTest
-# test that runs it for a short while over its seed corpus.
+# orvell_fuzzer(name SOURCES... LINK libs... CORPUS dir [ARGS flags...]) declares a libFuzzer
+# target and a CTest test that runs it for a short while over its seed corpus, with the
+# libFuzzer flags ARGS besides the usual ones.
 set(ORVELL_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target runs under make test")
 function(orvell_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LINK;ARGS" ${ARGN})
+  list(JOIN ARG_ARGS " " extra)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -60,7 +62,7 @@ function(orvell_fuzzer name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-      sh -c "rm -rf '${work}' && mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${ORVELL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'")
+      sh -c "rm -rf '${work}' && mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${ORVELL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${extra} '${work}' '${ARG_CORPUS}'")
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
   set_property(GLOBAL APPEND PROPERTY ORVELL_FUZZERS ${name})
 endfunction()

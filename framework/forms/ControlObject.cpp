@@ -95,7 +95,7 @@ const ControlProperties& kivControlObject::properties() const {
   static const ControlProperties table = ControlProperties::of<kivControlObject>("kivControlObject", nullptr,
                                        {{"Class"}, {"Name"}, {"Identifier"}, {"Hot Spot"}, {"Hidden"}, {"Disabled"},
                                         {"Active"}, {"Auto Activate"}, {"Help"}, {"Cursor"}, {"Target Form"},
-                                        {"Action"}});
+                                        {"Action"}, {"NoTab"}, {"Accessible Name"}});
   return table;
 }
 
@@ -266,6 +266,26 @@ KIVINT kivControlObject::hotSpotHeight() const {
 void kivControlObject::resign() {
   kivFormObject* form = currentForm();
   if (form && form->activeControl().object() == this) form->setControlActive(self(), false);
+}
+
+bool kivControlObject::takesFocus() const {
+  if (!isEnabled() || !canActivate() || boolReading(property("NoTab"), false)) return false;
+  const kivRegion* r = asRegion(hotSpot());
+  return r && r->right > r->left && r->bottom > r->top;
+}
+
+std::string kivControlObject::accessibleName() const {
+  for (const char* key : {"Accessible Name", "Label", "Identifier"}) {
+    Value v = resolve(property(key));
+    if (!isString(v) || stringView(v).empty()) continue;
+    // A label broken over lines reads as one.
+    std::string name(stringView(v));
+    for (char& c : name) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    return name;
+  }
+  return {};
 }
 
 void kivControlObject::setEnabled(bool enable) { putBoolProperty("Disabled", !enable); }

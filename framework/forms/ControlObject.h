@@ -6,6 +6,7 @@
 // Coordinates given to a control are form coordinates (screen minus the form's origin).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "framework/forms/ClassTables.h"
@@ -113,6 +114,16 @@ class kivControlObject : public kivPropertyObject, public kivRegistrable {
   virtual KIVINT hotSpotHeight() const;
   // Gives up the focus when this control has it.
   virtual void resign();
+  // Whether Tab and the arrow keys give this control the keyboard: it can be active, is shown,
+  // takes room on the form and is not marked "NoTab".
+  virtual bool takesFocus() const;
+  // The control shows for itself that it has the keyboard (a text field's or a list's own
+  // ring), and takes Space and the arrows itself; the form rings the others while the focus is
+  // shown, and moves the focus on their arrows.
+  virtual bool drawsOwnFocus() const { return false; }
+  // The name a user and a script know the control by: its "Accessible Name", else its
+  // "Label", else its "Identifier"; empty when it has none of them.
+  virtual std::string accessibleName() const;
 
   // Enables or disables the control. The base only writes "Disabled"; controls whose look must
   // change at once (buttons) override it.

@@ -17,6 +17,9 @@
 
 namespace {
 
+constexpr KIVINT kTabKey = 9;
+constexpr KIVINT kReturnKey = 13;
+
 // Keys the form reads on every event are made once.
 const Value& keyLoadedResourceTable() {
   static const Value k = makeString("LoadedResourceTable");
@@ -142,6 +145,8 @@ void kivFormObject::unloadResources() {
   activeControl_ = kivNil;
   rolloverControl_ = kivNil;
   rolloverToken_ = kivNil;
+  focusShown_ = false;
+  focusRing_.forget();
 }
 
 void kivFormObject::putResource(const Value& key, const Value& value) {
@@ -186,6 +191,8 @@ void kivFormObject::draw() {
   gfx::Point previous;
   if (dc) previous = dc->setOrigin(originX_, originY_);
   Value bg = backgroundImage();
+  // The background covers the ring and what it kept; drawControls draws it anew.
+  focusRing_.forget();
   if (dc && asImage(bg)) dc->drawImage(bg, 0, 0, 0, 0, 0, 0);
   drawControls();
   if (dc) dc->setOrigin(previous.x, previous.y);
@@ -196,6 +203,7 @@ void kivFormObject::drawControls() {
   Value list = controlList_;
   const kivList* l = asList(list);
   if (!l || !l->elements()) return;
+  hideFocusRing();
   for (KIVINT i = 0; i < l->count(); ++i) {
     Value control;
     kivControlObject* c = controlOf(l->elements()[i], &control);
@@ -206,6 +214,7 @@ void kivFormObject::drawControls() {
     c->draw();
     if (dc) dc->endControl();
   }
+  showFocusRing();
 }
 
 Value kivFormObject::setControlList(const Value& list) {
@@ -270,12 +279,15 @@ void kivFormObject::setControlActive(const Value& control, bool flag) {
   if (!c) return;
   if (flag) {
     if (activeControl_.object() == c || !c->canActivate()) return;
+    hideFocusRing();
     Value old = activeControl_;
     if (kivControlObject* o = asControl(old)) o->deactivate();
     activeControl_ = target;
     c->activate();
+    showFocusRing();
   } else if (activeControl_.object() == c) {
     Value keep = activeControl_;
+    hideFocusRing();
     c->deactivate();
     activeControl_ = kivNil;
   }
@@ -383,6 +395,9 @@ void kivFormObject::open(const Value&) {
 void kivFormObject::close() {
   deactivate();
   activeControl_ = kivNil;
+  // The next form draws over the screen; the ring and what it covered go with this one.
+  focusShown_ = false;
+  focusRing_.forget();
   // The next form draws over the screen, so what a rollover token holds is stale from here on.
   rolloverControl_ = kivNil;
   rolloverToken_ = kivNil;
@@ -420,6 +435,16 @@ void kivFormObject::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   // A chosen control may navigate away, which releases this form while it still runs.
   Value keep = self();
   Value target = captureFlag_ && !activeControl_.isNil() ? activeControl_ : controlAt(x, y);
+  // The pointer is in use: the ring goes until the keyboard moves the focus again.
+  if (focusShown_) {
+    hideFocusRing();
+    focusShown_ = false;
+    if (const kivControlObject* focused = asControl(activeControl_)) {
+      const gfx::IntRect box = forms::controlBox(*focused);
+      const int margin = forms::kFocusRingGap + 1;
+      forms::flushRelative(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin);
+    }
+  }
   kivControlObject* c = asControl(target);
   if (!c) return;
   if (c->canActivate() && activeControl_.object() != c) setControlActive(target, true);
@@ -437,12 +462,144 @@ void kivFormObject::mouseWheel(KIVINT x, KIVINT y, KIVINT steps, KIVINT) {
 
 void kivFormObject::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
+  // Tab belongs to the form: a control never keeps the keyboard from moving on.
+  if (character == kTabKey || !keyToActiveControl(character, flags)) focusKey(character, flags);
+}
+
+bool kivFormObject::keyToActiveControl(KIVINT character, KIVINT flags) {
   Value active = activeControl_;
   kivControlObject* c = asControl(active);
-  if (!c) return;
+  if (!c) return false;
   const KIVINT chosenBefore = chosenByControl_;
+  if (c->key(character, flags) == 0) return false;
   // A button answers Return by choosing itself; choosing it again would act twice.
-  if (c->key(character, flags) != 0 && chosenByControl_ == chosenBefore) controlChosen(active);
+  if (chosenByControl_ == chosenBefore) controlChosen(active);
+  return true;
+}
+
+bool kivFormObject::focusKey(KIVINT character, KIVINT flags) {
+  const KIVINT modifiers = flags & (KIV_FLAG_SHIFT | KIV_FLAG_CONTROL | KIV_FLAG_ALT);
+  if (character == kTabKey) {
+    if (modifiers & ~KIV_FLAG_SHIFT) return false;
+    moveFocus(modifiers == 0);
+    return true;
+  }
+  if (!focusShown_ || modifiers != 0) return false;
+  // A control that shows its own focus (a text field, a list) takes Space and the arrows itself,
+  // whatever its key answers.
+  const kivControlObject* focused = asControl(activeControl_);
+  if (!focused || focused->drawsOwnFocus()) return false;
+  switch (character) {
+    case kReturnKey:
+    case ' ':
+      pressFocused();
+      return true;
+    case KIV_KEY_LEFT: return moveFocusToward(-1, 0);
+    case KIV_KEY_RIGHT: return moveFocusToward(1, 0);
+    case KIV_KEY_UP: return moveFocusToward(0, -1);
+    case KIV_KEY_DOWN: return moveFocusToward(0, 1);
+    default: return false;
+  }
+}
+
+std::vector<Value> kivFormObject::focusOrder() {
+  std::vector<Value> order;
+  static const Value tabOrderKey = makeString("Tab Order");
+  static const Value identifierKey = makeString("Identifier");
+  if (const kivList* given = asList(resolve(getProperty(tabOrderKey)))) {
+    for (KIVINT i = 0; i < given->count(); ++i) {
+      Value element = given->get(i);
+      Value c = isString(element) ? findControl(identifierKey, element) : resolve(element);
+      if (asControl(c)) order.push_back(c);
+    }
+  } else if (const kivList* list = asList(controlList_)) {
+    for (KIVINT i = 0; i < list->count(); ++i) {
+      Value c;
+      if (controlOf(list->get(i), &c)) order.push_back(c);
+    }
+    forms::sortReadingOrder(order);
+  }
+  std::erase_if(order, [](const Value& c) { return !asControl(c)->takesFocus(); });
+  return order;
+}
+
+bool kivFormObject::moveFocus(bool forward) {
+  Value keep = self();
+  const std::vector<Value> order = focusOrder();
+  const auto n = static_cast<std::ptrdiff_t>(order.size());
+  if (n == 0) return false;
+  std::ptrdiff_t current = -1;
+  for (std::ptrdiff_t i = 0; i < n && !activeControl_.isNil(); ++i) {
+    if (order[static_cast<std::size_t>(i)].object() == activeControl_.object()) current = i;
+  }
+  // From no focus, forward starts at the first control and backward at the last.
+  const std::ptrdiff_t next = current < 0 ? (forward ? 0 : n - 1) : (current + (forward ? 1 : n - 1)) % n;
+  focusControl(order[static_cast<std::size_t>(next)], true);
+  return true;
+}
+
+bool kivFormObject::moveFocusToward(int dx, int dy) {
+  kivControlObject* c = asControl(activeControl_);
+  if (!c) return false;
+  Value keep = self();
+  Value next = forms::neighbourToward(focusOrder(), forms::controlBox(*c), dx, dy);
+  if (next.isNil()) return false;
+  focusControl(next, true);
+  return true;
+}
+
+void kivFormObject::focusControl(const Value& control, bool shown) {
+  Value target;
+  kivControlObject* c = controlOf(control, &target);
+  if (!c) return;
+  Value keep = self();
+  // What changes on the screen: the control that had the focus and the one that gets it, with
+  // their rings.
+  gfx::IntRect changed = forms::controlBox(*c);
+  if (const kivControlObject* old = asControl(activeControl_)) changed = changed.united(forms::controlBox(*old));
+  const int margin = forms::kFocusRingGap + 1;
+  changed = {changed.x - margin, changed.y - margin, changed.width + 2 * margin, changed.height + 2 * margin};
+  hideFocusRing();
+  focusShown_ = shown;
+  if (activeControl_.object() != c) setControlActive(target, true);
+  if (activeControl_.object() != c) return;
+  // The control draws itself (by its named action, which a class may extend), so one that
+  // marks its own focus shows it now.
+  static const Value drawAction = makeString("Draw");
+  c->perform(drawAction, kivNil);
+  showFocusRing();
+  forms::flushRelative(changed.x, changed.y, changed.width, changed.height);
+}
+
+void kivFormObject::showKeyboardFocus() {
+  if (Value active = activeControl_; asControl(active) && asControl(active)->takesFocus()) {
+    focusControl(active, true);
+  } else {
+    moveFocus(true);
+  }
+}
+
+void kivFormObject::pressFocused() {
+  Value active = activeControl_;
+  kivControlObject* c = asControl(active);
+  if (!c || !c->isEnabled()) return;
+  Value keep = self();
+  controlChosen(active);
+}
+
+void kivFormObject::showFocusRing() {
+  if (!focusShown_) return;
+  kivControlObject* c = asControl(activeControl_);
+  DrawingContext* dc = forms::drawing();
+  if (!c || !dc || c->drawsOwnFocus() || !c->isVisible()) return;
+  // The disc may give the ring its own colour; the accent of the looks otherwise.
+  Value colour = lookup("Focus Ring Color");
+  focusRing_.show(*dc, forms::controlBox(*c), colour.type() == KIV_INT_TYPE ? colour.asInt() : forms::kFocusRingColour,
+                  forms::kFocusRingGap);
+}
+
+void kivFormObject::hideFocusRing() {
+  if (DrawingContext* dc = forms::drawing()) focusRing_.hide(*dc);
 }
 
 void kivFormObject::activate() {

@@ -10,7 +10,10 @@
 
 #include <string_view>
 
+#include <vector>
+
 #include "framework/forms/ClassTables.h"
+#include "framework/forms/Focus.h"
 #include "framework/object/Value.h"
 #include "framework/runtime/Event.h"
 #include "framework/runtime/FormProtocol.h"
@@ -132,6 +135,27 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   // Non-zero: while a control is active, presses go to it and the form ignores moves.
   KIVINT setCapture(KIVINT flag);
 
+  // The keyboard focus. The focus is the active control; Tab, Shift+Tab and the arrow keys move
+  // it and show it with a ring, a press of the pointer hides the ring again (the focus stays).
+  //
+  // Every control Tab can reach, in the order it visits them: the form's "Tab Order" (identifiers
+  // or controls) when it has one, otherwise reading order.
+  virtual std::vector<Value> focusOrder();
+  // Moves the focus to the next control of focusOrder (the previous one when `forward` is false),
+  // wrapping at the ends, and shows it; false when no control takes the focus.
+  bool moveFocus(bool forward);
+  // Moves the focus to the nearest control in the direction (dx, dy) and shows it; false when
+  // none lies that way.
+  bool moveFocusToward(int dx, int dy);
+  // Gives `control` the focus; with `shown` the ring marks it.
+  void focusControl(const Value& control, bool shown);
+  // Whether the ring shows the focus: the keyboard moved it last.
+  bool focusShown() const { return focusShown_; }
+  // Return or Space on the focused control: what a click on it would do.
+  virtual void pressFocused();
+  // Shows the focus as the keyboard would: on the active control, else on the first control.
+  void showKeyboardFocus();
+
   // This form as a value (a further reference to it).
   Value self() const { return Value::share(KIV_FORM_TYPE, const_cast<kivFormObject*>(this)); }
 
@@ -152,6 +176,16 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   Value lookupImage(std::string_view key);
   // Runs the command declared for the control's "Identifier"; false when there is none.
   bool runControlCommand(const Value& control);
+  // The key to the active control, chosen when it handles it; false when there is no active
+  // control or it left the key alone.
+  bool keyToActiveControl(KIVINT character, KIVINT flags);
+  // Tab and Shift+Tab move the focus; with the focus shown, Return and Space press it and the
+  // arrow keys move it. False for any other key.
+  bool focusKey(KIVINT character, KIVINT flags);
+  // The ring around the focused control, when the focus is shown and the control does not mark
+  // its own focus; hideFocusRing puts back what it covered.
+  void showFocusRing();
+  void hideFocusRing();
   // The control an element of the list stands for, references followed; null for others.
   static kivControlObject* controlOf(const Value& element, Value* resolved);
 
@@ -170,6 +204,8 @@ class kivFormObject : public kivFormProtocol, public kivRegistrable {
   KIVINT chosenByControl_ = 0;
   Value backgroundNamed_;
   Value background_;
+  bool focusShown_ = false;
+  forms::FocusRing focusRing_;
   ClassIdentity identity_;
 };
 

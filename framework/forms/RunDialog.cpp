@@ -21,9 +21,13 @@ Value runDialog(const Value& dialogOrName, const Value& data) {
   }
 
   Value underneath = app->currentForm;
+  // A dialog the keyboard opened starts with its focus shown, so that the keys go on from there.
+  const kivFormObject* caller = asFormObject(underneath);
+  const bool fromKeyboard = caller && caller->focusShown();
   if (kivFormProtocol* form = asForm(underneath)) form->deactivate();
   app->currentForm = dialog;
   d->open(data);
+  if (fromKeyboard && !d->isDone() && app->currentForm.object() == d) d->showKeyboardFocus();
 
   while (!d->isDone()) {
     // A dialog run from inside another that took the program's quit ends this one too, rather

@@ -1,5 +1,7 @@
 #include "framework/runtime/ProgramScriptHost.h"
 
+#include <cstdio>
+
 #include "framework/forms/ControlObject.h"
 #include "framework/forms/DialogObject.h"
 #include "framework/forms/FormObject.h"
@@ -100,5 +102,52 @@ std::vector<std::string> ProgramScriptHost::layoutProblems() {
 }
 
 void ProgramScriptHost::requestQuit() { ::requestQuit(); }
+
+std::string ProgramScriptHost::focusedName() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  kivControlObject* focused = form ? asControl(form->activeControl()) : nullptr;
+  return focused ? focused->accessibleName() : std::string();
+}
+
+std::vector<std::string> ProgramScriptHost::focusNames() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  std::vector<std::string> names;
+  if (!form) return names;
+  for (const Value& control : form->focusOrder()) names.push_back(asControl(control)->accessibleName());
+  return names;
+}
+
+std::vector<std::string> ProgramScriptHost::focusIds() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  std::vector<std::string> ids;
+  if (!form) return ids;
+  for (const Value& control : form->focusOrder()) {
+    kivControlObject* c = asControl(control);
+    const std::string id = text(controlIdentifier(control));
+    ids.push_back(id.empty() ? c->accessibleName() : id);
+  }
+  return ids;
+}
+
+int ProgramScriptHost::focusIndex() {
+  kivApplication* app = theApplication();
+  kivFormObject* form = app ? asFormObject(app->currentForm) : nullptr;
+  if (!form || form->activeControl().isNil()) return -1;
+  const std::vector<Value> order = form->focusOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i].object() == form->activeControl().object()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ProgramScriptHost::inDialog() {
+  kivApplication* app = theApplication();
+  return app && asDialog(app->currentForm) != nullptr;
+}
+
+void ProgramScriptHost::note(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
 void ProgramScriptHost::scriptFailed(const std::string&) { ::requestQuit(); }

@@ -15,6 +15,13 @@ class ProgramScriptHost final : public platform::ScriptHost {
   platform::Result<platform::Point> controlPoint(const std::string& identifier) override;
   std::vector<std::string> layoutProblems() override;
   void requestQuit() override;
+  std::string focusedName() override;
+  std::vector<std::string> focusNames() override;
+  std::vector<std::string> focusIds() override;
+  int focusIndex() override;
+  bool inDialog() override;
+  // On standard error, so that a test's log shows how far a walk went.
+  void note(const std::string& message) override;
   // The driver keeps the reason; the entry prints it with the exit status.
   void scriptFailed(const std::string& message) override;
 

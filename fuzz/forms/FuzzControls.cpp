@@ -1,6 +1,7 @@
 // Keyboard, text and pointer sequences on a dialog of the control library's controls: a text
-// field, a list viewer of 40 rows, a combo box, a check box and a label, with tabbing on. Each
-// input byte is one step (a key, a typed character, a press with its release, a drag, the
+// field, a list viewer of 40 rows, a combo box, a check box and a label. One dialog serves the
+// whole process, each input going on from the state the last one left. Each pair of input bytes
+// is one step (a key, a typed character, a press with its release, a drag, the
 // wheel); after every step the invariants of the selections and the caret must hold, or the
 // target aborts.
 //
@@ -162,29 +163,38 @@ void checkAll(kivFormObject& form) {
   if (DrawingContext* dc = screenDrawing()) check(dc->origin() == (gfx::Point{0, 0}));
 }
 
+// The dialog, made and opened once for the process: an input goes on from where the last one
+// left it, so long runs reach the deep states (a full field, a scrolled list, a combo box stepped
+// through) that a fresh dialog for every input never gets to, and no input pays for reading and
+// drawing the dialog.
+GuideDlg& theDialog(Program& program) {
+  static Value dialog = [&program] {
+    Value d = decodeText(kDialog);
+    GuideDlg* form = asGuideDlg(d);
+    if (!form) std::abort();
+    program.app.currentForm = d;
+    form->open(kivNil);
+    Value rows = makeList(40, 100);
+    for (int i = 0; i < 40; ++i) asList(rows)->append(makeString((i % 3 ? "Row " : "\xC9tude ") + std::to_string(i)));
+    if (Value list = form->findControl(makeString("Identifier"), makeString("List")); asControl(list))
+      asControl(list)->putProperty(makeString("List"), rows);
+    return d;
+  }();
+  return *asGuideDlg(dialog);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Program program;
-  static Value rows = [] {
-    Value list = makeList(40, 100);
-    for (int i = 0; i < 40; ++i) asList(list)->append(makeString((i % 3 ? "Row " : "\xC9tude ") + std::to_string(i)));
-    return list;
-  }();
-  Value dialog = decodeText(kDialog);
-  GuideDlg* form = asGuideDlg(dialog);
-  if (!form) std::abort();
-  program.app.currentForm = dialog;
-  form->open(kivNil);
-  if (Value list = form->findControl(makeString("Identifier"), makeString("List")); asControl(list))
-    asControl(list)->putProperty(makeString("List"), rows);
+  GuideDlg& form = theDialog(program);
   for (std::size_t i = 0; i + 1 < size; i += 2) {
-    act(*form, data[i], data[i + 1]);
-    if (program.app.currentForm.object() != form) break;
-    checkAll(*form);
+    act(form, data[i], data[i + 1]);
+    // Escape or Return ended it: the user opens it again, as it was.
+    if (form.isDone()) form.setDone(0);
+    if (program.app.currentForm.object() != &form) program.app.currentForm = form.self();
+    checkAll(form);
   }
-  form->close();
-  program.app.currentForm = kivNil;
   if (DrawingContext* dc = screenDrawing()) {
     dc->setOrigin(0, 0);
     dc->resetClip();

@@ -18,6 +18,8 @@ class Animation : public AppControl {
   const ControlCommands& commands() const override;
   void draw() override;
   KIVINT key(KIVINT, KIVINT) override { return 0; }
+  // A picture in motion: nothing to press.
+  bool takesFocus() const override { return false; }
   Value rolloverEnter(KIVINT, KIVINT, KIVINT) override { return kivNil; }
   void rolloverLeave(KIVINT, KIVINT, KIVINT, const Value&) override {}
 

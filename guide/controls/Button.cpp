@@ -228,8 +228,10 @@ void kivButton::drawLabel() {
 
 // Input.
 
-KIVINT kivButton::key(KIVINT character, KIVINT) {
-  if (character != kReturn) return 0;
+KIVINT kivButton::key(KIVINT character, KIVINT flags) {
+  // Space presses a button as Return does, but only without modifiers (Ctrl+Space is no press).
+  const bool space = character == ' ' && (flags & (KIV_FLAG_CONTROL | KIV_FLAG_ALT)) == 0;
+  if (character != kReturn && !space) return 0;
   chooseActive();
   return 1;
 }

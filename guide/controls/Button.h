@@ -20,7 +20,7 @@ class kivButton : public AppControl {
   void draw() override;
   // The pressed look is drawn by track.
   void drawHighlighted() override {}
-  // Return acts as a click.
+  // Return and Space act as a click.
   KIVINT key(KIVINT character, KIVINT flags) override;
   Value rolloverEnter(KIVINT x, KIVINT y, KIVINT flags) override;
   void rolloverLeave(KIVINT x, KIVINT y, KIVINT flags, const Value& token) override;

@@ -18,6 +18,8 @@ class CheckBox : public AppControl {
   const ControlCommands& commands() const override;
   void draw() override;
   KIVINT key(KIVINT character, KIVINT flags) override;
+  // It draws its own ring while it has the keyboard.
+  bool drawsOwnFocus() const override { return true; }
   Value rolloverEnter(KIVINT x, KIVINT y, KIVINT flags) override;
   void rolloverLeave(KIVINT x, KIVINT y, KIVINT flags, const Value& token) override;
   bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;

@@ -32,6 +32,8 @@ class ComboBoxControl : public AppControl {
   // While closed and focused, Up and Down step through the choices; an editable box that is
   // being edited hands typing to its title.
   KIVINT key(KIVINT character, KIVINT flags) override;
+  // It draws its own ring while it has the keyboard.
+  bool drawsOwnFocus() const override { return true; }
   Value cursorAt(KIVINT x, KIVINT y) override;
   Value rolloverEnter(KIVINT, KIVINT, KIVINT) override { return kivNil; }
   void rolloverLeave(KIVINT, KIVINT, KIVINT, const Value&) override {}

@@ -1,6 +1,5 @@
 #include "guide/controls/GuideDlg.h"
 
-#include <algorithm>
 #include <string>
 
 #include "framework/forms/ControlObject.h"
@@ -71,15 +70,19 @@ void GuideDlg::keyDown(KIVINT character, KIVINT flags) {
       Value active = activeControl_;
       kivControlObject* c = asControl(active);
       const std::string cls = classOf(c);
-      if (c && tabbingEnabled() && isListViewerClass(cls)) kivPerform(active, "SimulateDoubleClick");
+      if (c && (tabbingEnabled() || focusShown()) && isListViewerClass(cls)) kivPerform(active, "SimulateDoubleClick");
       // A button that holds the focus is what Return presses: "Cancel" with the focus ring on
-      // it must not accept.
-      if (c && cls == "kivButton" && c->isEnabled() && !isDone()) controlChosen(active);
+      // it must not accept, and one that does not end the dialog ("Next Day") leaves it open,
+      // as its click does. On any other control Return accepts the dialog.
+      if (c && cls == "kivButton" && c->isEnabled() && !isDone()) {
+        controlChosen(active);
+        return;
+      }
       if (!isDone()) endDialog();
       return;
     }
     case kTab:
-      if (tabbingEnabled()) tabToNext(flags == 0);
+      focusKey(character, flags);
       return;
     case kEscape:
       cancelDialog();
@@ -125,79 +128,6 @@ void GuideDlg::RefreshRollover() {
 bool GuideDlg::tabbingEnabled() {
   static const Value key = makeString("EnableTabbing");
   return forms::flagValue(getProperty(key));
-}
-
-bool GuideDlg::isTabbable(const Value& control) {
-  kivControlObject* c = asControl(resolve(control));
-  if (!c) return false;
-  static const Value canActivateKey = makeString("canActivate");
-  static const Value noTabKey = makeString("NoTab");
-  const bool canActivate = forms::flagValue(c->getProperty(canActivateKey));
-  bool tabbable = canActivate;
-  if (c->hasProperty(noTabKey)) tabbable = !forms::flagValue(c->getProperty(noTabKey)) && canActivate;
-  if (!tabReachesButtons() && classOf(c) == "kivButton") return false;
-  return tabbable;
-}
-
-std::vector<Value> GuideDlg::tabOrder() {
-  std::vector<Value> order;
-  Value named = lookup("Tab Order");
-  if (const kivList* given = asList(named)) {
-    for (KIVINT i = 0; i < given->count(); ++i) {
-      Value element = given->get(i);
-      Value c = isString(element) ? controlWithIdentifier(element) : resolve(element);
-      if (asControl(c)) order.push_back(c);
-    }
-    return order;
-  }
-  const kivList* list = asList(controlList_);
-  if (!list) return order;
-  for (KIVINT i = 0; i < list->count(); ++i) {
-    Value c;
-    if (controlOf(list->get(i), &c)) order.push_back(c);
-  }
-  // Reading order; controls without a hot spot keep their list order after the others.
-  std::stable_sort(order.begin(), order.end(), [](const Value& a, const Value& b) {
-    kivControlObject* ca = asControl(a);
-    kivControlObject* cb = asControl(b);
-    // The hot spots themselves: some controls report a smaller area inside theirs.
-    const gfx::IntRect ra = forms::regionBox(resolve(ca->property("Hot Spot")));
-    const gfx::IntRect rb = forms::regionBox(resolve(cb->property("Hot Spot")));
-    const bool ha = !ca->property("Hot Spot").isNil(), hb = !cb->property("Hot Spot").isNil();
-    if (ha != hb) return ha;
-    if (ra.y != rb.y) return ra.y < rb.y;
-    return ra.x < rb.x;
-  });
-  return order;
-}
-
-void GuideDlg::tabToNext(bool forward) {
-  if (!tabbingEnabled()) return;
-  Value keep = self();
-  const std::vector<Value> order = tabOrder();
-  const KIVINT n = static_cast<KIVINT>(order.size());
-  KIVINT current = n;
-  for (KIVINT i = 0; i < n; ++i) {
-    if (order[static_cast<std::size_t>(i)].object() == activeControl_.object() && !activeControl_.isNil()) current = i;
-  }
-  KIVINT found = -1;
-  KIVINT at = current;
-  for (KIVINT step = 0; step <= n && n > 0; ++step) {
-    // From "none" (n) forward starts at the first control and backward at the last.
-    at = forward ? (at + 1 >= n ? 0 : at + 1) : (at - 1 < 0 ? n - 1 : at - 1);
-    if (isTabbable(order[static_cast<std::size_t>(at)])) {
-      found = at;
-      break;
-    }
-  }
-  if (found < 0) {
-    kivError("TabbingEnabled but no controls are tabable.");
-    return;
-  }
-  Value element = order[static_cast<std::size_t>(found)];
-  setControlActive(element, true);
-  if (asControl(element)) kivPerform(element, "Draw");
-  forms::flushRelative(0, 0, width_, height_);
 }
 
 void GuideDlg::showHelpTopic() {

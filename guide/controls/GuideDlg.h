@@ -1,11 +1,9 @@
 // GuideDlg: the base of every dialog of the guide. It gives all of them the same keyboard
-// (Return accepts, Escape cancels, F1 shows help, Tab and Shift+Tab move the focus when the
-// dialog enables tabbing), the command words of their buttons ("OK", "CANCEL", "HELP",
+// (Return presses the focused button or accepts, Escape cancels, F1 shows help, Tab and
+// Shift+Tab move the focus as on every form), the command words of their buttons ("OK", "CANCEL", "HELP",
 // "CLEAR"), a result table whose "Accepted" says whether the user confirmed, and the rollover
 // cursor as soon as the dialog opens.
 #pragma once
-
-#include <vector>
 
 #include "framework/forms/DialogObject.h"
 
@@ -33,18 +31,10 @@ class GuideDlg : public kivDialogObject {
   virtual void cancelDialog();
   // What the "CLEAR" command clears; nothing here.
   virtual void clearDialog() {}
-  // Moves the focus to the next tabbable control (the previous one when `forward` is false),
-  // wrapping at the ends.
-  virtual void tabToNext(bool forward);
-  virtual bool isTabbable(const Value& control);
-  // Whether Tab reaches buttons; with false they are skipped.
-  virtual bool tabReachesButtons() { return false; }
-
   bool accepted() const { return accepted_; }
+  // "EnableTabbing": Return on a list that has the focus opens its item, even when the mouse
+  // gave it the focus.
   bool tabbingEnabled();
-  // The controls in the order Tab visits them: the dialog's "Tab Order" (identifiers or
-  // controls) when it has one, otherwise reading order (top to bottom, then left to right).
-  std::vector<Value> tabOrder();
 
  protected:
   // The help topic of "Help Context ID", when it is an integer.

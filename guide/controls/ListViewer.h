@@ -29,6 +29,8 @@ class kivListViewer : public AppControl {
   void activate() override;
   void deactivate() override;
   KIVINT key(KIVINT character, KIVINT flags) override;
+  // It draws its own ring while it has the keyboard.
+  bool drawsOwnFocus() const override { return true; }
   bool track(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   bool wheel(KIVINT steps) override;
 

@@ -31,6 +31,8 @@ class kivTextField : public AppControl {
   void activate() override;
   void deactivate() override;
   KIVINT key(KIVINT character, KIVINT flags) override;
+  // It draws its own ring while it has the keyboard.
+  bool drawsOwnFocus() const override { return true; }
   // The text-insertion cursor.
   Value cursor() override;
   Value rolloverEnter(KIVINT x, KIVINT y, KIVINT flags) override;

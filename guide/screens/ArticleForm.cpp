@@ -58,7 +58,7 @@ void ArticleForm::open(const Value& data) {
 void ArticleForm::reopen(const Value& data) {
   // Another article on the same screen (a help page's link to another) is laid out afresh.
   const kivTableObject* t = asTable(data);
-  const Value* named = t ? t->find(key("Article")) : nullptr;
+  const Value* named = t ? t->find("Article") : nullptr;
   const bool other = named && isString(*named) && !(isString(article_) && stringView(article_) == stringView(*named));
   if (other) {
     showArticle(data);
@@ -72,8 +72,8 @@ void ArticleForm::reopen(const Value& data) {
 
 void ArticleForm::showArticle(const Value& data) {
   const kivTableObject* t = asTable(data);
-  const Value* named = t ? t->find(key("Article")) : nullptr;
-  const Value* text = t ? t->find(key("History Text")) : nullptr;
+  const Value* named = t ? t->find("Article") : nullptr;
+  const Value* text = t ? t->find("History Text") : nullptr;
   article_ = named && isString(*named) ? *named : kivNil;
   historyText_ = text && isString(*text) ? *text : kivNil;
   if (view_.setParameters(lookup("Text Layout Parameters"))) {
@@ -101,9 +101,9 @@ void ArticleForm::close() {
 Value ArticleForm::historyState() {
   Value state = makeTable();
   Value text = isString(historyText_) ? historyText_ : lookup("History Text");
-  asTable(state)->put(key("History Text"), isString(text) ? text : name());
-  asTable(state)->put(key("ScrollValue"), makeInt(view_.scroll()));
-  if (isString(article_)) asTable(state)->put(key("Article"), article_);
+  asTable(state)->put("History Text", isString(text) ? text : name());
+  asTable(state)->put("ScrollValue", makeInt(view_.scroll()));
+  if (isString(article_)) asTable(state)->put("Article", article_);
   return state;
 }
 
@@ -154,7 +154,7 @@ void ArticleForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
     const Value link = links ? resolve(links->get(target)) : kivNil;
     // A form by name, or a table of the form and the data it opens with.
     const kivTableObject* withData = asTable(link);
-    const Value form = withData ? resolve(withData->get(key("Form"))) : link;
+    const Value form = withData ? resolve(withData->get("Form")) : link;
     if (!form.isNil()) {
       Value keep = self();
       setCursor(kivNil);

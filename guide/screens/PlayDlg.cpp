@@ -152,7 +152,8 @@ void PlayDlg::PlayLoop(const std::string& path) {
         mouseMove(e.x, e.y, e.flags);
         break;
       case KIV_EVENT_KEY:
-        if (e.data == kKeyEscape || e.data == KIV_KEY_F1 || e.data == kKeyReturn) {
+        // Tab and Space too: the keyboard's way to the buttons must not wait for the excerpt.
+        if (e.data == kKeyEscape || e.data == KIV_KEY_F1 || e.data == kKeyReturn || e.data == 9 || e.data == ' ') {
           key = e.data;
           keyFlags = e.flags;
         }
@@ -245,7 +246,9 @@ void PlayDlg::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
   switch (character) {
     case kKeyReturn:
-      restartCommand();
+      // Return presses the control the keyboard moved to; otherwise it plays the clip again.
+      if (focusShown()) GuideDlg::keyDown(character, flags);
+      else restartCommand();
       break;
     case kKeyEscape:
       StopClip();
@@ -256,6 +259,8 @@ void PlayDlg::keyDown(KIVINT character, KIVINT flags) {
       showHelpTopic();
       break;
     default:
+      // Tab, Space and the arrows move and press the focus, as in every dialog.
+      GuideDlg::keyDown(character, flags);
       break;
   }
 }

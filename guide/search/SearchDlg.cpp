@@ -445,6 +445,12 @@ void SearchDlg::keyDown(KIVINT character, KIVINT flags) {
     return;
   }
   if (character == kReturn) {
+    // A button the keyboard moved to is what Return presses.
+    if (kivControlObject* focused = asControl(activeControl_);
+        focusShown() && focused && stringView(focused->className()) == "kivButton") {
+      GuideDlg::keyDown(character, flags);
+      return;
+    }
     if (focusedList_ != 0) {
       if (kivListViewer* viewer = listNamed(listName(focusedList_))) jumpTo(focusedList_, viewer->currentIndex());
       return;

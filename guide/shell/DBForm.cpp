@@ -359,6 +359,14 @@ void DBForm::keyDown(KIVINT character, KIVINT flags) {
   Value keep = self();
   if (laidOut_ && tools_.key(character, flags)) return;
   const bool alt = (flags & KIV_FLAG_ALT) != 0;
+  // In the row of article tabs Left and Right move between the tabs, not through the records.
+  if (focusShown() && !alt && (character == KIV_KEY_LEFT || character == KIV_KEY_RIGHT)) {
+    kivControlObject* focused = asControl(activeControl_);
+    if (focused && !focused->property("Tab Number").isNil()) {
+      moveFocusToward(character == KIV_KEY_LEFT ? -1 : 1, 0);
+      return;
+    }
+  }
   if (const ScrollKey scroll = scrollKeyAction(character, 0, view_.maxScroll()); scroll.action) {
     scrollBy(scroll.action, scroll.data);
     return;

@@ -1,6 +1,7 @@
 #include "guide/shell/GuideForm.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "framework/forms/ControlObject.h"
@@ -18,6 +19,7 @@
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
 #include "framework/runtime/Cursor.h"
+#include "framework/runtime/EventLoop.h"
 #include "framework/runtime/Resources.h"
 #include "framework/runtime/Runtime.h"
 #include "guide/controls/MessageDlg.h"
@@ -29,6 +31,9 @@ using namespace guidekey;
 namespace {
 
 constexpr KIVINT kEnter = 13;
+// The notice a clip's end posts, and how often its idle work looks.
+constexpr KIVINT kClipEndedNotice = 0x434C4950;
+constexpr int kClipPollMs = 50;
 constexpr KIVINT kBackspace = 8;
 
 // The system menu's selections and the screens they open; a selection whose screen is not on
@@ -128,6 +133,8 @@ void GuideForm::usePaletteForJpegBackground() {
 }
 
 void GuideForm::close() {
+  // A clip started for this screen does not outlive it.
+  finishClip();
   Value previous = setCursor(waitCursor());
   kivFormObject::close();
   cursorControl_ = kivNil;
@@ -137,11 +144,20 @@ void GuideForm::close() {
 void GuideForm::activate() {
   kivFormObject::activate();
   RefreshRollover();
+  // A clip that ended while a dialog had the notice.
+  if (clipWatch_ >= 0 && !clipPlaying()) {
+    Value keep = self();
+    finishClip();
+    AudioFileEnded();
+  }
 }
 
 void GuideForm::mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) {
   Value keep = self();
+  // A press stops a clip that plays, then acts as ever.
+  const bool stopped = finishClip();
   kivFormObject::mouseDown(x, y, flags, clicks);
+  if (stopped && currentFormObject() == this) AudioFileEnded();
   // The press may have led to another screen; this one then has nothing left to do.
   if (currentFormObject() == this) RefreshRollover();
 }
@@ -165,6 +181,13 @@ void GuideForm::RefreshRollover() {
 }
 
 void GuideForm::keyDown(KIVINT character, KIVINT flags) {
+  Value keep = self();
+  // A key stops a clip that plays, then acts as ever.
+  if (finishClip()) {
+    keyDown(character, flags);
+    if (currentFormObject() == this) AudioFileEnded();
+    return;
+  }
   const bool control = (flags & KIV_FLAG_CONTROL) != 0;
   if (character == KIV_KEY_F1) {
     showHelpForScreen();
@@ -181,9 +204,9 @@ void GuideForm::keyDown(KIVINT character, KIVINT flags) {
   } else if (character == kEnter) {
     // Enter means nothing to a screen; a control that wants it takes it through its own keys.
     if (!activeControl_.isNil()) kivFormObject::keyDown(character, flags);
-  } else if (character == kBackspace && activeControl_.isNil()) {
-    // Backspace goes back unless a control (a text field) has the keyboard.
-    goBackCommand();
+  } else if (character == kBackspace) {
+    // Backspace goes back unless a control (a text field) takes it.
+    if (!keyToActiveControl(character, flags)) goBackCommand();
   } else {
     kivFormObject::keyDown(character, flags);
   }
@@ -402,16 +425,86 @@ void GuideForm::ShowOptions() {
 
 // --- Clips -------------------------------------------------------------------------------------------------
 
+std::string GuideForm::audioFilePath(std::string_view fileName) {
+  GuideApplication* app = theGuide();
+  std::string path = app ? joinDirectory(makeString(app->AudioPath()), fileName) : std::string(fileName);
+  // A disc without the clip directory keeps its clips beside its other media.
+  if (!std::filesystem::exists(path)) {
+    if (auto found = findMediaFile(fileName)) path = *found;
+  }
+  return path;
+}
+
+bool GuideForm::StartAudioFile(std::string_view fileName) {
+  GuideApplication* app = theGuide();
+  if (!app) return false;
+  StopAudioFile();
+  forms::flushScreen();
+  const std::string path = audioFilePath(fileName);
+  std::function<bool()> playing;
+  if (fileName.ends_with(".wav")) {
+    Value sound = kivSoundObject::fromFile(path);
+    auto* s = sound.type() == KIV_SOUND_TYPE ? sound.as<kivSoundObject>() : nullptr;
+    if (!s || !s->play(0, -1)) return false;
+    clip_ = sound;
+    // The sound stays alive while its watch runs.
+    playing = [sound] { return sound.as<kivSoundObject>()->isPlaying(); };
+  } else {
+    media::MpegAudio* mpeg = app->mpegAudio();
+    if (!mpeg || !mpeg->play(path)) return false;
+    mpegClip_ = true;
+    playing = [mpeg] { return mpeg->isPlaying(); };
+  }
+  // Idle work watches for the end and says so with a notice, once, to whatever form is current;
+  // this form, should a dialog take it meanwhile, looks again when it is active again.
+  clipWatch_ = eventLoop().addIdleWork([playing, posted = false]() mutable {
+    if (posted) return -1;
+    if (playing()) return kClipPollMs;
+    posted = true;
+    kivEvent notice;
+    notice.kind = KIV_EVENT_NOTIFY;
+    notice.flags = kClipEndedNotice;
+    postEvent(notice);
+    return -1;
+  });
+  return true;
+}
+
+bool GuideForm::finishClip() {
+  if (clipWatch_ < 0) return false;
+  eventLoop().removeIdleWork(clipWatch_);
+  clipWatch_ = -1;
+  if (kivSoundObject* s = clip_.type() == KIV_SOUND_TYPE ? clip_.as<kivSoundObject>() : nullptr) s->stop();
+  clip_ = kivNil;
+  if (mpegClip_) {
+    if (GuideApplication* app = theGuide(); app && app->mpegAudio()) app->mpegAudio()->close();
+    mpegClip_ = false;
+  }
+  return true;
+}
+
+void GuideForm::StopAudioFile() { finishClip(); }
+
+bool GuideForm::clipPlaying() const {
+  if (clipWatch_ < 0) return false;
+  if (kivSoundObject* s = clip_.type() == KIV_SOUND_TYPE ? clip_.as<kivSoundObject>() : nullptr) return s->isPlaying();
+  GuideApplication* app = theGuide();
+  return mpegClip_ && app && app->mpegAudio() && app->mpegAudio()->isPlaying();
+}
+
+void GuideForm::notify(KIVINT n) {
+  if (n != kClipEndedNotice || clipWatch_ < 0 || clipPlaying()) return;
+  Value keep = self();
+  finishClip();
+  AudioFileEnded();
+}
+
 void GuideForm::PlayAudioFile(std::string_view fileName) {
   GuideApplication* app = theGuide();
   if (!app) return;
   // The screen shows what is drawn so far while the clip plays.
   forms::flushScreen();
-  std::string path = joinDirectory(makeString(app->AudioPath()), fileName);
-  // A disc without the clip directory keeps its clips beside its other media.
-  if (!std::filesystem::exists(path)) {
-    if (auto found = findMediaFile(fileName)) path = *found;
-  }
+  const std::string path = audioFilePath(fileName);
   // A key or a press stops the clip; so does a quit or the close button, which are left queued
   // for the event loop.
   const KIVINT stopKinds = KIV_EVENT_KEY | KIV_EVENT_BUTTON_DOWN | KIV_EVENT_QUIT | KIV_EVENT_COMMAND;

@@ -23,7 +23,8 @@ class GuideForm : public kivFormObject {
   void activate() override;
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   void mouseMove(KIVINT x, KIVINT y, KIVINT flags) override;
-  // F1: help; Enter: nothing; Backspace: back (Alt+Left and Alt+Right are the application's).
+  // F1: help; F3 and Ctrl+F: search; Return and Space: the focused control, as every form;
+  // Backspace: back (Alt+Left and Alt+Right are the application's).
   void keyDown(KIVINT character, KIVINT flags) override;
   // {"History Text": "GuideForm!!!!"}; screens override the text.
   Value historyState() override;
@@ -44,6 +45,18 @@ class GuideForm : public kivFormObject {
   // Plays a clip of the audio directory and waits for it, letting ticks through; a key or a
   // press stops it.
   virtual void PlayAudioFile(std::string_view fileName);
+  // Starts a clip of the audio directory and returns at once, so the screen stays live while it
+  // plays: the pointer and the keys work as ever, and the first key or press stops the clip
+  // before it acts. False when the clip cannot play.
+  bool StartAudioFile(std::string_view fileName);
+  // Stops the clip StartAudioFile started, if it plays.
+  void StopAudioFile();
+  // The clip StartAudioFile started ended, by itself or stopped by a key or a press.
+  virtual void AudioFileEnded() {}
+  // The notice that the clip ended by itself.
+  void notify(KIVINT n) override;
+  // The clip StartAudioFile started still plays.
+  bool clipPlaying() const;
   // Whether the screen can print what it shows; printable screens say true.
   virtual bool CanPrint() { return false; }
   // Whether the screen shows text to read aloud, and reading it (the "Read Aloud" selection).
@@ -115,5 +128,17 @@ class GuideForm : public kivFormObject {
   static std::span<const Command<GuideForm>> navSelections();
 
   Value cursorControl_;
+
+ private:
+  // The clip's path: the audio directory's, else the disc's media.
+  std::string audioFilePath(std::string_view fileName);
+  // Lets go of the clip StartAudioFile started; true when there was one.
+  bool finishClip();
+
+  // The clip StartAudioFile plays: a sound (a WAVE file), or the MPEG player when `mpegClip_`.
+  Value clip_;
+  bool mpegClip_ = false;
+  // The idle work that notices the end of the clip; -1 while there is none.
+  int clipWatch_ = -1;
 };
 

@@ -35,6 +35,7 @@ void TocForm::open(const Value& data) {
 void TocForm::reopen(const Value& data) {
   playedTutorial_ = false;
   showedThisDay_ = false;
+  thisDayPending_ = false;
   kivTableObject* arrival = asTable(data);
   GuideApplication* app = theGuide();
   if (!arrival || !app) return;
@@ -48,33 +49,53 @@ void TocForm::reopen(const Value& data) {
       t->put("Index", makeInt(-1));
     }
   }
+  thisDayPending_ = isTrue(arrival->get(kShowThisDayInMusic)) && app->optionFlag(kShowThisDayInMusic) &&
+                    app->screenAvailable(kThisDayDlg);
   if (isTrue(arrival->get(kPlayAudioTutorial)) && app->optionFlag(kPlayAudioTutorial)) {
     Value file = lookup(kIntroAudioFilename);
     if (isString(file)) {
-      playedTutorial_ = true;
       Value extension = app->AppPref(kAudioClipExtension);
       std::string name(stringView(file));
       name += ".";
       name += isString(extension) ? stringView(extension) : std::string_view("mpg");
-      PlayAudioFile(name);
-      if (app->AppFlag(kMpeg, false)) {
-        Value deadAir = forms::findResourceQuietly(kDeadAir);
-        if (auto* s = deadAir.type() == KIV_SOUND_TYPE ? deadAir.as<kivSoundObject>() : nullptr) {
-          for (int i = 0; i < 2; ++i) {
-            stopCurrentSound();
-            s->play(0, -1);
-          }
-          stopCurrentSound();
-        }
+      // The tutorial speaks while the screen stays live; the day's anniversary waits for its end
+      // (AudioFileEnded), which a key or a press brings on at once.
+      if (StartAudioFile(name)) {
+        playedTutorial_ = true;
+        return;
       }
     }
   }
-  if (currentFormObject() != this) return;
-  if (isTrue(arrival->get(kShowThisDayInMusic)) && app->optionFlag(kShowThisDayInMusic) &&
-      app->screenAvailable(kThisDayDlg)) {
-    showedThisDay_ = true;
-    runDialog(makeString(kThisDayDlg));
+  showThisDay();
+}
+
+void TocForm::AudioFileEnded() {
+  GuideApplication* app = theGuide();
+  if (app && app->AppFlag(kMpeg, false)) {
+    Value deadAir = forms::findResourceQuietly(kDeadAir);
+    if (auto* s = deadAir.type() == KIV_SOUND_TYPE ? deadAir.as<kivSoundObject>() : nullptr) {
+      for (int i = 0; i < 2; ++i) {
+        stopCurrentSound();
+        s->play(0, -1);
+      }
+      stopCurrentSound();
+    }
   }
+  showThisDay();
+}
+
+void TocForm::showThisDay() {
+  if (!thisDayPending_ || currentFormObject() != this) return;
+  thisDayPending_ = false;
+  showedThisDay_ = true;
+  Value keep = self();
+  runDialog(makeString(kThisDayDlg));
+}
+
+void TocForm::keyDown(KIVINT character, KIVINT flags) {
+  constexpr KIVINT kEscape = 27;
+  if (character == kEscape && playedTutorial_ && clipPlaying()) thisDayPending_ = false;
+  GuideForm::keyDown(character, flags);
 }
 
 Value TocForm::historyState() {

@@ -277,5 +277,91 @@ TEST_F(ScriptRun, EndingBeforeTheLastLineIsAFailure) {
   EXPECT_EQ(reason, "line 2: the program ended before this line was reached");
 }
 
+namespace walk {
+
+// A program in miniature for walk-keys: a screen of controls, one of which opens a dialog; Tab
+// moves the focus, Return presses, Escape closes the dialog. What was pressed is logged.
+class WalkHost : public FakeHost {
+ public:
+  struct Form {
+    std::string name;
+    std::vector<std::string> controls;
+    int focus = -1;
+  };
+  WalkHost() { forms.push_back({"Main", {"A", "Opens"}}); }
+
+  std::vector<std::string> currentFormNames() override { return {forms.back().name, ""}; }
+  std::string focusedName() override {
+    const Form& f = forms.back();
+    return f.focus < 0 ? std::string() : f.controls[static_cast<std::size_t>(f.focus)];
+  }
+  std::vector<std::string> focusNames() override { return forms.back().controls; }
+  int focusIndex() override { return forms.back().focus; }
+  bool inDialog() override { return forms.size() > 1; }
+
+  void apply(const RawInput& input) {
+    if (input.kind != InputKind::keyDown) return;
+    Form& f = forms.back();
+    if (input.virtualKey == vk::Tab) f.focus = (f.focus + 1) % static_cast<int>(f.controls.size());
+    if (input.virtualKey == vk::Escape && forms.size() > 1) forms.pop_back();
+    if (input.virtualKey != vk::Return || f.focus < 0) return;
+    const std::string pressed = f.controls[static_cast<std::size_t>(f.focus)];
+    log.push_back(f.name + ":" + pressed);
+    if (pressed == "Opens") forms.push_back({"Ask", {"OK", "Cancel"}});
+    if (pressed == "OK" || pressed == "Cancel") forms.pop_back();
+  }
+
+  std::vector<Form> forms;
+  std::vector<std::string> log;
+};
+
+class WalkRun : public ::testing::Test {
+ protected:
+  void run(const char* text) {
+    auto commands = parseScript(text);
+    ASSERT_TRUE(commands) << commands.error();
+    driver = std::make_unique<ScriptDriver>(std::move(*commands), clock, host);
+    events.setFeeder(driver.get());
+    for (int i = 0; i < 100000 && host.quitRequests == 0 && host.failures.empty(); ++i) {
+      if (auto input = events.waitEvent(10)) host.apply(*input);
+    }
+  }
+  ManualClock clock{1000};
+  HeadlessEventSource events{clock};
+  WalkHost host;
+  std::unique_ptr<ScriptDriver> driver;
+};
+
+TEST_F(WalkRun, PressesEveryControlAndEveryControlOfTheDialogsItOpens) {
+  run("walk-keys\nexpect-focus Opens\n");
+  EXPECT_TRUE(host.failures.empty()) << host.failures.front();
+  EXPECT_EQ(host.log, (std::vector<std::string>{"Main:A", "Main:Opens", "Main:Opens", "Ask:OK", "Main:Opens", "Ask:Cancel"}));
+  EXPECT_EQ(host.forms.size(), 1u);
+}
+
+TEST_F(WalkRun, SkipsTheNamedControlsAndFailsOnAScreenWithoutControls) {
+  run("walk-keys skip Cancel, A\n");
+  EXPECT_TRUE(host.failures.empty());
+  EXPECT_EQ(host.log, (std::vector<std::string>{"Main:Opens", "Main:Opens", "Ask:OK"}));
+
+  WalkHost stuck;
+  stuck.forms.back().controls = {};
+  auto commands = parseScript("walk-keys\n");
+  ASSERT_TRUE(commands);
+  ScriptDriver driver(std::move(*commands), clock, stuck);
+  events.setFeeder(&driver);
+  events.waitEvent(10);
+  ASSERT_EQ(stuck.failures.size(), 1u);
+  EXPECT_EQ(stuck.failures[0], "line 1: walk-keys found no control that takes the keyboard on \"Main\"");
+}
+
+TEST_F(WalkRun, ExpectFocusNamesWhatHasTheFocus) {
+  run("key Tab\nexpect-focus Opens\n");
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_EQ(host.failures[0], "line 2: expected the focus on \"Opens\" on \"Main\", found \"A\"");
+}
+
+}  // namespace walk
+
 }  // namespace
 }  // namespace platform

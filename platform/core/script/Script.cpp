@@ -212,14 +212,36 @@ Result<std::vector<ScriptCommand>> parseScript(std::string_view text, Size media
       command.kind = ScriptCommand::Kind::expectForm;
       command.text = std::string(trimBlanks(rest));
       if (command.text.empty()) status = fail("expected \"expect-form NAME\"");
-    } else if (equalsIgnoringAsciiCase(name, "expect-text") || equalsIgnoringAsciiCase(name, "choose")) {
+    } else if (equalsIgnoringAsciiCase(name, "walk-keys")) {
+      command.kind = ScriptCommand::Kind::walkKeys;
+      // The names after "skip", separated by commas, are never pressed.
+      const std::string_view argument = trimBlanks(rest);
+      if (!argument.empty()) {
+        const auto first = words(argument);
+        if (!equalsIgnoringAsciiCase(first[0], "skip") || first.size() < 2) {
+          status = fail("expected \"walk-keys\" or \"walk-keys skip NAME, NAME...\"");
+        } else {
+          std::string_view names = trimBlanks(argument.substr(4));
+          while (!names.empty()) {
+            const auto comma = names.find(',');
+            const std::string_view one = trimBlanks(names.substr(0, comma));
+            if (!one.empty()) command.names.push_back(utf8ToWindows1252(one, '?'));
+            if (comma == std::string_view::npos) break;
+            names.remove_prefix(comma + 1);
+          }
+        }
+      }
+    } else if (equalsIgnoringAsciiCase(name, "expect-text") || equalsIgnoringAsciiCase(name, "choose") ||
+               equalsIgnoringAsciiCase(name, "expect-focus")) {
       const bool choose = equalsIgnoringAsciiCase(name, "choose");
-      command.kind = choose ? ScriptCommand::Kind::choose : ScriptCommand::Kind::expectText;
+      const bool focus = equalsIgnoringAsciiCase(name, "expect-focus");
+      command.kind = choose ? ScriptCommand::Kind::choose : focus ? ScriptCommand::Kind::expectFocus : ScriptCommand::Kind::expectText;
       const std::string_view argument = trimBlanks(rest);
       // Screens hold Windows-1252 texts, so the script's text is compared in that encoding.
       command.text = utf8ToWindows1252(argument, '\0');
       if (argument.empty()) {
-        status = fail(choose ? "expected \"choose IDENTIFIER\"" : "expected \"expect-text TEXT\"");
+        status = fail(choose ? "expected \"choose IDENTIFIER\""
+                             : focus ? "expected \"expect-focus NAME\"" : "expected \"expect-text TEXT\"");
       } else if (command.text.find('\0') != std::string::npos) {
         status = fail("\"" + std::string(argument) + "\" has characters no screen can show (not in Windows-1252)");
       }

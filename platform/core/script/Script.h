@@ -20,6 +20,16 @@
 //   check-layout                 stop with a failure when a text the current form or dialog
 //                                drew is cut by its box or the screen, runs into another text
 //                                or a control, or a control lies partly outside its dialog
+//   expect-focus NAME            stop with a failure unless the control that has the keyboard
+//                                is NAME (its accessible name: "Accessible Name", "Label" or
+//                                "Identifier")
+//   walk-keys [skip NAME, ...]   by Tab and Return alone, press every control of the current
+//                                screen, and of every dialog those presses open (each dialog
+//                                once a run), going back to the screen after each (Escape out
+//                                of dialogs, Alt+Left, or Alt+Right after a "Back", out of
+//                                other screens); the controls named after "skip" are not
+//                                pressed. Stops with a failure when a control cannot be
+//                                reached or the screen cannot be got back to.
 //   quit                         request quit, as the window's close button does
 #pragma once
 
@@ -42,7 +52,10 @@ struct KeyChord {
 };
 
 struct ScriptCommand {
-  enum class Kind { wait, move, press, drag, release, click, key, type, shot, expectForm, expectText, choose, checkLayout, quit };
+  enum class Kind {
+    wait, move, press, drag, release, click, key, type, shot, expectForm, expectText, expectFocus, choose, walkKeys,
+    checkLayout, quit
+  };
 
   Kind kind = Kind::quit;
   int line = 0;  // 1-based line in the script
@@ -53,6 +66,8 @@ struct ScriptCommand {
   // type, expect-text: Windows-1252 characters; shot: file; expect-form: form name; choose:
   // the control's "Identifier" (Windows-1252)
   std::string text;
+  // walk-keys: the names not to press.
+  std::vector<std::string> names;
 };
 
 // Errors read "line N: ...". `media` bounds the coordinates.

@@ -52,6 +52,16 @@ std::string formSummary(const std::vector<std::string>& names) {
   return out;
 }
 
+// How long a walk-keys lets the program settle after each key, and how deep it follows dialogs.
+constexpr std::uint32_t kWalkSettleMs = 300;
+constexpr std::size_t kWalkDepth = 4;
+constexpr int kWalkBackKeys = 6;
+constexpr std::uint32_t kWalkTabMs = 50;
+
+KeyChord chord(std::uint32_t virtualKey, std::uint32_t modifiers, std::optional<std::uint8_t> character) {
+  return KeyChord{modifiers, virtualKey, character};
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, ManualClock& clock, ScriptHost& host)
@@ -198,6 +208,16 @@ bool ScriptDriver::runHostCommand(RawInputSink& sink, const ScriptCommand& comma
                      std::to_string(problems.size()) + (problems.size() == 1 ? " problem:" : " problems:") + found);
       return false;
     }
+    case ScriptCommand::Kind::expectFocus: {
+      const std::string focused = host_.focusedName();
+      if (focused != command.text) {
+        fail(sink, lineText(command) + "expected the focus on " + quoted(command.text) + " on " +
+                       formSummary(host_.currentFormNames()) + ", found " +
+                       (focused.empty() ? std::string("no control with the focus") : quoted(focused)));
+        return false;
+      }
+      return true;
+    }
     case ScriptCommand::Kind::choose: {
       const Result<Point> point = host_.controlPoint(command.text);
       if (!point) {
@@ -209,6 +229,137 @@ bool ScriptDriver::runHostCommand(RawInputSink& sink, const ScriptCommand& comma
     }
     default:
       return true;
+  }
+}
+
+std::vector<ScriptDriver::Path> ScriptDriver::walkChildren(const Path& path) const {
+  const std::vector<std::string> focus = host_.focusNames();
+  const std::vector<std::string> ids = host_.focusIds();
+  const std::vector<std::string>& skip = walk_.command->names;
+  std::vector<Path> children;
+  std::map<std::string, int> seen;
+  for (std::size_t i = 0; i < ids.size() && i < focus.size(); ++i) {
+    const int occurrence = seen[ids[i]]++;
+    if (std::find(skip.begin(), skip.end(), focus[i]) != skip.end()) continue;
+    Path child = path;
+    child.push_back({ids[i], occurrence});
+    children.push_back(std::move(child));
+  }
+  // Taken from the back: the first control is pressed first.
+  std::reverse(children.begin(), children.end());
+  return children;
+}
+
+bool ScriptDriver::stepWalk(RawInputSink& sink) {
+  Walk& w = walk_;
+  const auto pathText = [&](std::size_t upTo) {
+    std::string text;
+    for (std::size_t i = 0; i < w.path.size() && i <= upTo; ++i) text += (i ? " > " : "") + quoted(w.path[i].name);
+    return text.empty() ? std::string("nothing yet") : text;
+  };
+  const auto prefix = [&](std::size_t length) { return Path(w.path.begin(), w.path.begin() + static_cast<std::ptrdiff_t>(length)); };
+  for (;;) {
+    switch (w.phase) {
+      case Walk::Phase::back: {
+        const std::vector<std::string> names = host_.currentFormNames();
+        if (names == w.screen && !host_.inDialog()) {
+          if (w.todo.empty()) {
+            host_.note(lineText(*w.command) + "walk-keys pressed " + std::to_string(w.pressed) + " controls from " +
+                       formSummary(w.screen) + (w.missed ? ", " + std::to_string(w.missed) + " no longer there" : ""));
+            walking_ = false;
+            return false;
+          }
+          w.path = w.todo.back();
+          w.todo.pop_back();
+          w.level = 0;
+          w.phase = Walk::Phase::tab;
+          w.keysLeft = static_cast<int>(host_.focusNames().size()) + 2;
+          continue;
+        }
+        if (w.keysLeft-- <= 0) {
+          fail(sink, lineText(*w.command) + "walk-keys cannot get back to " + formSummary(w.screen) + " from " +
+                         formSummary(names) + " after pressing " + pathText(w.level));
+          return true;
+        }
+        if (host_.inDialog()) {
+          pressKey(sink, chord(vk::Escape, 0, 27));
+        } else {
+          pressKey(sink, chord(w.leftBack ? vk::Right : vk::Left, kAltHeld, std::nullopt));
+        }
+        waitLeft_ = kWalkSettleMs;
+        return true;
+      }
+      case Walk::Phase::tab: {
+        const std::vector<std::string> names = host_.currentFormNames();
+        const std::vector<std::string>& expected = w.formOf[prefix(w.level)];
+        if (names != expected) {
+          // A press that opens another dialog the second time (a question answered once): the
+          // controls of the first cannot be reached this way any more.
+          host_.note(lineText(*w.command) + "walk-keys finds " + formSummary(names) + " instead of " + formSummary(expected) +
+                     " after pressing " + pathText(w.level - 1));
+          ++w.missed;
+          w.phase = Walk::Phase::back;
+          w.keysLeft = kWalkBackKeys;
+          continue;
+        }
+        // Where the control is in Tab order now.
+        const Step& step = w.path[w.level];
+        const std::vector<std::string> focus = host_.focusIds();
+        int target = -1;
+        for (int i = 0, seen = 0; i < static_cast<int>(focus.size()) && target < 0; ++i) {
+          if (focus[static_cast<std::size_t>(i)] == step.name && seen++ == step.occurrence) target = i;
+        }
+        if (target < 0) {
+          // Gone since the walk listed it (a button that went off): nothing to press.
+          host_.note(lineText(*w.command) + "walk-keys finds " + pathText(w.level) + " no longer there");
+          ++w.missed;
+          w.phase = Walk::Phase::back;
+          w.keysLeft = kWalkBackKeys;
+          continue;
+        }
+        if (host_.focusIndex() == target) {
+          // A control that goes back in the history is answered by going forward.
+          w.leftBack = step.name.find("Back") != std::string::npos;
+          pressKey(sink, chord(vk::Return, 0, 13));
+          waitLeft_ = kWalkSettleMs;
+          w.phase = Walk::Phase::pressed;
+          return true;
+        }
+        if (w.keysLeft-- <= 0) {
+          std::string order;
+          for (const std::string& name : host_.focusNames()) order += (order.empty() ? "" : ", ") + quoted(name);
+          fail(sink, lineText(*w.command) + "walk-keys cannot reach " + pathText(w.level) + " on " + formSummary(names) +
+                         " by Tab (Tab goes through " + order + "; the focus is on " +
+                         (host_.focusedName().empty() ? std::string("nothing") : quoted(host_.focusedName())) + ")");
+          return true;
+        }
+        pressKey(sink, chord(vk::Tab, 0, 9));
+        // A moment for a dialog that runs a loop of its own (an excerpt playing) to take the key.
+        waitLeft_ = kWalkTabMs;
+        return true;
+      }
+      case Walk::Phase::pressed: {
+        if (w.level + 1 < w.path.size()) {
+          ++w.level;
+          w.phase = Walk::Phase::tab;
+          w.keysLeft = static_cast<int>(host_.focusNames().size()) + 2;
+          continue;
+        }
+        ++w.pressed;
+        host_.note(lineText(*w.command) + "walk-keys pressed " + pathText(w.level));
+        const std::vector<std::string> names = host_.currentFormNames();
+        const bool opened = host_.inDialog() && !names.empty() && names != w.formOf[prefix(w.level)];
+        const bool walked = opened && std::find(walkedDialogs_.begin(), walkedDialogs_.end(), names[0]) != walkedDialogs_.end();
+        if (opened && !walked && w.path.size() < kWalkDepth) {
+          walkedDialogs_.push_back(names[0]);
+          w.formOf[w.path] = names;
+          for (Path& child : walkChildren(w.path)) w.todo.push_back(std::move(child));
+        }
+        w.phase = Walk::Phase::back;
+        w.keysLeft = kWalkBackKeys;
+        continue;
+      }
+    }
   }
 }
 
@@ -232,6 +383,11 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
       return Fed::time;
     }
 
+    if (walking_) {
+      if (stepWalk(sink)) return Fed::input;
+      continue;
+    }
+
     if (next_ == commands_.size()) {
       if (inGrace_) return Fed::nothing;  // the grace ran out without a failure: cannot happen
       inGrace_ = true;
@@ -253,8 +409,24 @@ InputFeeder::Fed ScriptDriver::feed(RawInputSink& sink, int maxMs) {
       case ScriptCommand::Kind::expectForm:
       case ScriptCommand::Kind::expectText:
       case ScriptCommand::Kind::checkLayout:
+      case ScriptCommand::Kind::expectFocus:
         if (!runHostCommand(sink, command)) return Fed::input;
         continue;
+      case ScriptCommand::Kind::walkKeys: {
+        walk_ = Walk{};
+        walk_.command = &command;
+        walk_.screen = host_.currentFormNames();
+        walk_.formOf[{}] = walk_.screen;
+        walk_.todo = walkChildren({});
+        if (host_.focusNames().empty()) {
+          fail(sink, lineText(command) + "walk-keys found no control that takes the keyboard on " +
+                         formSummary(walk_.screen));
+          return Fed::input;
+        }
+        walk_.keysLeft = kWalkBackKeys;
+        walking_ = true;
+        continue;
+      }
       case ScriptCommand::Kind::choose:
         runHostCommand(sink, command);
         return Fed::input;

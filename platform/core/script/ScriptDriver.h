@@ -17,6 +17,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/script/Script.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ class ScriptHost {
   virtual std::vector<std::string> layoutProblems() { return {}; }
   // Requests quit, as the window's close button does.
   virtual void requestQuit() = 0;
+  // The accessible name of the control that has the keyboard on the current form or dialog;
+  // empty when none has it.
+  virtual std::string focusedName() { return {}; }
+  // The accessible names of the controls Tab visits on the current form or dialog, in order.
+  virtual std::vector<std::string> focusNames() { return {}; }
+  // What tells the same controls apart while their names change ("View: All" becomes "View:
+  // Albums"): each one's "Identifier", else its name; in focusNames' order.
+  virtual std::vector<std::string> focusIds() { return focusNames(); }
+  // The place of the focused control in focusNames; -1 when none has the keyboard.
+  virtual int focusIndex() { return -1; }
+  // Whether the current form is a dialog running over another.
+  virtual bool inDialog() { return false; }
+  // A line of progress for the run's log.
+  virtual void note(const std::string&) {}
   // The script stopped with a failure; `message` reads "line N: expected ..., found ...". The host ends the run
   // with exit status 1; the driver feeds nothing more but one close request.
   virtual void scriptFailed(const std::string& message) = 0;
@@ -73,7 +88,42 @@ class ScriptDriver final : public InputFeeder {
   void clickAt(RawInputSink& sink, int x, int y);
   // Runs a check or a host request; false when the run failed on it.
   bool runHostCommand(RawInputSink& sink, const ScriptCommand& command);
+  // One step of a walk-keys: a key, or the end of the walk (false).
+  bool stepWalk(RawInputSink& sink);
 
+  // A walk-keys under way. Each control is named by its path: the controls pressed from the
+  // screen to reach it (one for a control of the screen, two for one of a dialog a press
+  // opened, ...), each by its name and which of the controls of that name it is, since what Tab
+  // reaches changes as the walk goes (Back and Forward come on). Each path is pressed from the
+  // screen afresh.
+  struct Step {
+    std::string name;
+    int occurrence = 0;
+    friend bool operator<(const Step& a, const Step& b) {
+      return a.name != b.name ? a.name < b.name : a.occurrence < b.occurrence;
+    }
+  };
+  using Path = std::vector<Step>;
+  struct Walk {
+    enum class Phase { back, tab, pressed };
+    const ScriptCommand* command = nullptr;
+    std::vector<std::string> screen;  // the names of the screen walked
+    std::vector<Path> todo;           // paths still to press, the next last
+    std::map<Path, std::vector<std::string>> formOf;  // the form a path's next press is on
+    Path path;
+    std::size_t level = 0;
+    Phase phase = Phase::back;
+    int keysLeft = 0;     // keys allowed for the current phase
+    bool leftBack = false;  // the last press went back in the history
+    int pressed = 0;
+    int missed = 0;
+  };
+  // The paths to the controls Tab reaches now, one level below `path`, but those to skip.
+  std::vector<Path> walkChildren(const Path& path) const;
+  bool walking_ = false;
+  Walk walk_;
+  // Dialogs walked already in this run, by name: each is walked once.
+  std::vector<std::string> walkedDialogs_;
   std::vector<ScriptCommand> commands_;
   ManualClock& clock_;
   ScriptHost& host_;

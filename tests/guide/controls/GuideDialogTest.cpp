@@ -77,39 +77,39 @@ class GuideDialogs : public FormsFixture {
 
 TEST_F(GuideDialogs, TabFollowsReadingOrderAndWrapsBothWays) {
   // Listed out of reading order: C is top left, A below it, B to the right of A.
-  Value d = dialog(probe("A", 10, 50) + probe("B", 80, 50) + probe("C", 10, 10), R"(("EnableTabbing" true))");
+  Value d = dialog(probe("A", 10, 50) + probe("B", 80, 50) + probe("C", 10, 10));
   open(d);
   EXPECT_EQ(tabs(d, {0, 0, 0, 0}), (std::vector<std::string>{"C", "A", "B", "C"}));
   EXPECT_EQ(tabs(d, {KIV_FLAG_SHIFT, KIV_FLAG_SHIFT, KIV_FLAG_SHIFT}), (std::vector<std::string>{"B", "A", "C"}));
   // With no focus Shift+Tab starts at the last control.
-  Value e = dialog(probe("A", 10, 50) + probe("B", 80, 50) + probe("C", 10, 10), R"(("EnableTabbing" true))");
+  Value e = dialog(probe("A", 10, 50) + probe("B", 80, 50) + probe("C", 10, 10));
   open(e);
   EXPECT_EQ(tabs(e, {KIV_FLAG_SHIFT}), (std::vector<std::string>{"B"}));
   // The control that gets the focus is drawn so that it shows it.
   EXPECT_NE(std::find(calls().begin(), calls().end(), "B Draw"), calls().end());
 }
 
-TEST_F(GuideDialogs, TabOrderPropertyWinsAndSkipsNoTabDisabledAndButtons) {
+TEST_F(GuideDialogs, TabOrderPropertyWinsAndSkipsNoTabAndDisabled) {
   Value d = dialog(probe("A", 10, 10) + probe("B", 40, 10, R"(("NoTab" true))") + probe("C", 70, 10, R"(("Disabled" true))") +
                        probe("D", 100, 10, R"(("NoTab" false))") + button("OK", 10, 60, R"(("Action" "OK"))"),
-                   R"(("EnableTabbing" true) ("Tab Order" (list "D" "C" "B" "OK" "A")))");
+                   R"(("Tab Order" (list "D" "C" "B" "OK" "A")))");
   open(d);
-  EXPECT_EQ(tabs(d, {0, 0, 0}), (std::vector<std::string>{"D", "A", "D"}));
-  // A single tabbable control keeps the focus.
-  Value single = dialog(probe("Only", 10, 10) + button("OK", 10, 60), R"(("EnableTabbing" true))");
+  // Buttons are reached like any other control.
+  EXPECT_EQ(tabs(d, {0, 0, 0, 0}), (std::vector<std::string>{"D", "OK", "A", "D"}));
+  // A single control that takes the focus keeps it.
+  Value single = dialog(probe("Only", 10, 10) + probe("Off", 10, 60, R"(("NoTab" true))"));
   open(single);
   EXPECT_EQ(tabs(single, {0, 0}), (std::vector<std::string>{"Only", "Only"}));
 }
 
-TEST_F(GuideDialogs, TabDoesNothingWithoutTabbingAndReportsWhenNothingIsTabbable) {
-  Value plain = dialog(probe("A", 10, 10));
+TEST_F(GuideDialogs, TabWorksWithoutEnableTabbingAndDoesNothingWhenNothingTakesTheFocus) {
+  Value plain = dialog(probe("A", 10, 10) + button("OK", 10, 60));
   open(plain);
-  EXPECT_EQ(tabs(plain, {0}), (std::vector<std::string>{"none"}));
-  EXPECT_TRUE(errors_.empty());
-  Value none = dialog(button("OK", 10, 10) + probe("B", 40, 40, R"(("NoTab" true))"), R"(("EnableTabbing" true))");
+  EXPECT_EQ(tabs(plain, {0, 0}), (std::vector<std::string>{"A", "OK"}));
+  Value none = dialog(probe("B", 40, 40, R"(("NoTab" true))") + probe("C", 70, 40, R"(("Hidden" true))"));
   open(none);
   EXPECT_EQ(tabs(none, {0}), (std::vector<std::string>{"none"}));
-  EXPECT_EQ(errors_.take(), "TabbingEnabled but no controls are tabable.");
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(GuideDialogs, ReturnAcceptsAndEscapeCancelsWhateverHasTheFocus) {

@@ -233,8 +233,12 @@ void SearchDlg::RestrictToFavourites(const std::vector<std::string>& keys, Datab
       *results[i] = makeList(4, 100, KIV_INT_ELEMENTS);
       continue;
     }
-    PostingList both = intersectPostings({found->ints(), static_cast<std::size_t>(found->count())}, wanted[i]);
-    *results[i] = postingsToIntList(both);
+    // The hits keep their order, ranked or not.
+    PostingList kept;
+    for (KIVINT j = 0; j < found->count(); ++j) {
+      if (std::binary_search(wanted[i].begin(), wanted[i].end(), found->ints()[j])) kept.push_back(found->ints()[j]);
+    }
+    *results[i] = postingsToIntList(kept);
   }
 }
 

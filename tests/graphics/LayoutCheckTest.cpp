@@ -49,6 +49,12 @@ const std::vector<Case>& cases() {
          dc.drawText("Albums", 10, 10, 200, 30, 0, true);
          drawButton(dc, &kButton, "Close", 10, 60, 80, 28);
        }, std::nullopt, {}},
+      {"a marked word drawn again over its own line", [](DrawingContext& dc) {
+         dc.drawText("The Lamplighters", 10, 10, 0, 0, 0, false);
+         const KIVINT left = dc.measureText("The ", dc.font()).width;
+         dc.rectangleInColour(10 + left, 10, dc.measureText("Lamplighters", dc.font()).width, 14, kGrey);
+         dc.drawText("Lamplighters", 10 + left, 10, 0, 0, 0, false);
+       }, std::nullopt, {}},
       {"a text that wraps below its box", [](DrawingContext& dc) {
          dc.drawText("View: Search results", 10, 10, 60, 20, 0, true);
        }, std::nullopt, {"the text \"View: Search results\"", "is cut by its box (10,10 60x20)"}},

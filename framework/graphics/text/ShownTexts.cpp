@@ -13,6 +13,12 @@ void ShownTexts::add(std::string_view text, const gfx::IntRect& area) {
 
 void ShownTexts::add(Piece piece) {
   if (piece.text.empty()) return;
+  // A word of a text drawn again over itself (a mark's letters, a highlighted word) is still that
+  // text, not a second one lying on it.
+  for (const Piece& shown : pieces_) {
+    if (shown.area != piece.area && shown.area.contains(piece.area) && shown.text.find(piece.text) != std::string::npos)
+      return;
+  }
   // The same text drawn again in the same place (a redraw) is one text.
   cover(piece.area);
   piece.order = nextOrder();

@@ -168,14 +168,6 @@ void FavouritesForm::refreshButtons() {
   enable("Sort By Date Button", filled && order_ != Favourites::Order::newestFirst);
 }
 
-void FavouritesForm::controlChosen(const Value& control) {
-  Value keep = self();
-  const Value id = controlIdentifier(control);
-  const bool own = isString(id) && commands()->declaresItself(stringView(id));
-  GuideForm::controlChosen(control);
-  if (own && currentFormObject() == this) refreshButtons();
-}
-
 void FavouritesForm::keyDown(KIVINT character, KIVINT flags) {
   const bool control = (flags & KIV_FLAG_CONTROL) != 0;
   if (control && typedByCommandKey(character)) return;

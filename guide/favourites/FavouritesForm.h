@@ -9,22 +9,21 @@
 #include <vector>
 
 #include "guide/favourites/Favourites.h"
-#include "guide/shell/GuideForm.h"
+#include "guide/shell/ListScreenForm.h"
 
 class kivListViewer;
 
-class FavouritesForm : public GuideForm {
+class FavouritesForm : public ListScreenForm {
  public:
   // The commands of this screen's controls, by "Identifier".
   const FormCommands* commands() const override;
-  using GuideForm::GuideForm;
+  using ListScreenForm::ListScreenForm;
 
   void open(const Value& data) override;
   void reopen(const Value& data) override;
   void close() override;
   // {"History Text": the screen's "History Text"}.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
   // Delete removes the chosen favourite, Ctrl+Z puts back the last removal, Ctrl+E exports,
   // Ctrl+N sorts by name and Ctrl+T by the day added.
   void keyDown(KIVINT character, KIVINT flags) override;
@@ -44,7 +43,7 @@ class FavouritesForm : public GuideForm {
   void arrive();
   // Shows the saved favourites in the screen's order, the row at `selected` chosen.
   void showList(KIVINT selected);
-  void refreshButtons();
+  void refreshButtons() override;
   kivListViewer* viewer();
   std::string chosenKey();
 

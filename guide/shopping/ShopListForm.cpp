@@ -174,15 +174,6 @@ void ShopListForm::refreshButtons() {
   if (!app || !app->AppFlag(kNonCommerce, false)) enable("Upload List Button", filled);
 }
 
-void ShopListForm::controlChosen(const Value& control) {
-  Value keep = self();
-  // The list's own commands change what the buttons can do; the bar's do not.
-  const Value id = controlIdentifier(control);
-  const bool own = isString(id) && commands()->declaresItself(stringView(id));
-  GuideForm::controlChosen(control);
-  if (own && currentFormObject() == this) refreshButtons();
-}
-
 void ShopListForm::keyDown(KIVINT character, KIVINT flags) {
   const bool control = (flags & KIV_FLAG_CONTROL) != 0;
   // Ctrl+letter comes as the key and then as the control character it types; the second is

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "guide/shell/GuideForm.h"
+#include "guide/shell/ListScreenForm.h"
 #include "guide/shopping/ShoppingList.h"
 
 class kivListViewer;
 
-class ShopListForm : public GuideForm {
+class ShopListForm : public ListScreenForm {
  public:
   // The commands of this screen's controls, by "Identifier".
   const FormCommands* commands() const override;
-  using GuideForm::GuideForm;
+  using ListScreenForm::ListScreenForm;
 
 
   void open(const Value& data) override;
@@ -26,7 +26,6 @@ class ShopListForm : public GuideForm {
   void close() override;
   // {"History Text": the application text "History Text"}.
   Value historyState() override;
-  void controlChosen(const Value& control) override;
   // Delete removes the selected album, Ctrl+Z puts back the last removal, Ctrl+E exports.
   void keyDown(KIVINT character, KIVINT flags) override;
 
@@ -49,7 +48,7 @@ class ShopListForm : public GuideForm {
  private:
   void arrive(const Value& state);
   void setScreenList(const Value& list, KIVINT selected);
-  void refreshButtons();
+  void refreshButtons() override;
   void rememberForUndo();
   kivListViewer* viewer();
   ShoppingList shoppingList();

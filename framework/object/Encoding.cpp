@@ -51,7 +51,14 @@ class Encoder {
         byte(KIV_NIL);
         return;
       case KIV_BOOLEAN_TYPE:
-        byte(v.asInt() ? KIV_TAG_TRUE : KIV_TAG_FALSE);
+        // A boolean that carries another payload keeps it: written short it would come back as a
+        // plain true, and two keys of a table would become one.
+        if (v.asInt() == 0 || v.asInt() == 1) {
+          byte(v.asInt() ? KIV_TAG_TRUE : KIV_TAG_FALSE);
+        } else {
+          byte(KIV_BOOLEAN_TYPE);
+          int32(v.asInt());
+        }
         return;
       case KIV_INT_TYPE:
         integer(v.asInt());
@@ -468,7 +475,8 @@ class Decoder {
     if (capacity > 4LL * count) {
       const long long spare = std::min<long long>(capacity - 4LL * count, spareTableSlots_);
       spareTableSlots_ -= spare;
-      capacity = static_cast<KIVINT>(4LL * count + spare);
+      // An empty table past the budget still gets a slot or four: a capacity of 0 is an error.
+      capacity = static_cast<KIVINT>(std::max(4LL * count + spare, std::min<long long>(capacity, 4)));
     }
     Value v = makeTable(capacity, 100, 75);  // reports a capacity of 0 or less
     kivTableObject* t = asTable(v);

@@ -213,6 +213,15 @@ TEST(Encoding, DeepNestingAndHugeCapacitiesAreBounded) {
   // A moderate capacity is kept as written.
   Value kept = decode(bytesOf({0x09, 0x00, 0x04, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(asTable(kept)->capacity(), 1024);
+  // Empty tables past the spare-slot budget are still tables, not a report.
+  std::string empties = bytesOf({0x23, 0x03});
+  for (int i = 0; i < 3; ++i) empties += bytesOf({0x09, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0});
+  Value list = decode(empties);
+  ASSERT_NE(asList(list), nullptr);
+  for (KIVINT i = 0; i < 3; ++i) {
+    ASSERT_NE(asTable(asList(list)->elements()[i]), nullptr) << i;
+    EXPECT_EQ(asTable(asList(list)->elements()[i])->count(), 0);
+  }
   EXPECT_TRUE(errors.empty()) << errors.last();
 }
 
@@ -223,6 +232,14 @@ TEST(Encoding, ShortFormsAndOtherTagsAreRead) {
   Value b = decode(bytesOf({0x02, 7, 0, 0, 0}));
   EXPECT_EQ(b.type(), KIV_BOOLEAN_TYPE);
   EXPECT_EQ(b.asInt(), 7);
+  // ... and writes that payload back, so a table keyed by it and by true keeps both keys.
+  Value keyed = makeTable(4, 100, 75);
+  asTable(keyed)->put(b, makeInt(1));
+  asTable(keyed)->put(makeBool(true), makeInt(2));
+  Value back = decode(encodeToBytes(keyed));
+  ASSERT_NE(asTable(back), nullptr);
+  EXPECT_EQ(asTable(back)->count(), 2);
+  EXPECT_EQ(asTable(back)->get(b).asInt(), 1);
   EXPECT_EQ(stringView(decode(bytesOf({0x06, 2, 0, 0, 0, 'h', 'i'}))), "hi");
   EXPECT_EQ(stringView(decode(bytesOf({0x06, 0, 0, 0, 0}))), "");
   Value list = decode(bytesOf({0x08, 2, 0, 0, 0, 0x05, 0x20, 0x01, 0x22, 0x01, 'x'}));

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +98,7 @@ struct Release {
   DateParts date;
 };
 
+// A track as read; an album keeps its tracks packed (TrackList).
 struct Track {
   std::string number;
   std::string title;
@@ -103,6 +106,65 @@ struct Track {
   std::string time;
   std::string composer;
   std::string performer;
+};
+
+// An album's tracks packed into one string, each field as its length (a base-128 number) and its
+// bytes. Six strings a track were most of the memory of a large catalogue: at five million
+// albums of seven tracks, over seven gigabytes.
+class TrackList {
+ public:
+  struct View {
+    std::string_view number, title, article, time, composer, performer;
+  };
+  class Iterator {
+   public:
+    Iterator(const char* at) : at_(at) {}
+    View operator*() const {
+      const char* p = at_;
+      View v;
+      for (std::string_view* field : {&v.number, &v.title, &v.article, &v.time, &v.composer, &v.performer}) *field = take(&p);
+      return v;
+    }
+    Iterator& operator++() {
+      for (int i = 0; i < 6; ++i) take(&at_);
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    static std::string_view take(const char** p) {
+      std::size_t length = 0;
+      for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*(*p)++);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) break;
+      }
+      std::string_view text(*p, length);
+      *p += length;
+      return text;
+    }
+    const char* at_;
+  };
+
+  void push_back(const Track& t) {
+    for (const std::string* field : {&t.number, &t.title, &t.article, &t.time, &t.composer, &t.performer}) {
+      for (std::size_t n = field->size(); ; n >>= 7) {
+        packed_ += static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+        if (n <= 0x7F) break;
+      }
+      packed_ += *field;
+    }
+    ++count_;
+  }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Iterator begin() const { return Iterator(packed_.data()); }
+  Iterator end() const { return Iterator(packed_.data() + packed_.size()); }
+  void shrink() { packed_.shrink_to_fit(); }
+
+ private:
+  std::string packed_;
+  std::uint32_t count_ = 0;
 };
 
 struct Album {
@@ -119,7 +181,7 @@ struct Album {
   KIVINT flags = 0;
   std::vector<KIVINT> descriptions;  // D_IDs
   std::vector<Release> releases;
-  std::vector<Track> tracks;
+  TrackList tracks;
   std::string credit;
   bool hasCredit = false;
   std::vector<KIVINT> credits;  // positions in Catalogue::credits

@@ -24,9 +24,9 @@ struct CatalogueBuild {
   Catalogue catalogue;
   std::future<std::unique_ptr<KeywordPostings>> keywords;
 
-  void startKeywords(bool progress);
+  void startKeywords(bool progress, KeywordPostings::Spill spill);
   // The postings, waiting for them, or gathering them now when that did not start.
-  std::unique_ptr<KeywordPostings> takeKeywords(bool progress);
+  std::unique_ptr<KeywordPostings> takeKeywords(bool progress, KeywordPostings::Spill spill);
 };
 
 using SharedCatalogue = std::shared_ptr<CatalogueBuild>;
@@ -70,6 +70,9 @@ class DescriptionPass final : public DiscPass {
  private:
   SharedCatalogue state_;
 };
+
+// Where the keyword postings spill their sorted runs in this build.
+KeywordPostings::Spill keywordSpill(DiscBuild& build);
 
 // Adds the four passes to a build; the catalogue they share, for later passes.
 SharedCatalogue addCataloguePasses(DiscBuild& build);

@@ -333,8 +333,9 @@ void CatalogueReader::readAlbum(FieldReader& f) {
         t.text("COMPOSER", &track.composer);
         t.text("PERFORMER", &track.performer);
       }
-      a.tracks.push_back(std::move(track));
+      a.tracks.push_back(track);
     }
+    a.tracks.shrink();
   }
   a.hasCredit = f.text("CREDIT", &a.credit);
   catalogue_->albums.push_back(std::move(a));

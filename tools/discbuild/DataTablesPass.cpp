@@ -222,7 +222,7 @@ void TablesWriter::writeAlbums() {
     Value releases = makeList(static_cast<KIVINT>(a.releases.size()), 100);
     for (const Release& r : a.releases) releases.as<kivList>()->append(listOf({text(r.label), text(r.number), dateValue(r.date)}));
     Value tracks = makeList(static_cast<KIVINT>(a.tracks.size()), 100);
-    for (const Track& t : a.tracks) {
+    for (const TrackList::View t : a.tracks) {
       tracks.as<kivList>()->append(
           listOf({text(t.number), text(t.title), text(t.article), text(t.time), text(t.composer), text(t.performer)}));
     }

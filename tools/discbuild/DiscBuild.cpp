@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/discbuild/DiscLayout.h"
+#include "tools/discbuild/KeywordPostings.h"
 #include "tools/discbuild/Progress.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,9 @@ pid_t makerOf(const std::string& name, const std::string& prefix) {
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
   return static_cast<pid_t>(std::stol(digits));
 }
+
+// Inside the staging directory; removed before it becomes the disc.
+constexpr const char* kScratchDirectory = ".scratch";
 
 bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
@@ -111,6 +115,14 @@ std::string DiscBuild::output(std::string_view relative) {
   std::lock_guard lock(stagingMutex());
   fs::create_directories(path.parent_path(), ec);
   return path.string();
+}
+
+std::string DiscBuild::scratch(std::string_view name) const {
+  return (fs::path(staging_) / kScratchDirectory / name).string();
+}
+
+std::size_t DiscBuild::sortRunPostings() const {
+  return options_.sortRunPostings ? options_.sortRunPostings : KeywordPostings::kDefaultRunPostings;
 }
 
 void DiscBuild::removeIndexLocks(std::string_view relative) {
@@ -197,6 +209,7 @@ bool DiscBuild::prepare() {
 
 bool DiscBuild::install() {
   std::error_code ec;
+  fs::remove_all(fs::path(staging_) / kScratchDirectory, ec);
   {
     std::ofstream marker(fs::path(staging_) / disclayout::kMarkerFile);
     marker << "made by discbuild from " << options_.source << "\n";

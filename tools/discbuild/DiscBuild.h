@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct DiscBuildOptions {
   // The program's class declarations (orvell-classes); the screens' control keys are checked
   // against them when given.
   std::string classes = {};
+  // Keyword postings sorted in memory at a time; more are spilled to scratch files as sorted
+  // runs and merged. 0 for the default (KeywordPostings::kDefaultRunPostings).
+  std::size_t sortRunPostings = 0;
 };
 
 class DiscBuild {
@@ -43,6 +47,10 @@ class DiscBuild {
   const std::string& staging() const { return staging_; }
   // A path below the staging directory, with its directory made.
   std::string output(std::string_view relative);
+  // A path for a pass's temporary files, in a scratch directory inside the staging directory, so
+  // that an interrupted build takes them with it; the scratch directory never reaches the disc.
+  std::string scratch(std::string_view name) const;
+  std::size_t sortRunPostings() const;
   // The problems of the run: of its passes, and of preparing and installing the disc.
   const Status& status() const { return status_; }
   // Removes the lock files the B-tree library leaves beside index files written in `relative`:

@@ -88,8 +88,9 @@ Status KeywordIndexPass::run(DiscBuild& build) {
   {
     RankFileContents ranking;
     {
-      std::unique_ptr<KeywordPostings> postings = state_->takeKeywords(build.showProgress());
-      writeKeywords(build, *postings, &ranking, status);
+      std::unique_ptr<KeywordPostings> postings = state_->takeKeywords(build.showProgress(), keywordSpill(build));
+      if (postings->error().empty()) writeKeywords(build, *postings, &ranking, status);
+      if (!postings->error().empty()) status.error(postings->error() + " (a sorted run of the keyword index)");
     }
     if (status.ok()) writeRanking(build, state_->catalogue, std::move(ranking), status);
   }

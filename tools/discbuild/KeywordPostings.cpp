@@ -64,6 +64,13 @@ void KeywordPostings::addTitleWords(std::string_view text, Prefix prefix) {
   }
 }
 
+KeywordPostings::KeywordPostings(const Catalogue& catalogue, Spill spill) : catalogue_(catalogue), spill_(std::move(spill)) {
+  if (spill_.runPostings == 0) spill_.runPostings = 1;
+  if (!spill_.directory.empty()) runs_ = std::make_unique<PostingRuns>(spill_.directory);
+}
+
+KeywordPostings::~KeywordPostings() = default;
+
 void KeywordPostings::end() {
   std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.key < b.key; });
   for (std::size_t i = 0; i < pending_.size();) {
@@ -72,43 +79,98 @@ void KeywordPostings::end() {
     for (++i; i < pending_.size() && pending_[i].key == k; ++i) weight = rw::better(weight, pending_[i].weight);
     if (pairs_.empty() || pairs_.back().size() == kChunk) {
       pairs_.emplace_back();
-      pairs_.back().reserve(kChunk);
+      pairs_.back().reserve(std::min(kChunk, spill_.runPostings));
       pairWeights_.emplace_back();
-      pairWeights_.back().reserve(kChunk);
+      pairWeights_.back().reserve(std::min(kChunk, spill_.runPostings));
     }
     pairs_.back().push_back((std::uint64_t{k} << 32) | result_);
     pairWeights_.back().push_back(weight);
+    ++pairCount_;
   }
+  // A record's pairs stay in one run, so a key's list is cut only between records.
+  if (runs_ && pairCount_ >= spill_.runPostings) spillRun();
 }
 
-void KeywordPostings::finish() {
-  starts_.assign(keys_.size() + 1, 0);
+void KeywordPostings::sortPairs(std::vector<std::size_t>* starts, std::vector<KIVINT>* results,
+                                std::vector<std::uint8_t>* weights) {
+  starts->assign(keys_.size() + 1, 0);
   std::size_t total = 0;
   for (const auto& chunk : pairs_) {
-    for (std::uint64_t p : chunk) ++starts_[(p >> 32) + 1];
+    for (std::uint64_t p : chunk) ++(*starts)[(p >> 32) + 1];
     total += chunk.size();
   }
-  for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
-  results_.resize(total);
-  weights_.resize(total);
-  std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+  for (std::size_t k = 1; k < starts->size(); ++k) (*starts)[k] += (*starts)[k - 1];
+  results->resize(total);
+  weights->resize(total);
+  std::vector<std::size_t> next(starts->begin(), starts->end() - 1);
   for (std::size_t c = 0; c < pairs_.size(); ++c) {
     const std::vector<std::uint64_t>& chunk = pairs_[c];
     const std::vector<std::uint8_t>& chunkWeights = pairWeights_[c];
     for (std::size_t i = 0; i < chunk.size(); ++i) {
       const std::size_t at = next[chunk[i] >> 32]++;
-      results_[at] = static_cast<KIVINT>(chunk[i] & 0xFFFFFFFFu);
-      weights_[at] = chunkWeights[i];
+      (*results)[at] = static_cast<KIVINT>(chunk[i] & 0xFFFFFFFFu);
+      (*weights)[at] = chunkWeights[i];
     }
     std::vector<std::uint64_t>().swap(pairs_[c]);
     std::vector<std::uint8_t>().swap(pairWeights_[c]);
   }
   pairs_.clear();
   pairWeights_.clear();
+  pairCount_ = 0;
+}
+
+void KeywordPostings::spillRun() {
+  std::vector<std::size_t> starts;
+  std::vector<KIVINT> results;
+  std::vector<std::uint8_t> weights;
+  sortPairs(&starts, &results, &weights);
+  if (error_.empty() && !runs_->writeRun(starts, results, weights)) error_ = runs_->error();
+  ++runsSpilled_;
+}
+
+void KeywordPostings::finish() {
+  if (runsSpilled_ == 0) {
+    // Everything fitted in one run: sorted in memory, no file written.
+    sortPairs(&starts_, &results_, &weights_);
+    runs_.reset();
+    return;
+  }
+  if (pairCount_ > 0) spillRun();
+  if (error_.empty() && !runs_->merge(keys_.size(), &starts_)) error_ = runs_->error();
+}
+
+void KeywordPostings::load(KeyId id) {
+  if (!runs_ || loaded_ == id) return;
+  loaded_ = id;
+  if (!error_.empty() || !runs_->read(starts_[id], starts_[id + 1], &results_, &weights_)) {
+    if (error_.empty()) error_ = runs_->error();
+    results_.clear();
+    weights_.clear();
+  }
+}
+
+std::span<KIVINT> KeywordPostings::list(KeyId id) {
+  if (runs_) {
+    load(id);
+    return {results_.data(), results_.size()};
+  }
+  return {results_.data() + starts_[id], results_.data() + starts_[id + 1]};
+}
+
+std::span<std::uint8_t> KeywordPostings::weights(KeyId id) {
+  if (runs_) {
+    load(id);
+    return {weights_.data(), weights_.size()};
+  }
+  return {weights_.data() + starts_[id], weights_.data() + starts_[id + 1]};
 }
 
 std::unique_ptr<KeywordPostings> KeywordPostings::collect(const Catalogue& catalogue, bool progress) {
-  std::unique_ptr<KeywordPostings> postings(new KeywordPostings(catalogue));
+  return collect(catalogue, progress, Spill{});
+}
+
+std::unique_ptr<KeywordPostings> KeywordPostings::collect(const Catalogue& catalogue, bool progress, Spill spill) {
+  std::unique_ptr<KeywordPostings> postings(new KeywordPostings(catalogue, std::move(spill)));
   postings->collectArtistKeys();
   postings->collectArtists(progress);
   postings->collectAlbums(progress);
@@ -274,7 +336,7 @@ void KeywordPostings::collectAlbums(bool showProgress) {
     addTitleWords(a.title, kAlbumTitle);
     weight_ = rw::make(rw::kFieldNames, rw::kNoPlace);
     scratch_.clear();
-    for (const Track& t : a.tracks) appendIndexWords(t.title, &scratch_);
+    for (const TrackList::View t : a.tracks) appendIndexWords(t.title, &scratch_);
     addWords(scratch_, kPlain);
     addWords(scratch_, kSong);
     scratch_.clear();

@@ -5,17 +5,23 @@
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/HotLinks.h"
 
-void CatalogueBuild::startKeywords(bool progress) {
+KeywordPostings::Spill keywordSpill(DiscBuild& build) {
+  return KeywordPostings::Spill{build.scratch("keyword-runs"), build.sortRunPostings()};
+}
+
+void CatalogueBuild::startKeywords(bool progress, KeywordPostings::Spill spill) {
   try {
-    keywords = std::async(std::launch::async, [this, progress] { return KeywordPostings::collect(catalogue, progress); });
+    keywords = std::async(std::launch::async, [this, progress, spill = std::move(spill)] {
+      return KeywordPostings::collect(catalogue, progress, spill);
+    });
   } catch (const std::system_error&) {
     // No thread to be had: the keyword pass gathers them itself.
   }
 }
 
-std::unique_ptr<KeywordPostings> CatalogueBuild::takeKeywords(bool progress) {
+std::unique_ptr<KeywordPostings> CatalogueBuild::takeKeywords(bool progress, KeywordPostings::Spill spill) {
   if (keywords.valid()) return keywords.get();
-  return KeywordPostings::collect(catalogue, progress);
+  return KeywordPostings::collect(catalogue, progress, std::move(spill));
 }
 
 Status ReadCataloguePass::run(DiscBuild& build) {
@@ -24,7 +30,7 @@ Status ReadCataloguePass::run(DiscBuild& build) {
   if (!reader.read(&state_->catalogue) || !checkHotLinks(state_->catalogue, status)) return status;
   // The catalogue stays as it is from here on, so the keyword postings can be gathered beside
   // the writing of the tables.
-  state_->startKeywords(build.showProgress());
+  state_->startKeywords(build.showProgress(), keywordSpill(build));
   return status;
 }
 

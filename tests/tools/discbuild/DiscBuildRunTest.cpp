@@ -12,12 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/discbuild/DiscBuild.h"
 #include "tools/discbuild/ScreenPasses.h"
+#include "tools/gencatalog/CatalogueGenerator.h"
 #include "tests/support/ScratchDirectory.h"
 
 extern char** environ;
@@ -165,3 +167,64 @@ TEST(DiscBuildRun, AReplaceThatCannotCompleteLeavesTheOldDiscWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs discbuild with `arguments` to its end; its exit status, or -1.
+int runDiscbuild(std::vector<std::string> arguments) {
+  std::vector<char*> argv = {const_cast<char*>(DISCBUILD_PATH)};
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, DISCBUILD_PATH, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string bytesOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// Interrupted while the keyword index's sorted runs are being spilled: the runs go with the
+// staging directory, and the next build starts clean and makes the same disc as one never
+// interrupted.
+TEST(DiscBuildRun, AnInterruptedSortLeavesNothingAndARerunMakesTheSameDisc) {
+  if (std::string(DISCBUILD_PATH).empty()) GTEST_SKIP() << "discbuild is not built in this configuration";
+  const ScratchDirectory scratch;
+  const fs::path source = scratch.path() / "src", out = scratch.path() / "disc", whole = scratch.path() / "whole";
+  CatalogueSize size;
+  size.artists = 2000;
+  size.albums = 10000;
+  ASSERT_TRUE(CatalogueGenerator(size).write(source.string()));
+  std::vector<char*> argv = {const_cast<char*>(DISCBUILD_PATH), const_cast<char*>("-q"), const_cast<char*>("--no-media"),
+                             const_cast<char*>("--sort-run"), const_cast<char*>("20"), const_cast<char*>(source.c_str()),
+                             const_cast<char*>(out.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, DISCBUILD_PATH, nullptr, nullptr, argv.data(), environ), 0);
+  const fs::path runs = scratch.path() / (".disc.partial-" + std::to_string(pid)) / ".scratch" / "keyword-runs";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  std::error_code ec;
+  while (!fs::exists(runs / "run-2", ec) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) GTEST_SKIP() << "the build ended before the interruption";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  EXPECT_EQ(leftovers(out), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(out));
+
+  ASSERT_EQ(runDiscbuild({"-q", "--no-media", "--sort-run", "20", source.string(), out.string()}), 0);
+  ASSERT_EQ(runDiscbuild({"-q", "--no-media", source.string(), whole.string()}), 0);
+  EXPECT_EQ(leftovers(out), std::vector<std::string>{});
+  for (const auto& entry : fs::recursive_directory_iterator(whole)) {
+    if (!entry.is_regular_file() || entry.path().filename() == ".discbuild") continue;
+    const fs::path relative = fs::relative(entry.path(), whole);
+    EXPECT_EQ(bytesOf(entry.path()), bytesOf(out / relative)) << relative;
+  }
+}

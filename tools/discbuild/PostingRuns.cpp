@@ -1,0 +1,154 @@
+#include "tools/discbuild/PostingRuns.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+// A run is a sequence of blocks, one per key that has postings in it, keys ascending:
+// the key and the count (32 bits each, in the machine's order: the files never leave the
+// build), the results, then their weights. The merged file is the blocks' results and weights
+// alone, in key order, so key k's block starts 5 * starts[k] bytes in.
+
+namespace {
+
+constexpr std::size_t kPostingBytes = sizeof(KIVINT) + 1;
+constexpr std::size_t kFileBuffer = std::size_t{1} << 20;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openBuffered(const std::string& path, const char* mode) {
+  File f(std::fopen(path.c_str(), mode));
+  if (f) std::setvbuf(f.get(), nullptr, _IOFBF, kFileBuffer);
+  return f;
+}
+
+}  // namespace
+
+PostingRuns::~PostingRuns() {
+  if (mergedFd_ >= 0) ::close(mergedFd_);
+  std::error_code ec;
+  if (!runs_.empty() || !merged_.empty()) fs::remove_all(directory_, ec);
+}
+
+bool PostingRuns::fail(const std::string& path, const char* what) {
+  if (error_.empty()) error_ = path + ": " + what + ": " + std::strerror(errno ? errno : EIO);
+  return false;
+}
+
+bool PostingRuns::writeRun(const std::vector<std::size_t>& starts, const std::vector<KIVINT>& results,
+                           const std::vector<std::uint8_t>& weights) {
+  std::error_code ec;
+  fs::create_directories(directory_, ec);
+  const std::string path = (fs::path(directory_) / ("run-" + std::to_string(runs_.size()))).string();
+  runs_.push_back(path);
+  File out = openBuffered(path, "wb");
+  if (!out) return fail(path, "cannot be made");
+  for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+    const std::size_t from = starts[k], to = starts[k + 1];
+    if (from == to) continue;
+    const std::uint32_t head[2] = {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(to - from)};
+    std::fwrite(head, sizeof head, 1, out.get());
+    std::fwrite(results.data() + from, sizeof(KIVINT), to - from, out.get());
+    std::fwrite(weights.data() + from, 1, to - from, out.get());
+  }
+  if (std::ferror(out.get()) || std::fclose(out.release()) != 0) return fail(path, "cannot be written");
+  return true;
+}
+
+bool PostingRuns::merge(std::size_t keyCount, std::vector<std::size_t>* starts) {
+  struct Run {
+    File file;
+    std::uint32_t key = 0, count = 0;
+    bool done = false;
+  };
+  std::vector<Run> runs(runs_.size());
+  auto next = [&](Run& run) {
+    std::uint32_t head[2];
+    if (std::fread(head, sizeof head, 1, run.file.get()) != 1) {
+      run.done = true;
+      return;
+    }
+    run.key = head[0];
+    run.count = head[1];
+  };
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    runs[r].file = openBuffered(runs_[r], "rb");
+    if (!runs[r].file) return fail(runs_[r], "cannot be read");
+    next(runs[r]);
+  }
+  merged_ = (fs::path(directory_) / "merged").string();
+  File out = openBuffered(merged_, "wb");
+  if (!out) return fail(merged_, "cannot be made");
+  starts->assign(keyCount + 1, 0);
+  std::size_t total = 0;
+  std::size_t key = 0;  // the keys before it have their start
+  std::vector<KIVINT> results;
+  std::vector<std::uint8_t> weights;
+  for (;;) {
+    // The smallest key any run is at; the runs are few, a scan finds it.
+    std::uint32_t least = UINT32_MAX;
+    bool any = false;
+    for (const Run& run : runs) {
+      if (!run.done && (!any || run.key < least)) least = run.key, any = true;
+    }
+    if (!any) break;
+    for (; key <= least && key < keyCount; ++key) (*starts)[key] = total;
+    results.clear();
+    weights.clear();
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      Run& run = runs[r];
+      if (run.done || run.key != least) continue;
+      const std::size_t at = results.size();
+      results.resize(at + run.count);
+      weights.resize(at + run.count);
+      if (std::fread(results.data() + at, sizeof(KIVINT), run.count, run.file.get()) != run.count ||
+          std::fread(weights.data() + at, 1, run.count, run.file.get()) != run.count) {
+        errno = EIO;
+        return fail(runs_[r], "is cut short");
+      }
+      next(run);
+    }
+    std::fwrite(results.data(), sizeof(KIVINT), results.size(), out.get());
+    std::fwrite(weights.data(), 1, weights.size(), out.get());
+    total += results.size();
+  }
+  for (; key <= keyCount; ++key) (*starts)[key] = total;
+  if (std::ferror(out.get()) || std::fclose(out.release()) != 0) return fail(merged_, "cannot be written");
+  runs.clear();
+  std::error_code ec;
+  for (const std::string& run : runs_) fs::remove(run, ec);
+  mergedFd_ = ::open(merged_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (mergedFd_ < 0) return fail(merged_, "cannot be read");
+  return true;
+}
+
+bool PostingRuns::read(std::size_t from, std::size_t to, std::vector<KIVINT>* results, std::vector<std::uint8_t>* weights) {
+  const std::size_t count = to - from;
+  buffer_.resize(count * kPostingBytes);
+  std::size_t got = 0;
+  while (got < buffer_.size()) {
+    const ssize_t n = ::pread(mergedFd_, buffer_.data() + got, buffer_.size() - got,
+                              static_cast<off_t>(from * kPostingBytes + got));
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = EIO;
+      return fail(merged_, "cannot be read");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  results->resize(count);
+  weights->resize(count);
+  std::memcpy(results->data(), buffer_.data(), count * sizeof(KIVINT));
+  std::memcpy(weights->data(), buffer_.data() + count * sizeof(KIVINT), count);
+  return true;
+}

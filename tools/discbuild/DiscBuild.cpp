@@ -33,6 +33,13 @@ double processorSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The most memory the process has held so far, in megabytes.
+long peakMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
 // The staging directory of the build under way, for the signal watcher to remove; guarded so
 // that it is never removed while it becomes the output.
 std::mutex& stagingMutex() {
@@ -267,8 +274,8 @@ bool DiscBuild::run() {
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     if (took.count() >= 1.0) {
       char line[160];
-      std::snprintf(line, sizeof line, "%s: %.1f s (%.1f s of processor time)", pass->name(), took.count(),
-                    processorSeconds() - cpuStarted);
+      std::snprintf(line, sizeof line, "%s: %.1f s (%.1f s of processor time; peak memory so far %ld MB)", pass->name(),
+                    took.count(), processorSeconds() - cpuStarted, peakMegabytes());
       Progress::note(options_.progress, line);
     }
     if (!ok) {

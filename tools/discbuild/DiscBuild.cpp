@@ -103,6 +103,7 @@ void DiscBuild::removeStagingOnSignals() {
       // A pass may still be writing into it; a second sweep takes what arrived meanwhile.
       for (int sweep = 0; sweep < 3 && fs::exists(stagingInProgress(), ec); ++sweep) fs::remove_all(stagingInProgress(), ec);
     }
+    Progress::clearLine();
     std::fprintf(stderr, "discbuild: interrupted; no disc was made\n");
     std::_Exit(128 + signal);
   }).detach();

@@ -145,6 +145,13 @@ void Progress::finish() {
   terminal.shown = false;
 }
 
+void Progress::clearLine() {
+  TerminalLine& terminal = terminalLine();
+  std::lock_guard lock(terminal.mutex);
+  if (terminal.shown) std::fprintf(stderr, "\r\033[K");
+  terminal.shown = false;
+}
+
 void Progress::note(bool enabled, const std::string& text) {
   if (!enabled) return;
   TerminalLine& terminal = terminalLine();

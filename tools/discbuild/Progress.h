@@ -29,6 +29,8 @@ class Progress {
 
   // A one-off line ("discbuild: writing the keyword index"), when enabled.
   static void note(bool enabled, const std::string& text);
+  // Clears the terminal's progress line, if one is shown, for a message of another kind.
+  static void clearLine();
 
   // The terminal's text for a step: what, how much of how much, the share, the rate and the time
   // left, once there is a rate to tell it by.

@@ -160,6 +160,12 @@ class TrackList {
   bool empty() const { return count_ == 0; }
   Iterator begin() const { return Iterator(packed_.data()); }
   Iterator end() const { return Iterator(packed_.data() + packed_.size()); }
+  // The i-th track, walking from the first.
+  View operator[](std::size_t i) const {
+    Iterator it = begin();
+    while (i-- > 0) ++it;
+    return *it;
+  }
   void shrink() { packed_.shrink_to_fit(); }
 
  private:

@@ -38,6 +38,7 @@ bool CatalogueFile::load() {
     return false;
   }
   text_ = {};
+  releasedTo_ = 0;
   countedTo_ = 0;
   countedLine_ = 1;
   if (st.st_size == 0) {
@@ -56,6 +57,18 @@ bool CatalogueFile::load() {
   mapSize_ = static_cast<std::size_t>(st.st_size);
   text_ = std::string_view(static_cast<const char*>(map), mapSize_);
   return true;
+}
+
+void CatalogueFile::releaseReadPages(std::size_t upTo) {
+  // Gives back the pages read so far, a large stretch at a time: a file of gigabytes would
+  // otherwise stay resident beside the catalogue made of it. The mapping is private and never
+  // written, so a page needed again (a line counted anew) is read from the file again.
+  static constexpr std::size_t kStretch = std::size_t{64} << 20;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t to = upTo / page * page;
+  if (!map_ || to < releasedTo_ + kStretch) return;
+  ::madvise(static_cast<char*>(map_) + releasedTo_, to - releasedTo_, MADV_DONTNEED);
+  releasedTo_ = to;
 }
 
 std::size_t CatalogueFile::lineAt(std::size_t offset) {
@@ -186,6 +199,7 @@ void CatalogueFile::forEach(const std::function<void(const Entry&)>& each,
     }
     if (unterminated) return;
     p = end;
+    releaseReadPages(std::min(p, countedTo_));
     if (progress) progress(p, n);
   }
 }

@@ -46,6 +46,8 @@ class CatalogueFile {
   // when the text ends first.
   std::size_t entryEnd(std::size_t at) const;
   std::size_t lineAt(std::size_t offset);
+  // Drops the pages of the mapping before `upTo` from memory (not from the mapping).
+  void releaseReadPages(std::size_t upTo);
 
   std::string path_;
   std::string shown_;
@@ -54,6 +56,7 @@ class CatalogueFile {
   std::string_view text_;
   void* map_ = nullptr;
   std::size_t mapSize_ = 0;
+  std::size_t releasedTo_ = 0;
   std::size_t countedTo_ = 0;
   std::size_t countedLine_ = 1;
 };

@@ -2,8 +2,8 @@
 # The authoring kit at a size: gencatalog, then discbuild --no-media of what it wrote, each under
 # /usr/bin/time -v, with the wall and processor time and the peak resident memory of both, then
 # where the disc's bytes go (discbuild --report). Not part of the test suite: at the full size
-# (the default, 2,500,000 artists and 5,000,000 albums) it takes the machine for a quarter of an
-# hour and about 10 GB of disk.
+# (the default, 2,500,000 artists and 5,000,000 albums) it takes ten minutes of processor time or
+# more, about 9 GB of memory and about 15 GB of disk.
 #
 #   bench/tools/kit-at-scale.sh [BUILD_DIR [WORK_DIR [ARTISTS ALBUMS]]]
 #

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -65,13 +66,14 @@ bool PostingRuns::writeRun(const std::vector<std::size_t>& starts, const std::ve
   return true;
 }
 
-bool PostingRuns::merge(std::size_t keyCount, std::vector<std::size_t>* starts) {
+bool PostingRuns::mergeRuns(std::size_t first, std::size_t last, const std::string& path, bool blocks,
+                            std::size_t keyCount, std::vector<std::size_t>* starts) {
   struct Run {
     File file;
     std::uint32_t key = 0, count = 0;
     bool done = false;
   };
-  std::vector<Run> runs(runs_.size());
+  std::vector<Run> runs(last - first);
   auto next = [&](Run& run) {
     std::uint32_t head[2];
     if (std::fread(head, sizeof head, 1, run.file.get()) != 1) {
@@ -82,14 +84,13 @@ bool PostingRuns::merge(std::size_t keyCount, std::vector<std::size_t>* starts) 
     run.count = head[1];
   };
   for (std::size_t r = 0; r < runs.size(); ++r) {
-    runs[r].file = openBuffered(runs_[r], "rb");
-    if (!runs[r].file) return fail(runs_[r], "cannot be read");
+    runs[r].file = openBuffered(runs_[first + r], "rb");
+    if (!runs[r].file) return fail(runs_[first + r], "cannot be read");
     next(runs[r]);
   }
-  merged_ = (fs::path(directory_) / "merged").string();
-  File out = openBuffered(merged_, "wb");
-  if (!out) return fail(merged_, "cannot be made");
-  starts->assign(keyCount + 1, 0);
+  File out = openBuffered(path, "wb");
+  if (!out) return fail(path, "cannot be made");
+  if (starts) starts->assign(keyCount + 1, 0);
   std::size_t total = 0;
   std::size_t key = 0;  // the keys before it have their start
   std::vector<KIVINT> results;
@@ -102,7 +103,8 @@ bool PostingRuns::merge(std::size_t keyCount, std::vector<std::size_t>* starts) 
       if (!run.done && (!any || run.key < least)) least = run.key, any = true;
     }
     if (!any) break;
-    for (; key <= least && key < keyCount; ++key) (*starts)[key] = total;
+    if (starts)
+      for (; key <= least && key < keyCount; ++key) (*starts)[key] = total;
     results.clear();
     weights.clear();
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -114,19 +116,45 @@ bool PostingRuns::merge(std::size_t keyCount, std::vector<std::size_t>* starts) 
       if (std::fread(results.data() + at, sizeof(KIVINT), run.count, run.file.get()) != run.count ||
           std::fread(weights.data() + at, 1, run.count, run.file.get()) != run.count) {
         errno = EIO;
-        return fail(runs_[r], "is cut short");
+        return fail(runs_[first + r], "is cut short");
       }
       next(run);
+    }
+    if (blocks) {
+      const std::uint32_t head[2] = {least, static_cast<std::uint32_t>(results.size())};
+      std::fwrite(head, sizeof head, 1, out.get());
     }
     std::fwrite(results.data(), sizeof(KIVINT), results.size(), out.get());
     std::fwrite(weights.data(), 1, weights.size(), out.get());
     total += results.size();
   }
-  for (; key <= keyCount; ++key) (*starts)[key] = total;
-  if (std::ferror(out.get()) || std::fclose(out.release()) != 0) return fail(merged_, "cannot be written");
+  if (starts)
+    for (; key <= keyCount; ++key) (*starts)[key] = total;
+  if (std::ferror(out.get()) || std::fclose(out.release()) != 0) return fail(path, "cannot be written");
   runs.clear();
   std::error_code ec;
-  for (const std::string& run : runs_) fs::remove(run, ec);
+  for (std::size_t r = first; r < last; ++r) fs::remove(runs_[r], ec);
+  return true;
+}
+
+bool PostingRuns::merge(std::size_t keyCount, std::vector<std::size_t>* starts) {
+  // Runs are merged a few dozen at a time, into longer runs, until a last merge can take them
+  // all: each run being merged holds an open file and its buffer.
+  std::size_t generation = 0;
+  while (runs_.size() > kFanIn) {
+    std::vector<std::string> merged;
+    for (std::size_t first = 0; first < runs_.size(); first += kFanIn) {
+      const std::size_t last = std::min(runs_.size(), first + kFanIn);
+      const std::string path =
+          (fs::path(directory_) / ("merge-" + std::to_string(generation) + "-" + std::to_string(merged.size()))).string();
+      if (!mergeRuns(first, last, path, true, keyCount, nullptr)) return false;
+      merged.push_back(path);
+    }
+    runs_ = std::move(merged);
+    ++generation;
+  }
+  merged_ = (fs::path(directory_) / "merged").string();
+  if (!mergeRuns(0, runs_.size(), merged_, false, keyCount, starts)) return false;
   mergedFd_ = ::open(merged_.c_str(), O_RDONLY | O_CLOEXEC);
   if (mergedFd_ < 0) return fail(merged_, "cannot be read");
   return true;

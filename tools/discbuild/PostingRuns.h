@@ -30,11 +30,18 @@ class PostingRuns {
   // Postings `from` up to `to` of the merged file.
   bool read(std::size_t from, std::size_t to, std::vector<KIVINT>* results, std::vector<std::uint8_t>* weights);
 
+  // Runs merged at once; more are merged in steps.
+  static constexpr std::size_t kFanIn = 64;
+
   std::size_t runCount() const { return runs_.size(); }
   const std::string& error() const { return error_; }
 
  private:
   bool fail(const std::string& path, const char* what);
+  // Merges runs [first, last) into `path`: as a run (`blocks`), or as the final file, with each
+  // key's start in `starts`. Removes the runs merged.
+  bool mergeRuns(std::size_t first, std::size_t last, const std::string& path, bool blocks, std::size_t keyCount,
+                 std::vector<std::size_t>* starts);
 
   std::string directory_;
   std::vector<std::string> runs_;

@@ -201,7 +201,7 @@ TEST(DiscBuildRun, AnInterruptedSortLeavesNothingAndARerunMakesTheSameDisc) {
   size.albums = 10000;
   ASSERT_TRUE(CatalogueGenerator(size).write(source.string()));
   std::vector<char*> argv = {const_cast<char*>(DISCBUILD_PATH), const_cast<char*>("-q"), const_cast<char*>("--no-media"),
-                             const_cast<char*>("--sort-run"), const_cast<char*>("20"), const_cast<char*>(source.c_str()),
+                             const_cast<char*>("--sort-run"), const_cast<char*>("2000"), const_cast<char*>(source.c_str()),
                              const_cast<char*>(out.c_str()), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(::posix_spawn(&pid, DISCBUILD_PATH, nullptr, nullptr, argv.data(), environ), 0);
@@ -219,7 +219,7 @@ TEST(DiscBuildRun, AnInterruptedSortLeavesNothingAndARerunMakesTheSameDisc) {
   EXPECT_EQ(leftovers(out), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(out));
 
-  ASSERT_EQ(runDiscbuild({"-q", "--no-media", "--sort-run", "20", source.string(), out.string()}), 0);
+  ASSERT_EQ(runDiscbuild({"-q", "--no-media", "--sort-run", "2000", source.string(), out.string()}), 0);
   ASSERT_EQ(runDiscbuild({"-q", "--no-media", source.string(), whole.string()}), 0);
   EXPECT_EQ(leftovers(out), std::vector<std::string>{});
   for (const auto& entry : fs::recursive_directory_iterator(whole)) {

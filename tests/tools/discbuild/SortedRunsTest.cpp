@@ -78,6 +78,28 @@ TEST(SortedRuns, MergingJoinsEachKeysPiecesInRecordOrder) {
   EXPECT_FALSE(fs::exists(directory));
 }
 
+// More runs than one merge takes: merged in steps, the lists still come out whole and in order.
+TEST(SortedRuns, RunsPastOneMergesWorthAreMergedInSteps) {
+  const ScratchDirectory scratch;
+  PostingRuns runs((scratch.path() / "runs").string());
+  const std::size_t count = PostingRuns::kFanIn * 2 + 5;
+  for (std::size_t r = 0; r < count; ++r) {
+    // Run r holds record r under key r % 3, and under key 3 every run.
+    ASSERT_TRUE(writeRun(runs, 4, {{r % 3, {{static_cast<KIVINT>(r), static_cast<std::uint8_t>(r)}}},
+                                   {3, {{static_cast<KIVINT>(r), 1}}}}));
+  }
+  std::vector<std::size_t> starts;
+  ASSERT_TRUE(runs.merge(4, &starts)) << runs.error();
+  for (std::size_t key = 0; key < 4; ++key) {
+    std::vector<KIVINT> results, expected;
+    std::vector<std::uint8_t> weights;
+    ASSERT_TRUE(runs.read(starts[key], starts[key + 1], &results, &weights));
+    for (std::size_t r = 0; r < count; ++r)
+      if (key == 3 || r % 3 == key) expected.push_back(static_cast<KIVINT>(r));
+    EXPECT_EQ(results, expected) << "key " << key;
+  }
+}
+
 TEST(SortedRuns, ARunThatCannotBeWrittenNamesItsFile) {
   const ScratchDirectory scratch;
   std::ofstream(scratch.path() / "file") << "not a directory";

@@ -9,14 +9,18 @@ namespace platform {
 
 namespace {
 
-// Whether the test hook ORVELL_MISSING_LIBRARIES names `soname`.
+// Whether the test hook ORVELL_MISSING_LIBRARIES names `soname`, exactly or without its version
+// ("libavformat.so" for whichever libavformat.so.N the program was built for).
 bool madeMissing(std::string_view soname) {
   const char* list = std::getenv("ORVELL_MISSING_LIBRARIES");
   if (!list) return false;
+  const std::size_t so = soname.find(".so");
+  const std::string_view unversioned = so == std::string_view::npos ? soname : soname.substr(0, so + 3);
   std::string_view rest = list;
   while (!rest.empty()) {
     const std::size_t colon = rest.find(':');
-    if (rest.substr(0, colon) == soname) return true;
+    const std::string_view name = rest.substr(0, colon);
+    if (name == soname || name == unversioned) return true;
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }

@@ -6,8 +6,9 @@
 // function pointers keep the header's own types, so a call reads as it would against the
 // linked library.
 //
-// ORVELL_MISSING_LIBRARIES (sonames separated by colons) makes those libraries fail to load as
-// a missing file would: the scripted runs check the message a user without them sees.
+// ORVELL_MISSING_LIBRARIES (sonames separated by colons, "libcups.so.2" or "libcups.so" for any
+// version) makes those libraries fail to load as a missing file would: the tests check the
+// message a user without them sees.
 #pragma once
 
 #include <memory>

@@ -15,7 +15,8 @@
 namespace gfx {
 
 // The cairo functions the pages are drawn with. cairo (with its PDF writer, pixman and the
-// compression libraries under it) is opened on the first print job, not at start.
+// compression libraries under it) is opened on the first create(), that is the first print job,
+// not at start; without it create() fails with "Printing is not available: " and the reason.
 #define ORVELL_CAIRO_FUNCTIONS(X)                                                                   \
   X(cairo_clip) X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_face_destroy)           \
   X(cairo_ft_font_face_create_for_pattern) X(cairo_ft_font_face_set_synthesize)                     \
@@ -54,6 +55,9 @@ const platform::Result<std::unique_ptr<CairoApi>>& cairo() {
   return loaded;
 }
 
+// The loaded library; only reached once a canvas exists, which needed it.
+const CairoApi& cairoApi() { return **cairo(); }
+
 }  // namespace
 
 platform::Result<std::unique_ptr<PageCanvas>> PageCanvas::create(const std::string& path, double widthPoints,
@@ -70,24 +74,23 @@ platform::Result<std::unique_ptr<PageCanvas>> PageCanvas::create(const std::stri
   }
   const int width = int(std::lround(widthPoints * dpi / 72.0));
   const int height = int(std::lround(heightPoints * dpi / 72.0));
-  return std::unique_ptr<PageCanvas>(new PageCanvas(c, surface, path, width, height, dpi));
+  return std::unique_ptr<PageCanvas>(new PageCanvas(surface, path, width, height, dpi));
 }
 
-PageCanvas::PageCanvas(const CairoApi& api, cairo_surface_t* surface, const std::string& path, int width,
-                       int height, int dpi)
-    : api_(&api), surface_(surface), path_(path), width_(width), height_(height), dpi_(dpi) {
-  cr_ = api_->cairo_create(surface_);
+PageCanvas::PageCanvas(cairo_surface_t* surface, const std::string& path, int width, int height, int dpi)
+    : surface_(surface), path_(path), width_(width), height_(height), dpi_(dpi) {
+  cr_ = cairoApi().cairo_create(surface_);
   clip_ = bounds();
 }
 
 PageCanvas::~PageCanvas() {
-  if (cr_) api_->cairo_destroy(cr_);
-  if (surface_) api_->cairo_surface_destroy(surface_);
-  for (auto& [key, face] : faces_) api_->cairo_font_face_destroy(face);
+  if (cr_) cairoApi().cairo_destroy(cr_);
+  if (surface_) cairoApi().cairo_surface_destroy(surface_);
+  for (auto& [key, face] : faces_) cairoApi().cairo_font_face_destroy(face);
 }
 
 bool PageCanvas::beginPage() {
-  if (inPage_ || !cr_ || api_->cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
+  if (inPage_ || !cr_ || cairoApi().cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
   inPage_ = true;
   resetClip();
   return true;
@@ -96,23 +99,23 @@ bool PageCanvas::beginPage() {
 bool PageCanvas::endPage() {
   if (!inPage_) return false;
   inPage_ = false;
-  api_->cairo_show_page(cr_);
+  cairoApi().cairo_show_page(cr_);
   ++pagesDone_;
-  return api_->cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+  return cairoApi().cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }
 
 platform::Status PageCanvas::finish() {
   if (!surface_) return platform::Error{"the PDF file " + path_ + " is already finished"};
   if (inPage_) endPage();
   // A document with no pages still gets one blank page, so the file is a valid PDF.
-  api_->cairo_destroy(cr_);
+  cairoApi().cairo_destroy(cr_);
   cr_ = nullptr;
-  api_->cairo_surface_finish(surface_);
-  const cairo_status_t status = api_->cairo_surface_status(surface_);
-  api_->cairo_surface_destroy(surface_);
+  cairoApi().cairo_surface_finish(surface_);
+  const cairo_status_t status = cairoApi().cairo_surface_status(surface_);
+  cairoApi().cairo_surface_destroy(surface_);
   surface_ = nullptr;
   if (status != CAIRO_STATUS_SUCCESS)
-    return platform::Error{"cannot write the PDF file " + path_ + ": " + api_->cairo_status_to_string(status)};
+    return platform::Error{"cannot write the PDF file " + path_ + ": " + cairoApi().cairo_status_to_string(status)};
   return {};
 }
 
@@ -128,16 +131,16 @@ void PageCanvas::resetClip() {
 
 void PageCanvas::applyClip() {
   if (!cr_) return;
-  api_->cairo_reset_clip(cr_);
-  api_->cairo_identity_matrix(cr_);
+  cairoApi().cairo_reset_clip(cr_);
+  cairoApi().cairo_identity_matrix(cr_);
   // User units are printer pixels.
-  api_->cairo_scale(cr_, 72.0 / dpi_, 72.0 / dpi_);
-  api_->cairo_rectangle(cr_, clip_.x, clip_.y, clip_.width, clip_.height);
-  api_->cairo_clip(cr_);
+  cairoApi().cairo_scale(cr_, 72.0 / dpi_, 72.0 / dpi_);
+  cairoApi().cairo_rectangle(cr_, clip_.x, clip_.y, clip_.width, clip_.height);
+  cairoApi().cairo_clip(cr_);
 }
 
 void PageCanvas::setColour(Pixel colour) {
-  api_->cairo_set_source_rgb(cr_, pixelRed(colour) / 255.0, pixelGreen(colour) / 255.0, pixelBlue(colour) / 255.0);
+  cairoApi().cairo_set_source_rgb(cr_, pixelRed(colour) / 255.0, pixelGreen(colour) / 255.0, pixelBlue(colour) / 255.0);
 }
 
 cairo_font_face_t* PageCanvas::faceFor(FontFace& font) {
@@ -154,9 +157,9 @@ cairo_font_face_t* PageCanvas::faceFor(FontFace& font) {
   FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(resolved->path.c_str()));
   FcPatternAddInteger(pattern, FC_INDEX, resolved->index);
   if (synthBold) FcPatternAddBool(pattern, FC_EMBOLDEN, FcTrue);
-  cairo_font_face_t* face = api_->cairo_ft_font_face_create_for_pattern(pattern);
+  cairo_font_face_t* face = cairoApi().cairo_ft_font_face_create_for_pattern(pattern);
   FcPatternDestroy(pattern);
-  if (synthItalic) api_->cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_OBLIQUE);
+  if (synthItalic) cairoApi().cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_OBLIQUE);
   faces_[key] = face;
   return face;
 }
@@ -169,8 +172,8 @@ IntRect PageCanvas::drawLine(FontFace& font, Point at, std::string_view text, co
   if (style.background) fillRect(cell, *style.background);
   cairo_font_face_t* face = faceFor(font);
   if (!face) return {};
-  api_->cairo_set_font_face(cr_, face);
-  api_->cairo_set_font_size(cr_, font.request().emPixels);
+  cairoApi().cairo_set_font_face(cr_, face);
+  cairoApi().cairo_set_font_size(cr_, font.request().emPixels);
   setColour(style.colour & kRgbMask);
   // Control characters take no room in the layout and are not set.
   std::string shown;
@@ -178,14 +181,14 @@ IntRect PageCanvas::drawLine(FontFace& font, Point at, std::string_view text, co
   for (char c : text) shown += (std::uint8_t(c) < 0x20) ? ' ' : c;
   // Each glyph goes where the layout measured it, so columns and right edges stay exact.
   const std::string utf8 = platform::windows1252ToUtf8(shown);
-  cairo_scaled_font_t* scaled = api_->cairo_get_scaled_font(cr_);
+  cairo_scaled_font_t* scaled = cairoApi().cairo_get_scaled_font(cr_);
   cairo_glyph_t* glyphs = nullptr;
   int glyphCount = 0;
   cairo_text_cluster_t* clusters = nullptr;
   int clusterCount = 0;
   cairo_text_cluster_flags_t flags{};
   const double baseline = at.y + m.ascent;
-  if (api_->cairo_scaled_font_text_to_glyphs(scaled, at.x, baseline, utf8.data(), int(utf8.size()), &glyphs, &glyphCount,
+  if (cairoApi().cairo_scaled_font_text_to_glyphs(scaled, at.x, baseline, utf8.data(), int(utf8.size()), &glyphs, &glyphCount,
                                        &clusters, &clusterCount, &flags) == CAIRO_STATUS_SUCCESS) {
     // One cluster a character of the Windows-1252 text: place each by the layout's advances.
     int pen = at.x;
@@ -194,9 +197,9 @@ IntRect PageCanvas::drawLine(FontFace& font, Point at, std::string_view text, co
       for (int g = 0; g < clusters[c].num_glyphs && glyph < glyphCount; ++g, ++glyph) glyphs[glyph].x = pen;
       pen += font.advance(std::uint8_t(text[std::size_t(c)]));
     }
-    api_->cairo_show_text_glyphs(cr_, utf8.data(), int(utf8.size()), glyphs, glyphCount, clusters, clusterCount, flags);
-    api_->cairo_glyph_free(glyphs);
-    api_->cairo_text_cluster_free(clusters);
+    cairoApi().cairo_show_text_glyphs(cr_, utf8.data(), int(utf8.size()), glyphs, glyphCount, clusters, clusterCount, flags);
+    cairoApi().cairo_glyph_free(glyphs);
+    cairoApi().cairo_text_cluster_free(clusters);
   }
   if (font.request().underline && width > 0)
     fillRect({at.x, at.y + m.ascent + font.underlineOffset(), width, font.underlineThickness()}, style.colour);
@@ -220,19 +223,19 @@ IntRect PageCanvas::drawInBox(FontFace& font, const IntRect& box, std::string_vi
 void PageCanvas::drawPolyline(const Point* points, std::size_t count, Pixel colour, int penWidth) {
   if (!inPage_ || count < 2) return;
   setColour(colour);
-  api_->cairo_set_line_width(cr_, std::max(penWidth, 1));
-  api_->cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  cairoApi().cairo_set_line_width(cr_, std::max(penWidth, 1));
+  cairoApi().cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
   // Lines run through the pixel centres, as on the screen.
-  api_->cairo_move_to(cr_, points[0].x + 0.5, points[0].y + 0.5);
-  for (std::size_t i = 1; i < count; ++i) api_->cairo_line_to(cr_, points[i].x + 0.5, points[i].y + 0.5);
-  api_->cairo_stroke(cr_);
+  cairoApi().cairo_move_to(cr_, points[0].x + 0.5, points[0].y + 0.5);
+  for (std::size_t i = 1; i < count; ++i) cairoApi().cairo_line_to(cr_, points[i].x + 0.5, points[i].y + 0.5);
+  cairoApi().cairo_stroke(cr_);
 }
 
 void PageCanvas::fillRect(const IntRect& rect, Pixel colour) {
   if (!inPage_ || rect.isEmpty()) return;
   setColour(colour);
-  api_->cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
-  api_->cairo_fill(cr_);
+  cairoApi().cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+  cairoApi().cairo_fill(cr_);
 }
 
 void PageCanvas::drawRectangle(const IntRect& rect, Pixel pen, int penWidth, Pixel brush) {
@@ -245,23 +248,23 @@ void PageCanvas::drawRectangle(const IntRect& rect, Pixel pen, int penWidth, Pix
 void PageCanvas::drawPicture(const Surface& picture, const IntRect& source, const IntRect& dest) {
   const IntRect src = source.intersected(picture.bounds());
   if (!inPage_ || src.isEmpty() || dest.isEmpty()) return;
-  cairo_surface_t* image = api_->cairo_image_surface_create(CAIRO_FORMAT_RGB24, src.width, src.height);
-  api_->cairo_surface_flush(image);
-  unsigned char* data = api_->cairo_image_surface_get_data(image);
-  const int stride = api_->cairo_image_surface_get_stride(image);
+  cairo_surface_t* image = cairoApi().cairo_image_surface_create(CAIRO_FORMAT_RGB24, src.width, src.height);
+  cairoApi().cairo_surface_flush(image);
+  unsigned char* data = cairoApi().cairo_image_surface_get_data(image);
+  const int stride = cairoApi().cairo_image_surface_get_stride(image);
   for (int y = 0; y < src.height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
     const Pixel* from = picture.row(src.y + y) + src.x;
     for (int x = 0; x < src.width; ++x) row[x] = from[x] & kRgbMask;
   }
-  api_->cairo_surface_mark_dirty(image);
-  api_->cairo_save(cr_);
-  api_->cairo_translate(cr_, dest.x, dest.y);
-  api_->cairo_scale(cr_, double(dest.width) / src.width, double(dest.height) / src.height);
-  api_->cairo_set_source_surface(cr_, image, 0, 0);
-  api_->cairo_paint(cr_);
-  api_->cairo_restore(cr_);
-  api_->cairo_surface_destroy(image);
+  cairoApi().cairo_surface_mark_dirty(image);
+  cairoApi().cairo_save(cr_);
+  cairoApi().cairo_translate(cr_, dest.x, dest.y);
+  cairoApi().cairo_scale(cr_, double(dest.width) / src.width, double(dest.height) / src.height);
+  cairoApi().cairo_set_source_surface(cr_, image, 0, 0);
+  cairoApi().cairo_paint(cr_);
+  cairoApi().cairo_restore(cr_);
+  cairoApi().cairo_surface_destroy(image);
 }
 
 }  // namespace gfx

@@ -20,10 +20,6 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace gfx {
 
-struct CairoApi;
-
-// cairo is opened on the first create(); without it create() fails with "Printing is not
-// available: " and the loader's reason.
 class PageCanvas {
  public:
   // A PDF document at `path`, pages of `widthPoints` by `heightPoints` (1/72 inch), drawn in
@@ -63,13 +59,11 @@ class PageCanvas {
   void drawPicture(const Surface& picture, const IntRect& source, const IntRect& dest);
 
  private:
-  PageCanvas(const CairoApi& api, cairo_surface_t* surface, const std::string& path, int width, int height,
-             int dpi);
+  PageCanvas(cairo_surface_t* surface, const std::string& path, int width, int height, int dpi);
   void setColour(Pixel colour);
   void applyClip();
   cairo_font_face_t* faceFor(FontFace& font);
 
-  const CairoApi* api_ = nullptr;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   std::string path_;

@@ -3,17 +3,27 @@
 // opens the database and opens the contents screen, on the demo disc and on a synthetic
 // catalogue of 100,000 artists and 500,000 albums (ORVELL_BENCH_ARTISTS, ORVELL_BENCH_ALBUMS).
 // The resident memory after the start is reported as "rss_mb": the database is mapped, not read.
+//
+// BM_ProgramToContents runs the program itself, as a user starts it (headless, scripted, without
+// the introduction), to the contents screen and out: its wall time per run and its peak resident
+// memory ("max_rss_mb", from the kernel's account of the child) include loading the program and
+// its shared libraries, which the in-process benchmarks above do not see.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "discformat/Database.h"
 #include "framework/forms/FormObject.h"
@@ -140,6 +150,58 @@ void startToContents(benchmark::State& state, const std::string& disc) {
   if (!opened) state.SkipWithError("the contents screen or the database did not open");
   state.counters["rss_mb"] = rss;
 }
+
+// One run of the program to the contents screen; its peak resident memory in kilobytes, or -1
+// when it could not be started or the run failed.
+long runToContents(const std::string& program, const std::string& home, const std::string& script) {
+  std::vector<std::string> words = {program, "--headless", "--script", script, "--disc", demoDisc()};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + home, "XDG_DATA_HOME=" + home + "/data",
+                                          "XDG_CONFIG_HOME=" + home + "/config", "LC_ALL=C", "HOME=" + home};
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  struct rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+void BM_ProgramToContents(benchmark::State& state) {
+  const std::string program = std::string(ORVELL_BINARY_DIR) + "/orvell";
+  if (!fs::exists(program) || !fs::exists(demoDisc() + "/toc.tbl")) {
+    state.SkipWithError("build the program and the demo disc first");
+    return;
+  }
+  const std::string home = (fs::temp_directory_path() / ("orvell-startup-program-" + std::to_string(::getpid()))).string();
+  fs::create_directories(home + "/config/orvell");
+  std::ofstream(home + "/config/orvell/Orvell.ini") << "[KIVENVIRONMENT]\nShowIntro=false\n";
+  const std::string script = home + "/contents.script";
+  std::ofstream(script) << "expect-form TocForm\nquit\n";
+  long peak = 0;
+  for (auto _ : state) {
+    const long rss = runToContents(program, home, script);
+    if (rss < 0) {
+      state.SkipWithError("the program did not reach the contents screen");
+      break;
+    }
+    peak = std::max(peak, rss);
+  }
+  std::error_code error;
+  fs::remove_all(home, error);
+  state.counters["max_rss_mb"] = double(peak) / 1024.0;
+}
+BENCHMARK(BM_ProgramToContents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartupDemoDisc(benchmark::State& state) { startToContents(state, demoDisc()); }
 BENCHMARK(BM_StartupDemoDisc)->Unit(benchmark::kMillisecond);

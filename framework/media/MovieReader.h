@@ -49,6 +49,10 @@ class MovieReader {
   MovieReader(const MovieReader&) = delete;
   MovieReader& operator=(const MovieReader&) = delete;
 
+  // Whether FFmpeg could be loaded (it is, on the first call); else "Video is not available: "
+  // and the loader's reason, which the open calls below fail with too.
+  static platform::Status available();
+
   static platform::Result<std::unique_ptr<MovieReader>> openFile(const std::string& path);
   static platform::Result<std::unique_ptr<MovieReader>> openFile(const std::string& path, const Limits& limits);
   // Reads from memory the caller keeps alive as long as the reader (the fuzzer's input).

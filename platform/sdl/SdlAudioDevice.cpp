@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <cstring>
 #include <string>
@@ -32,24 +33,24 @@ Result<std::unique_ptr<SdlAudioDevice>> SdlAudioDevice::open(int rate) {
   wanted.userdata = target.get();
   SDL_AudioSpec obtained{};
   // SDL converts channels and sample format; the mixer converts the rate itself.
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device == 0) return Error{std::string("cannot open the sound output: ") + SDL_GetError()};
+  const SDL_AudioDeviceID device = sdl().SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) return Error{std::string("cannot open the sound output: ") + sdl().SDL_GetError()};
   target->channels = obtained.channels;
   std::unique_ptr<SdlAudioDevice> result(new SdlAudioDevice(obtained, device, std::move(target)));
-  SDL_PauseAudioDevice(device, 0);
+  sdl().SDL_PauseAudioDevice(device, 0);
   return result;
 }
 
 SdlAudioDevice::SdlAudioDevice(const SDL_AudioSpec& spec, SDL_AudioDeviceID device, std::unique_ptr<CallbackTarget> target)
     : Mixer(spec.freq, spec.channels), device_(device), target_(std::move(target)) {
-  SDL_LockAudioDevice(device_);
+  sdl().SDL_LockAudioDevice(device_);
   target_->mixer = this;
-  SDL_UnlockAudioDevice(device_);
+  sdl().SDL_UnlockAudioDevice(device_);
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
   // Stops the callback before the mixer goes.
-  SDL_CloseAudioDevice(device_);
+  sdl().SDL_CloseAudioDevice(device_);
 }
 
 }  // namespace platform

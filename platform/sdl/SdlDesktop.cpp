@@ -2,6 +2,7 @@
 
 #include "platform/core/desktop/ProcessLauncher.h"
 #include "platform/core/text/Windows1252.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <cstdio>
 
@@ -22,7 +23,7 @@ int SdlDesktop::ask(std::uint32_t flags, std::string_view caption, std::string_v
   };
   const SDL_MessageBoxData data{flags, parent_, title.c_str(), message.c_str(), withCancel ? 2 : 1, buttons, nullptr};
   int chosen = fallback;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+  if (sdl().SDL_ShowMessageBox(&data, &chosen) != 0) {
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), message.c_str());
     return fallback;
   }
@@ -40,14 +41,14 @@ bool SdlDesktop::askOkCancel(std::string_view caption, std::string_view text) {
 
 void SdlDesktop::showFatalError(std::string_view text) { ask(SDL_MESSAGEBOX_ERROR, "ERROR", text, false, kOk); }
 
-void SdlDesktop::setClipboardText(std::string_view text) { SDL_SetClipboardText(windows1252ToUtf8(text).c_str()); }
+void SdlDesktop::setClipboardText(std::string_view text) { sdl().SDL_SetClipboardText(windows1252ToUtf8(text).c_str()); }
 
 std::optional<std::string> SdlDesktop::clipboardText() {
-  if (!SDL_HasClipboardText()) return std::nullopt;
-  char* text = SDL_GetClipboardText();
+  if (!sdl().SDL_HasClipboardText()) return std::nullopt;
+  char* text = sdl().SDL_GetClipboardText();
   if (!text) return std::nullopt;
   std::string result = utf8ToWindows1252(text);
-  SDL_free(text);
+  sdl().SDL_free(text);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/text/Windows1252.h"
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <algorithm>
 #include <string_view>
@@ -33,8 +34,8 @@ std::uint32_t buttonBit(PointerButton button) {
 }  // namespace
 
 SdlEventSource::SdlEventSource(Clock& clock, std::uint32_t wakeEventType)
-    : clock_(clock), wakeEventType_(wakeEventType), clockOffset_(clock.nowMs() - SDL_GetTicks()) {
-  SDL_StartTextInput();
+    : clock_(clock), wakeEventType_(wakeEventType), clockOffset_(clock.nowMs() - sdl().SDL_GetTicks()) {
+  sdl().SDL_StartTextInput();
 }
 
 void SdlEventSource::wake() {
@@ -42,7 +43,7 @@ void SdlEventSource::wake() {
   if (wakePosted_.exchange(true)) return;
   SDL_Event event{};
   event.type = wakeEventType_;
-  if (SDL_PushEvent(&event) != 1) wakePosted_ = false;
+  if (sdl().SDL_PushEvent(&event) != 1) wakePosted_ = false;
 }
 
 void SdlEventSource::startTimer(std::uint32_t periodMs) { timer_.start(clock_.nowMs(), periodMs); }
@@ -55,7 +56,7 @@ void SdlEventSource::translateWindowEvent(const SDL_WindowEvent& event, std::deq
   if (!window_ || event.windowID != window_->id()) return;
   if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     // Keys released while another window had the focus sent us nothing.
-    modifiers_ = modifierStateFromSdl(static_cast<std::uint16_t>(SDL_GetModState()));
+    modifiers_ = modifierStateFromSdl(static_cast<std::uint16_t>(sdl().SDL_GetModState()));
   }
   RawInput input;
   input.timeMs = toClock(event.timestamp);
@@ -227,7 +228,7 @@ std::optional<RawInput> SdlEventSource::waitEvent(int timeoutMs) {
 
     // Whatever SDL already has comes first; many of its events make no record.
     bool took = false;
-    while (pending_.empty() && SDL_PollEvent(&event)) {
+    while (pending_.empty() && sdl().SDL_PollEvent(&event)) {
       translate(event, pending_);
       took = true;
     }
@@ -240,7 +241,7 @@ std::optional<RawInput> SdlEventSource::waitEvent(int timeoutMs) {
     if (window_) {
       if (const auto blink = window_->blinkCaret()) left = left < 0 ? *blink : std::min<long long>(left, *blink);
     }
-    const int got = left < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, static_cast<int>(left));
+    const int got = left < 0 ? sdl().SDL_WaitEvent(&event) : sdl().SDL_WaitEventTimeout(&event, static_cast<int>(left));
     if (got) translate(event, pending_);
   }
 }

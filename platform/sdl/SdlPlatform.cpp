@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlEventSource.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
@@ -17,8 +18,8 @@ namespace {
 
 // The sound card, or nothing when there is none; the program then plays on without sound.
 std::unique_ptr<AudioDevice> openAudio(int rate) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "warning: cannot start sound: %s; playing without sound\n", SDL_GetError());
+  if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "warning: cannot start sound: %s; playing without sound\n", sdl().SDL_GetError());
     return nullptr;
   }
   auto device = SdlAudioDevice::open(rate);
@@ -42,7 +43,7 @@ class SdlPlatform final : public Platform {
   ~SdlPlatform() override {
     audio_.reset();
     window_.reset();
-    SDL_Quit();
+    sdl().SDL_Quit();
   }
 
   Clock& clock() override { return clock_; }
@@ -79,25 +80,27 @@ class SdlPlatform final : public Platform {
 }  // namespace
 
 Result<std::unique_ptr<Platform>> createSdlPlatform(const SdlOptions& options) {
+  // SDL2 is loaded here, for a run with a window, not at start.
+  if (const auto& loaded = loadSdl(); !loaded) return Error{"cannot start the display: " + loaded.error()};
   // The program decides when to end; closing its one window only asks it to.
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  sdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Without this a poll now and then answers "nothing" although input is queued.
-  SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return Error{std::string("cannot start the display: ") + SDL_GetError()};
+  sdl().SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+  if (sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return Error{std::string("cannot start the display: ") + sdl().SDL_GetError()};
   }
   if (options.requireVisibleDisplay) {
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl().SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if (name == "dummy" || name == "offscreen") {
-      SDL_Quit();
+      sdl().SDL_Quit();
       return Error{"the video driver \"" + name + "\" shows no window"};
     }
   }
-  const Uint32 wakeEventType = SDL_RegisterEvents(1);
+  const Uint32 wakeEventType = sdl().SDL_RegisterEvents(1);
   if (wakeEventType == static_cast<Uint32>(-1)) {
-    SDL_Quit();
-    return Error{std::string("cannot register the wake event: ") + SDL_GetError()};
+    sdl().SDL_Quit();
+    return Error{std::string("cannot register the wake event: ") + sdl().SDL_GetError()};
   }
 
   return Result<std::unique_ptr<Platform>>(std::make_unique<SdlPlatform>(wakeEventType, options));

@@ -2,15 +2,18 @@
 
 #include "platform/core/text/Windows1252.h"
 #include "platform/core/window/WindowGeometry.h"
+#include "platform/sdl/SdlLibrary.h"
 
 #include <cstring>
 
 namespace platform {
+
+std::uint32_t SdlWindow::id() const { return sdl().SDL_GetWindowID(window_); }
 namespace {
 
 constexpr std::uint32_t kCaretBlinkMs = 530;  // the Windows default
 
-std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+std::string sdlError(const std::string& what) { return what + ": " + sdl().SDL_GetError(); }
 
 // Cursors keep their size relative to the picture: a 32-pixel cursor over a picture drawn
 // twice as large is drawn twice as large too.
@@ -36,7 +39,7 @@ CursorImage scaled(const CursorImage& image, int factor) {
 
 int largestScaleOn(int display, Size media) {
   SDL_Rect usable{0, 0, media.width, media.height};
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+  if (sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0) sdl().SDL_GetDisplayBounds(display, &usable);
   return chooseWindowScale(media, {usable.w, usable.h});
 }
 
@@ -50,21 +53,21 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const WindowOptions& option
   const int largest = largestScaleOn(0, media);
   const int scale = options.scale > 0 ? clampWindowScale(options.scale, largest) : largest;
   const std::string title = windows1252ToUtf8(options.title);
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  SDL_Window* window = sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         media.width * scale, media.height * scale, SDL_WINDOW_HIDDEN);
   if (!window) return Error{sdlError("cannot create the window \"" + title + "\"")};
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = sdl().SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = sdl().SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     const Error error{sdlError("cannot draw in the window")};
-    SDL_DestroyWindow(window);
+    sdl().SDL_DestroyWindow(window);
     return error;
   }
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, media.width, media.height);
+  SDL_Texture* texture = sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, media.width, media.height);
   if (!texture) {
     const Error error{sdlError("cannot make the picture texture")};
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    sdl().SDL_DestroyRenderer(renderer);
+    sdl().SDL_DestroyWindow(window);
     return error;
   }
   std::unique_ptr<SdlWindow> result(new SdlWindow(window, renderer, texture, media, scale));
@@ -79,38 +82,38 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* te
 }
 
 SdlWindow::~SdlWindow() {
-  SDL_SetCursor(SDL_GetDefaultCursor());
-  for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  sdl().SDL_SetCursor(sdl().SDL_GetDefaultCursor());
+  for (auto& [id, cursor] : cursors_) sdl().SDL_FreeCursor(cursor);
+  sdl().SDL_DestroyTexture(texture_);
+  sdl().SDL_DestroyRenderer(renderer_);
+  sdl().SDL_DestroyWindow(window_);
 }
 
 void SdlWindow::show() {
-  SDL_ShowWindow(window_);
+  sdl().SDL_ShowWindow(window_);
   render();
 }
 
 void SdlWindow::raise() {
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
-  SDL_RaiseWindow(window_);
+  if (sdl().SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) sdl().SDL_RestoreWindow(window_);
+  sdl().SDL_RaiseWindow(window_);
 }
 
-void SdlWindow::setTitle(std::string_view title) { SDL_SetWindowTitle(window_, windows1252ToUtf8(title).c_str()); }
+void SdlWindow::setTitle(std::string_view title) { sdl().SDL_SetWindowTitle(window_, windows1252ToUtf8(title).c_str()); }
 
 void SdlWindow::setFullScreen(bool fullScreen) {
   if (fullScreen == fullScreen_) return;
-  if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  if (sdl().SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   fullScreen_ = fullScreen;
   if (!fullScreen) {
     const Size media = picture_.size();
-    SDL_SetWindowSize(window_, media.width * scale_, media.height * scale_);
+    sdl().SDL_SetWindowSize(window_, media.width * scale_, media.height * scale_);
   }
   sizeChanged();
 }
 
 int SdlWindow::largestScale() const {
-  return largestScaleOn(std::max(0, SDL_GetWindowDisplayIndex(window_)), picture_.size());
+  return largestScaleOn(std::max(0, sdl().SDL_GetWindowDisplayIndex(window_)), picture_.size());
 }
 
 // Cursors made before keep the size they were made at; the guide makes its own once, at the
@@ -121,27 +124,27 @@ void SdlWindow::setScale(int scale) {
   scale_ = scale;
   if (fullScreen_) return;  // the window takes the size when full screen ends
   const Size media = picture_.size();
-  SDL_SetWindowSize(window_, media.width * scale_, media.height * scale_);
+  sdl().SDL_SetWindowSize(window_, media.width * scale_, media.height * scale_);
   sizeChanged();
 }
 
 Size SdlWindow::desktopSize() const {
   SDL_DisplayMode mode{};
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return picture_.size();
+  const int display = std::max(0, sdl().SDL_GetWindowDisplayIndex(window_));
+  if (sdl().SDL_GetDesktopDisplayMode(display, &mode) != 0) return picture_.size();
   return {mode.w, mode.h};
 }
 
 void SdlWindow::sizeChanged() {
   int width = 0;
   int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  sdl().SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Size media = picture_.size();
   placement_ = placePicture(media, {width, height}, !fullScreen_);
   // Whole factors stay sharp; a fractional full-screen scale is smoothed instead of having
   // uneven pixels.
   const bool whole = placement_.width % media.width == 0 && placement_.height % media.height == 0;
-  SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  sdl().SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   render();
 }
 
@@ -151,8 +154,8 @@ Point SdlWindow::toMedia(int windowX, int windowY) const {
   int windowHeight = 0;
   int outputWidth = 0;
   int outputHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  sdl().SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  sdl().SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   if (windowWidth > 0 && windowHeight > 0 && (outputWidth != windowWidth || outputHeight != windowHeight)) {
     windowX = static_cast<int>(static_cast<long long>(windowX) * outputWidth / windowWidth);
     windowY = static_cast<int>(static_cast<long long>(windowY) * outputHeight / windowHeight);
@@ -164,7 +167,7 @@ void SdlWindow::uploadRect(const Rect& area) {
   const Size media = picture_.size();
   const SDL_Rect rect{area.x, area.y, area.width, area.height};
   const std::uint32_t* first = picture_.pixels().data() + static_cast<std::size_t>(area.y) * static_cast<std::size_t>(media.width) + static_cast<std::size_t>(area.x);
-  SDL_UpdateTexture(texture_, &rect, first, media.width * 4);
+  sdl().SDL_UpdateTexture(texture_, &rect, first, media.width * 4);
 }
 
 void SdlWindow::drawCaret(bool inverted) {
@@ -184,15 +187,15 @@ void SdlWindow::drawCaret(bool inverted) {
     }
   }
   const SDL_Rect rect{area.x, area.y, area.width, area.height};
-  SDL_UpdateTexture(texture_, &rect, pixels.data(), area.width * 4);
+  sdl().SDL_UpdateTexture(texture_, &rect, pixels.data(), area.width * 4);
 }
 
 void SdlWindow::render() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  sdl().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl().SDL_RenderClear(renderer_);
   const SDL_Rect destination{placement_.x, placement_.y, placement_.width, placement_.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
-  SDL_RenderPresent(renderer_);
+  sdl().SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
+  sdl().SDL_RenderPresent(renderer_);
 }
 
 void SdlWindow::present(const std::uint32_t* pixels, int pitchBytes, std::span<const Rect> dirty) {
@@ -216,13 +219,13 @@ Result<CursorId> SdlWindow::createCursor(const CursorImage& image) {
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> mask;
     shown.toMonochromePlanes(data, mask);
-    cursor = SDL_CreateCursor(data.data(), mask.data(), shown.width, shown.height, shown.hotX, shown.hotY);
+    cursor = sdl().SDL_CreateCursor(data.data(), mask.data(), shown.width, shown.height, shown.hotX, shown.hotY);
   } else {
     std::vector<std::uint32_t> argb = shown.toArgb();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), shown.width, shown.height, 32, shown.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = sdl().SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), shown.width, shown.height, 32, shown.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (surface) {
-      cursor = SDL_CreateColorCursor(surface, shown.hotX, shown.hotY);
-      SDL_FreeSurface(surface);
+      cursor = sdl().SDL_CreateColorCursor(surface, shown.hotX, shown.hotY);
+      sdl().SDL_FreeSurface(surface);
     }
   }
   if (!cursor) return Error{sdlError("cannot make the cursor")};
@@ -234,8 +237,8 @@ Result<CursorId> SdlWindow::createCursor(const CursorImage& image) {
 void SdlWindow::destroyCursor(CursorId cursor) {
   const auto found = cursors_.find(cursor);
   if (found == cursors_.end() || cursor < kFirstProgramCursor) return;  // system cursors stay
-  if (SDL_GetCursor() == found->second) SDL_SetCursor(SDL_GetDefaultCursor());
-  SDL_FreeCursor(found->second);
+  if (sdl().SDL_GetCursor() == found->second) sdl().SDL_SetCursor(sdl().SDL_GetDefaultCursor());
+  sdl().SDL_FreeCursor(found->second);
   cursors_.erase(found);
 }
 
@@ -249,22 +252,22 @@ CursorId SdlWindow::systemCursor(SystemCursor shape) {
     case SystemCursor::textBeam: system = SDL_SYSTEM_CURSOR_IBEAM; break;
     case SystemCursor::hand: system = SDL_SYSTEM_CURSOR_HAND; break;
   }
-  if (SDL_Cursor* cursor = SDL_CreateSystemCursor(system)) cursors_.emplace(id, cursor);
+  if (SDL_Cursor* cursor = sdl().SDL_CreateSystemCursor(system)) cursors_.emplace(id, cursor);
   return id;
 }
 
 void SdlWindow::setCursor(CursorId cursor) {
   const auto found = cursors_.find(cursor);
-  SDL_SetCursor(found != cursors_.end() ? found->second : SDL_GetDefaultCursor());
+  sdl().SDL_SetCursor(found != cursors_.end() ? found->second : sdl().SDL_GetDefaultCursor());
 }
 
-void SdlWindow::showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void SdlWindow::showCursor(bool visible) { sdl().SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlWindow::showCaret(const Rect& area) {
   if (caret_ && caretInverted_) drawCaret(false);
   caret_ = area;
   caretInverted_ = focused_;
-  nextBlinkMs_ = SDL_GetTicks() + kCaretBlinkMs;
+  nextBlinkMs_ = sdl().SDL_GetTicks() + kCaretBlinkMs;
   if (caretInverted_) drawCaret(true);
   render();
 }
@@ -284,14 +287,14 @@ void SdlWindow::focusChanged(bool focused) {
   if (caretInverted_ != focused) {
     caretInverted_ = focused;
     drawCaret(focused);
-    nextBlinkMs_ = SDL_GetTicks() + kCaretBlinkMs;
+    nextBlinkMs_ = sdl().SDL_GetTicks() + kCaretBlinkMs;
     render();
   }
 }
 
 std::optional<std::uint32_t> SdlWindow::blinkCaret() {
   if (!caret_ || !focused_) return std::nullopt;
-  const std::uint32_t now = SDL_GetTicks();
+  const std::uint32_t now = sdl().SDL_GetTicks();
   const auto left = static_cast<std::int32_t>(nextBlinkMs_ - now);
   if (left > 0) return static_cast<std::uint32_t>(left);
   caretInverted_ = !caretInverted_;

@@ -41,7 +41,7 @@ class SdlWindow final : public Window {
   void hideCaret() override;
 
   // For the event source.
-  std::uint32_t id() const { return SDL_GetWindowID(window_); }
+  std::uint32_t id() const;
   SDL_Window* sdlWindow() const { return window_; }
   Point toMedia(int windowX, int windowY) const;
   void repaint();                  // uploads the whole picture again and shows it

@@ -225,6 +225,8 @@ KIVINT startPrintJob(const Value& jobName) {
   if (!canvas) {
     removeFile(document);
     notice("KIV printing error 4. Framework is unable to get printer context.");
+    // Why: cairo missing or the file refused, so the user can do something about it.
+    notice(canvas.error());
     return 0;
   }
   s.canvas = std::shared_ptr<gfx::PageCanvas>(std::move(canvas).value());

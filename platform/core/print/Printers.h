@@ -27,8 +27,12 @@ struct PrinterInfo {
   bool isDefault = false;
 };
 
+// CUPS is loaded on the first of these calls. Without it the list is empty and a job submitted
+// fails with unavailableReason().
 class Printers {
  public:
+  // Empty when CUPS is there, else why printing to a printer is not available.
+  static std::string unavailableReason();
   // The CUPS destinations; empty when there are none or the scheduler cannot be reached.
   static std::vector<PrinterInfo> list();
   // The default destination's name, or empty when there is none.

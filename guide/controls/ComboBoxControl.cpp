@@ -498,8 +498,9 @@ void ComboBoxControl::draw() {
   const bool framed = !asImage(image) && getBoolProperty("Border", false);
   if (drawnArrow) {
     const gfx::IntRect button = rect("Button Rect").intersected(top);
-    const KIVINT ground = colour("Text Background Color", colour("Background Color", -1));
-    if (ground != -1 && !button.isEmpty()) dc->rectangleInColour(button.x, button.y, button.width, button.height, ground);
+    // The button shares the title's ground (white when none is given, as a field's is).
+    const KIVINT ground = colour("Text Background Color", 16777215);
+    if (!button.isEmpty()) dc->rectangleInColour(button.x, button.y, button.width, button.height, ground);
     if (framed && button.x > top.x) dc->rectangleInColour(button.x, top.y, 1, top.height, hairline);
     const KIVINT text = colour("Title Text Color", colour("Text Color", 1));
     drawChevron(*dc, button, disabled ? colour("Disabled Color", kDisabledBorder) : text);

@@ -69,6 +69,7 @@ void kivDialogObject::openOffset(KIVINT dx, KIVINT dy) {
     const gfx::Point previous = dc->setOrigin(0, 0);
     savedOriginX_ = previous.x;
     savedOriginY_ = previous.y;
+    if (veilsScreen()) veil_.lay(*dc);
     savedBackground_ = dc->captureRect(originX_, originY_, width_, height_);
   }
   done_ = 0;
@@ -77,7 +78,8 @@ void kivDialogObject::openOffset(KIVINT dx, KIVINT dy) {
   discardEvents(kPointerEvents);
   draw();
   activate();
-  forms::flushRelative(0, 0, width_, height_);
+  if (veil_.isLaid()) forms::flushScreen();
+  else forms::flushRelative(0, 0, width_, height_);
 }
 
 void kivDialogObject::close() {
@@ -86,8 +88,10 @@ void kivDialogObject::close() {
   DrawingContext* dc = forms::drawing();
   if (dc && !savedBackground_.isNil()) {
     dc->drawImage(savedBackground_, 0, 0, 0, 0, 0, 0);
-    forms::flushRelative(0, 0, width_, height_);
+    if (!veil_.isLaid()) forms::flushRelative(0, 0, width_, height_);
   }
+  // The screen from before the veil holds no dialog wherever it was dragged.
+  if (dc) veil_.lift(*dc);
   savedBackground_ = kivNil;
   unloadResources();
   if (dc) dc->setOrigin(savedOriginX_, savedOriginY_);

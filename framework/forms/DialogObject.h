@@ -1,9 +1,11 @@
-// Modal dialogs: a form that runs over the current form (see runDialog), keeps the picture of the
-// screen under itself and puts it back when it closes, ends on Escape or on a control whose
+// Modal dialogs: a form that runs over the current form (see runDialog), veils the screen behind
+// itself (pop-up menus do not), keeps the picture of the screen under itself and puts it back
+// when it closes, ends on Escape or on a control whose
 // "Action" is "close", can be dragged by its "Drag Rect", and returns a result.
 #pragma once
 
 #include "framework/forms/FormObject.h"
+#include "framework/forms/ScreenVeil.h"
 
 class kivDialogObject : public kivFormObject {
  public:
@@ -16,10 +18,15 @@ class kivDialogObject : public kivFormObject {
   // The command of the control's "Identifier" when the class declares one; otherwise "Action"
   // "close" ends the dialog. "Target Form" is not used.
   void controlChosen(const Value& control) override;
-  // Captures the screen under the dialog's rectangle, then draws the dialog there.
+  // Veils the screen (see veilsScreen), captures the screen under the dialog's rectangle, then
+  // draws the dialog there.
   void open(const Value& data) override;
-  // Puts back the screen under the dialog and the drawing origin it found.
+  // Puts back the screen under the dialog, lifts the veil and restores the drawing origin it
+  // found.
   void close() override;
+  // A modal dialog dims the screen behind it while it is open; a pop-up menu, which is gone as
+  // soon as a choice is made, answers false.
+  virtual bool veilsScreen() const { return true; }
   // A press in "Drag Rect" drags the dialog; one outside the dialog sounds "Dialog Beep Sound".
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   // Escape ends the dialog.
@@ -43,6 +50,7 @@ class kivDialogObject : public kivFormObject {
   KIVINT savedOriginX_ = 0;
   KIVINT savedOriginY_ = 0;
   KIVINT done_ = 0;
+  forms::ScreenVeil veil_;
   // For derived dialogs.
   Value result_;
 };

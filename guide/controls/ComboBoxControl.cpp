@@ -88,10 +88,17 @@ void ComboBoxControl::attach() {
     if (property(key).isNil()) return fallback;
     return rect(key).translated(at.x, at.y);
   };
-  const gfx::IntRect textRect = moved("Text Rect", hs);
+  gfx::IntRect textRect = moved("Text Rect", hs);
   if (property("Button Rect").isNil() && getBoolProperty("Editable", false))
     kivError("Cannot have an Editable ComboBoxControl without also defining a Button Rect");
   const gfx::IntRect buttonRect = moved("Button Rect", hs);
+  if (property("Text Rect").isNil()) {
+    // The title keeps off the button at the right and off the frame, which stay drawn beside it.
+    if (!property("Button Rect").isNil() && buttonRect.x > textRect.x && buttonRect.x < textRect.right())
+      textRect.width = buttonRect.x - textRect.x;
+    if (getBoolProperty("Border", false) && !asImage(image))
+      textRect = {textRect.x + 1, textRect.y + 1, std::max(0, textRect.width - 1), std::max(0, textRect.height - 2)};
+  }
   const gfx::IntRect openRect = moved("Open Rect", {hs.x, hs.bottom(), hs.width, kOpenRows * hs.height});
   putOwn("Text Rect", rectValue(textRect));
   putOwn("Button Rect", rectValue(buttonRect));
@@ -210,14 +217,14 @@ void ComboBoxControl::writeList(const Value& value) {
   if (kivListViewer* v = listViewer()) v->selectIndex(l && l->count() > 0 ? 0 : -1, false, false);
   putOwn("Scroll Index", makeInt(0));
   if (!getBoolProperty("Always Open", false)) removeProperty(propertyKey("Current Open Rect"));
-  if (!getBoolProperty("Hidden", false)) draw();
+  redrawShown();
 }
 
 void ComboBoxControl::writeStringValue(const Value& value) {
   storeProperty(propertyKey("String Value"), value);
   if (!attached_) return;
   setTitle(value);
-  if (!getBoolProperty("Hidden", false)) draw();
+  redrawShown();
 }
 
 void ComboBoxControl::writeSelectedIndex(const Value& value) {
@@ -228,8 +235,16 @@ void ComboBoxControl::writeSelectedIndex(const Value& value) {
     v->putProperty(v->propertyKey("Selected Index"), value);
     Value item = v->selectedItem();
     setTitle(isString(item) ? item : emptyString());
-    if (!getBoolProperty("Hidden", false)) draw();
+    redrawShown();
   }
+}
+
+void ComboBoxControl::redrawShown() {
+  if (getBoolProperty("Hidden", false)) return;
+  // A choice set by the program after its form was drawn and shown must reach the screen too,
+  // the whole box and not only its title.
+  draw();
+  flush();
 }
 
 void ComboBoxControl::putProperty(const Value& key, const Value& value) {
@@ -452,9 +467,15 @@ void ComboBoxControl::draw() {
   if (asImage(image)) {
     const gfx::Point offset = property("Image Location").isNil() ? gfx::Point{} : pointOf(property("Image Location"));
     dc->drawImage(image, at.x + offset.x, at.y + offset.y, 0, 0, 0, 0);
-  } else if (getBoolProperty("Border", false)) {
-    looks::frame(*dc, top, disabled ? kDisabledBorder : getIntProperty("Open Border Color", 1));
   }
+  // Colours may be written as numbers or as (rgb ...) values; a missing one falls back.
+  const auto colour = [&](std::string_view key, KIVINT fallback) {
+    const Value v = resolve(property(key));
+    return v.type() == KIV_INT_TYPE ? v.asInt() : fallback;
+  };
+  // Closed, the box has the hairline of the guide's other fields; the accent is for the open
+  // list and the focus ring.
+  const KIVINT hairline = disabled ? colour("Disabled Color", kDisabledBorder) : colour("Border Color", colour("Open Border Color", 1));
   if (!disabled) {
     Value button = picture("Button Image");
     if (asImage(button)) {
@@ -470,19 +491,21 @@ void ComboBoxControl::draw() {
     }
   }
   if (!property("String Value").isNil() || titleField()) kivPerform(property("TextField"), "Draw");
-  // Without a picture of its button the box draws a chevron in the button's place, so it reads
-  // as a list that opens.
+  // Without a picture of its button the box draws a chevron in the button's place, on the box's
+  // ground and parted from the title by the hairline, so it reads as a list that opens.
   const bool drawnArrow = !asImage(picture("Button Image")) && property("DownArrowImage").isNil() &&
                           property("DownArrowDisabledImage").isNil() && !property("Button Rect").isNil();
+  const bool framed = !asImage(image) && getBoolProperty("Border", false);
   if (drawnArrow) {
-    // Colours may be written as numbers or as (rgb ...) values; a missing one falls back.
-    const auto colour = [&](std::string_view key, KIVINT fallback) {
-      const Value v = resolve(property(key));
-      return v.type() == KIV_INT_TYPE ? v.asInt() : fallback;
-    };
+    const gfx::IntRect button = rect("Button Rect").intersected(top);
+    // The button shares the title's ground (white when none is given, as a field's is).
+    const KIVINT ground = colour("Text Background Color", 16777215);
+    if (!button.isEmpty()) dc->rectangleInColour(button.x, button.y, button.width, button.height, ground);
+    if (framed && button.x > top.x) dc->rectangleInColour(button.x, top.y, 1, top.height, hairline);
     const KIVINT text = colour("Title Text Color", colour("Text Color", 1));
-    drawChevron(*dc, rect("Button Rect"), disabled ? colour("Disabled Color", kDisabledBorder) : text);
+    drawChevron(*dc, button, disabled ? colour("Disabled Color", kDisabledBorder) : text);
   }
+  if (framed) looks::frame(*dc, top, hairline);
   if (isOpen() && listViewer()) kivPerform(property("ListBox"), "Draw");
 
   if (!property("DownArrowImage").isNil() || !property("DownArrowDisabledImage").isNil()) {

@@ -59,6 +59,8 @@ class ComboBoxControl : public AppControl {
   void writeStringValue(const Value& value);
   void writeSelectedIndex(const Value& value);
   void flush();
+  // Draws the box and shows it, unless it is hidden.
+  void redrawShown();
 
   bool attached_ = false;
   looks::FocusRing ring_;

@@ -8,6 +8,7 @@
 #include "framework/forms/FormSupport.h"
 #include "framework/graphics/text/FontValue.h"
 #include "framework/graphics/images/ImageObject.h"
+#include "framework/graphics/text/TextFit.h"
 #include "framework/object/Error.h"
 #include "framework/object/List.h"
 #include "framework/object/Region.h"
@@ -29,7 +30,14 @@ constexpr std::uint32_t kRepeatDelayMs = 250;
 constexpr std::uint32_t kRepeatRateMs = 50;
 constexpr std::uint32_t kAutoScrollMs = 100;
 // Without a knob picture the knob is drawn, at least this tall.
-constexpr KIVINT kMinimumKnob = 8;
+constexpr KIVINT kMinimumKnob = 12;
+// A list whose resource gives no scroll bar pictures and no "Scroller Width" still gets a bar
+// when it holds more rows than it shows: this wide, inside its hot spot, drawn in the looks of
+// the text boxes' scrollers (a groove, a rounded knob, chevrons at the ends).
+constexpr KIVINT kDrawnBarWidth = 16;
+constexpr KIVINT kDrawnGroove = 0x372C26;   // #262c37
+constexpr KIVINT kDrawnKnob = 0x63564F;     // #4f5663
+constexpr KIVINT kDrawnChevron = 0xBAC4C9;  // #c9c4ba
 
 KIVINT imageWidth(const Value& v) {
   const kivImageObject* i = asImage(v);
@@ -70,16 +78,25 @@ void kivListViewer::attach() {
   const Value up = picture("Button Up Image");
   const Value down = picture("Button Down Image");
   const Value width = property("Scroller Width");
+  drawnBar_ = width.type() != KIV_INT_TYPE && !asImage(knob);
   if (width.type() == KIV_INT_TYPE) {
     scrollerWidth_ = std::max<KIVINT>(0, width.asInt());
+  } else if (drawnBar_) {
+    scrollerWidth_ = std::min<KIVINT>(kDrawnBarWidth, hotSpotRect_.width / 4);
   } else {
-    scrollerWidth_ = asImage(knob) ? std::max({imageWidth(knob), imageWidth(up), imageWidth(down)}) - 1 : 0;
+    scrollerWidth_ = std::max({imageWidth(knob), imageWidth(up), imageWidth(down)}) - 1;
   }
   const bool given = !property("ScrollBar Rect").isNil() && !getBoolProperty("Fabricated Scrollbar Rect", false);
   if (!given) {
     const gfx::IntRect& hs = hotSpotRect_;
     const KIVINT x0 = hs.x + hs.width - scrollerWidth_;
-    if (asImage(up) && asImage(down)) {
+    if (drawnBar_) {
+      // Square arrow buttons at the ends, the groove between, all inside the hot spot.
+      const KIVINT button = std::min(scrollerWidth_, hs.height / 4);
+      putProperty(propertyKey("Button Up Rect"), rectValue({x0, hs.y, scrollerWidth_, button}));
+      putProperty(propertyKey("Button Down Rect"), rectValue({x0, hs.bottom() - button, scrollerWidth_, button}));
+      putProperty(propertyKey("ScrollBar Rect"), rectValue({x0, hs.y + button, scrollerWidth_, std::max<KIVINT>(0, hs.height - 2 * button)}));
+    } else if (asImage(up) && asImage(down)) {
       putProperty(propertyKey("Button Up Rect"), rectValue({x0, hs.y, scrollerWidth_, imageHeight(up)}));
       putProperty(propertyKey("Button Down Rect"), rectValue({x0, hs.y + hs.height + 1 - imageHeight(down), scrollerWidth_, imageHeight(down)}));
       putProperty(propertyKey("ScrollBar Rect"), rectValue({x0, hs.y + imageHeight(up), scrollerWidth_, hs.height - imageHeight(up) - imageHeight(down)}));
@@ -362,7 +379,13 @@ void kivListViewer::drawRow(KIVINT row, const gfx::IntRect& r) {
   DrawingContext* dc = forms::drawing();
   if (!dc) return;
   const KIVINT margin = getIntProperty("Margin", 0);
-  dc->drawText(rowText(row), r.x + margin, r.y, r.width - margin, r.height, 0, true);
+  if (getBoolProperty("Double Line Display", false) || getBoolProperty("Triple Line Display", false)) {
+    dc->drawText(rowText(row), r.x + margin, r.y, r.width - margin, r.height, 0, true);
+    return;
+  }
+  // A row of one line that is too long ends in an ellipsis rather than wrapping into the next.
+  const KIVINT width = std::max<KIVINT>(0, r.width - 2 * margin);
+  dc->drawText(fitTextToWidth(*dc, rowText(row), width), r.x + margin, r.y, width, r.height, 0, false);
 }
 
 void kivListViewer::draw() {
@@ -430,6 +453,10 @@ void kivListViewer::draw() {
 void kivListViewer::drawScrollBar(DrawingContext& dc) {
   const Bar b = bar();
   if (b.bar.isEmpty()) return;
+  if (drawnBar_) {
+    drawDrawnBar(dc, b);
+    return;
+  }
   const Value up = picture(pressedPart_ == 1 ? "Button Up Highlight Image" : "Button Up Image");
   const Value down = picture(pressedPart_ == 2 ? "Button Down Highlight Image" : "Button Down Image");
   const Value upLook = asImage(up) ? up : picture("Button Up Image");
@@ -451,6 +478,41 @@ void kivListViewer::drawScrollBar(DrawingContext& dc) {
   } else {
     dc.rectangleInColour(b.knob.x + 1, b.knob.y, std::max<KIVINT>(1, b.knob.width - 2), b.knob.height, kOutlineGrey);
   }
+}
+
+void kivListViewer::drawDrawnBar(DrawingContext& dc, const Bar& b) {
+  knobTop_ = b.knob.y;
+  // The column first, so that the rows' background does not show through the bar's edges.
+  const gfx::IntRect column = b.up.united(b.down).united(b.bar);
+  const KIVINT ground = getIntProperty("Background Color", -1);
+  if (ground != -1) dc.rectangleInColour(column.x, column.y, column.width, column.height, ground);
+  const KIVINT middle = b.bar.x + b.bar.width / 2;
+  const KIVINT grooveWidth = std::max<KIVINT>(2, b.bar.width / 4);
+  dc.rectangleInColour(middle - grooveWidth / 2, b.bar.y + 2, grooveWidth, std::max<KIVINT>(0, b.bar.height - 4), kDrawnGroove);
+  // The knob: a bar half the column wide, its ends rounded off by a pixel.
+  const KIVINT knobWidth = std::max<KIVINT>(2, b.bar.width / 2);
+  const KIVINT knobX = middle - knobWidth / 2;
+  const KIVINT knobColour = pressedPart_ == 3 ? looks::kAccent : kDrawnKnob;
+  const gfx::IntRect k{knobX, b.knob.y + 1, knobWidth, std::max<KIVINT>(2, b.knob.height - 2)};
+  dc.rectangleInColour(k.x + 1, k.y, k.width - 2, k.height, knobColour);
+  dc.rectangleInColour(k.x, k.y + 1, k.width, std::max<KIVINT>(0, k.height - 2), knobColour);
+  // The chevrons, as the text boxes' arrows draw them; the pressed one in the accent.
+  const KIVINT pen = dc.setPenWidth(2);
+  auto chevron = [&](const gfx::IntRect& r, bool upward, bool pressed) {
+    if (r.isEmpty()) return;
+    const KIVINT half = std::max<KIVINT>(2, std::min(r.width, r.height) / 4);
+    const KIVINT cx = r.x + r.width / 2;
+    const KIVINT cy = r.y + r.height / 2;
+    const KIVINT tip = upward ? cy - half / 2 : cy + half / 2;
+    const KIVINT ends = upward ? tip + half : tip - half;
+    const gfx::Point points[] = {{cx - half, ends}, {cx, tip}, {cx + half, ends}};
+    const KIVINT previous = dc.setForeground(pressed ? looks::kAccent : kDrawnChevron);
+    dc.drawPolyline(3, points);
+    dc.setForeground(previous);
+  };
+  chevron(b.up, true, pressedPart_ == 1);
+  chevron(b.down, false, pressedPart_ == 2);
+  dc.setPenWidth(pen);
 }
 
 // --- keys ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // kivListViewer: a list of values shown as rows of text inside the hot spot, with its own
-// vertical scroll bar (up and down buttons, page areas and a knob), single or multiple selection
-// by mouse and keyboard, type-ahead and the wheel. The selection lives in the properties
+// vertical scroll bar (up and down buttons, page areas and a knob; drawn in the guide's looks
+// when the resource gives no pictures for it) whenever it holds more rows than it shows; single
+// or multiple selection by mouse and keyboard, type-ahead and the wheel. The selection lives in the properties
 // ("Selected Indexes", "Selected Index"), so forms read and set it by name. Derived viewers
 // change only how a row is drawn.
 #pragma once
@@ -87,6 +88,8 @@ class kivListViewer : public AppControl {
   void setSelectionRange(KIVINT from, KIVINT to, bool add);
   void clearSelection();
   void drawScrollBar(DrawingContext& dc);
+  // The bar of a list whose resource gives no pictures for it.
+  void drawDrawnBar(DrawingContext& dc, const Bar& b);
   void mouseSelect(KIVINT x, KIVINT y, KIVINT flags);
   KIVINT rowAt(KIVINT y) const;
   // Follows a press on a scroll button or a page area, stepping by `rows` at once and while held.
@@ -99,6 +102,8 @@ class kivListViewer : public AppControl {
   std::string typed_;
   std::uint32_t typedAt_ = 0;
   KIVINT pressedPart_ = 0;
+  // No pictures and no width were given for the scroll bar: it is drawn.
+  bool drawnBar_ = false;
   looks::FocusRing ring_;
 };
 

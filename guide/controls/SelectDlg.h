@@ -16,6 +16,8 @@ class SelectDlg : public GuideDlg {
   void mouseDown(KIVINT x, KIVINT y, KIVINT flags, KIVINT clicks) override;
   // "Accepted", "Click Cancel" and "Selection".
   Value result() override;
+  // A menu leaves the screen behind it as it is, as desktop menus do.
+  bool veilsScreen() const override { return false; }
 
   const Value& selection() const { return selection_; }
   bool clickCancelled() const { return clickCancel_ != 0; }

@@ -112,9 +112,26 @@ void BandMoreDlg::showList(Which which) {
     shownList->setList(rows, false);
     if (!lists_[which].empty()) shownList->selectIndex(0, false, false);
   }
-  if (kivControlObject* menu = asControl(resolve(lookup("List Menu Button")))) {
-    menu->perform(makeString("setLabel"), makeString(appText(kLabelKeys[which], kLabelFallbacks[which])));
+  // The list shown is named beside the title; the button keeps naming what it does. Only
+  // without the menu on the disc does the button step to the next list, and then it names that
+  // list, the one a press will show.
+  if (kivControlObject* caption = asControl(resolve(lookup("Shown List Label")))) {
+    caption->perform(makeString("setText"), makeString(appText(kLabelKeys[which], kLabelFallbacks[which])));
   }
+  GuideApplication* app = theGuide();
+  if (app && app->screenAvailable("CreditSelectDlg")) return;
+  if (kivControlObject* menu = asControl(resolve(lookup("List Menu Button")))) {
+    const Which next = nextList();
+    if (next != which) menu->perform(makeString("setLabel"), makeString(appText(kLabelKeys[next], kLabelFallbacks[next])));
+  }
+}
+
+BandMoreDlg::Which BandMoreDlg::nextList() const {
+  for (int step = 1; step <= 3; ++step) {
+    const Which next = static_cast<Which>((shown_ + step) % 3);
+    if (!lists_[next].empty()) return next;
+  }
+  return shown_;
 }
 
 void BandMoreDlg::open(const Value& data) {
@@ -172,16 +189,11 @@ void BandMoreDlg::listMenuCommand() {
     return;
   }
   // Without the menu on the disc, the button steps to the next list that has entries.
-  for (int step = 1; step <= 3; ++step) {
-    const Which next = static_cast<Which>((shown_ + step) % 3);
-    if (lists_[next].empty()) continue;
-    if (next != shown_) {
-      showList(next);
-      setControlActive(resolve(lookup(kListKeys[shown_])), true);
-      draw();
-    }
-    break;
-  }
+  const Which next = nextList();
+  if (next == shown_) return;
+  showList(next);
+  setControlActive(resolve(lookup(kListKeys[shown_])), true);
+  draw();
 }
 
 void BandMoreDlg::chooseListFromMenu(GuideApplication& app) {

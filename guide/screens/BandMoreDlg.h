@@ -1,6 +1,7 @@
 // BandMoreDlg: what the artist screen's "More" shows: the albums the artist is credited on
 // (with the role), the artists it influenced or learned from, and related artists. One list is
-// shown at a time; the list menu button opens a menu of the lists that have entries. Choosing an
+// shown at a time; the list menu button opens a menu of the lists that have entries (without that menu
+// on the disc it steps to the next list, and names it). Choosing an
 // entry ends the dialog accepted with "Jump Type" and "Jump ID" for the page to open; entries
 // whose record is not in the catalogue stay plain text and choosing them does nothing.
 #pragma once
@@ -36,7 +37,7 @@ class BandMoreDlg : public GuideDlg {
   const std::vector<Entry>& entries(Which which) const { return lists_[which]; }
   Which shown() const { return shown_; }
   bool hasData() const;
-  // Shows `which`, with its label on the list menu button.
+  // Shows `which`, named beside the title.
   void showList(Which which);
   // Ends the dialog with the entry at `row` of the shown list; false when it cannot be jumped to.
   bool chooseRow(KIVINT row);
@@ -48,6 +49,8 @@ class BandMoreDlg : public GuideDlg {
   void listMenuCommand();
   kivListViewer* listNamed(const char* name);
   kivListViewer* shownViewer();
+  // The next list after the shown one that has entries, round to the shown one.
+  Which nextList() const;
   // The credit menu at the pointer, with the empty lists disabled; its choice is shown.
   void chooseListFromMenu(GuideApplication& app);
   void drawDecades();

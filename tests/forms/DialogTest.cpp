@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "framework/forms/RunDialog.h"
 #include "framework/media/Sound.h"
 #include "framework/object/Buffer.h"
@@ -130,13 +132,81 @@ TEST_F(Dialogs, DraggingKeepsThePointerTenPixelsInsideTheMediaArea) {
     EXPECT_EQ(d->originX(), c.originX) << c.toX << "," << c.toY;
     EXPECT_EQ(d->originY(), c.originY) << c.toX << "," << c.toY;
     EXPECT_EQ(dc().origin(), (gfx::Point{c.originX, c.originY}));
-    // The panel moved on the screen and left the red it covered behind.
+    // The panel moved on the screen and left the red it covered behind, veiled.
     EXPECT_EQ(shown(c.originX + 10, c.originY + 10), 0x0000FFu);
-    EXPECT_EQ(shown(120, 115), 0xFF0000u);
+    EXPECT_EQ(shown(120, 115), forms::ScreenVeil::veiled(0xFF0000));
     d->close();
     EXPECT_EQ(drawn(c.originX + 10, c.originY + 10), 0xFF0000u);
     EXPECT_EQ(shown(c.originX + 10, c.originY + 10), 0xFF0000u);
   }
+}
+
+// A dialog that does not veil the screen, as a pop-up menu.
+class MenuProbe : public kivDialogObject {
+ public:
+  using kivDialogObject::kivDialogObject;
+  Value className() const override { return makeString("MenuProbe"); }
+  Value newInstance(const Value& data) override { return Value::wrap(KIV_FORM_TYPE, new MenuProbe(data)); }
+  bool veilsScreen() const override { return false; }
+};
+
+TEST_F(Dialogs, AModalDialogVeilsTheScreenBehindItUntilItClosesAndAMenuDoesNot) {
+  // A green square and a text on the screen behind: the veil must leave neither dimmed, nor
+  // make the drawing layer forget the text (scripts ask it what the screen says).
+  dc().rectangleInColour(300, 300, 20, 20, 0x00FF00);
+  dc().drawText("Behind the veil", 300, 340, 200, 20, 0, false);
+  dc().flush(0, 0, 640, 480);
+  registerClass(new MenuProbe(makeTable()));
+  struct Case {
+    const char* name;
+    const char* table;
+    bool veils;
+  } cases[] = {{"Panel", kPanel, true}, {"Menu", R"((form ("Class" "MenuProbe") ("Name" "Menu")
+      ("Origin X" 100) ("Origin Y" 100) ("Background Image" "Blue")))", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value dialog = read(c.table);
+    kivDialogObject* d = asDialog(dialog);
+    app_.currentForm = dialog;
+    d->open(kivNil);
+    const gfx::Pixel red = c.veils ? forms::ScreenVeil::veiled(0xFF0000) : 0xFF0000;
+    const gfx::Pixel green = c.veils ? forms::ScreenVeil::veiled(0x00FF00) : 0x00FF00;
+    EXPECT_EQ(shown(10, 10), red);
+    EXPECT_EQ(shown(310, 310), green);
+    EXPECT_EQ(shown(120, 115), 0x0000FFu);  // the dialog itself is not veiled
+    d->close();
+    for (auto [x, y, colour] : {std::tuple{10, 10, 0xFF0000u}, {310, 310, 0x00FF00u}, {120, 115, 0xFF0000u}}) {
+      EXPECT_EQ(drawn(x, y), colour) << x << "," << y;
+      EXPECT_EQ(shown(x, y), colour) << x << "," << y;
+    }
+    EXPECT_NE(dc().shownTexts().lines().find("Behind the veil"), std::string::npos);
+    app_.currentForm = underneath_;
+  }
+  // Dimmed, every channel keeps half its light.
+  EXPECT_EQ(forms::ScreenVeil::veiled(0xFF8040), 0x7F4020u);
+}
+
+TEST_F(Dialogs, ADialogOverADialogVeilsAgainAndEachCloseLiftsItsOwnVeil) {
+  Value outer = read(kPanel);
+  kivDialogObject* first = asDialog(outer);
+  app_.currentForm = outer;
+  first->open(kivNil);
+  Value inner = read(R"((form ("Class" "ProbeDialog") ("Name" "Inner") ("Origin X" 300) ("Origin Y" 300)
+      ("Background Image" "Blue")))");
+  kivDialogObject* second = asDialog(inner);
+  app_.currentForm = inner;
+  second->open(kivNil);
+  const gfx::Pixel twice = forms::ScreenVeil::veiled(forms::ScreenVeil::veiled(0xFF0000));
+  EXPECT_EQ(shown(10, 10), twice);
+  EXPECT_EQ(shown(120, 115), forms::ScreenVeil::veiled(0x0000FF));  // the first dialog, behind
+  second->close();
+  EXPECT_EQ(shown(10, 10), forms::ScreenVeil::veiled(0xFF0000));
+  EXPECT_EQ(shown(120, 115), 0x0000FFu);
+  EXPECT_EQ(shown(310, 310), forms::ScreenVeil::veiled(0xFF0000));
+  first->close();
+  EXPECT_EQ(shown(10, 10), 0xFF0000u);
+  EXPECT_EQ(shown(120, 115), 0xFF0000u);
+  app_.currentForm = underneath_;
 }
 
 TEST_F(Dialogs, MisnamedAndIncompleteDialogsAreReported) {

@@ -27,8 +27,8 @@
 //                                screen, and of every dialog those presses open (each dialog
 //                                once a run), going back to the screen after each (Escape out
 //                                of dialogs, Alt+Left, or Alt+Right after a "Back", out of
-//                                other screens); the controls named after "skip" are not
-//                                pressed. Stops with a failure when a control cannot be
+//                                other screens); the controls named after "skip" (by their
+//                                accessible name or their identifier) are not pressed. Stops with a failure when a control cannot be
 //                                reached or the screen cannot be got back to.
 //   quit                         request quit, as the window's close button does
 #pragma once

@@ -240,7 +240,11 @@ std::vector<ScriptDriver::Path> ScriptDriver::walkChildren(const Path& path) con
   std::map<std::string, int> seen;
   for (std::size_t i = 0; i < ids.size() && i < focus.size(); ++i) {
     const int occurrence = seen[ids[i]]++;
-    if (std::find(skip.begin(), skip.end(), focus[i]) != skip.end()) continue;
+    // A control is left alone by its accessible name or by its identifier: "OK" names every
+    // dialog's accepting button whatever its label says ("Print", "Leave").
+    if (std::find(skip.begin(), skip.end(), focus[i]) != skip.end() ||
+        std::find(skip.begin(), skip.end(), ids[i]) != skip.end())
+      continue;
     Path child = path;
     child.push_back({ids[i], occurrence});
     children.push_back(std::move(child));

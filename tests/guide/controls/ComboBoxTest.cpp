@@ -97,6 +97,24 @@ TEST_F(ComboBoxes, SettingTheListAndTheText) {
   EXPECT_EQ(index(c), 0);
 }
 
+// Closed, the box shows its hairline frame, the line parting the title from its button, and the
+// chevron, none of them painted over by the title; and a choice the program sets after the form
+// was shown reaches the screen whole.
+TEST_F(ComboBoxes, TheClosedBoxKeepsItsFrameAndChevronAndAChoiceSetLaterIsShown) {
+  ComboBoxControl* c = combo(R"(("Border Color" 255) ("Text Background Color" 4210752) ("Title Text Color" 16777215))");
+  c->draw();
+  c->putProperty(makeString("String Value"), makeString("Jazz"));
+  EXPECT_EQ(text(c), "Jazz");
+  EXPECT_EQ(shown(100, 110), 0xFF0000u);  // the frame's left edge
+  EXPECT_EQ(shown(180, 100), 0xFF0000u);  // its top, above the title
+  EXPECT_EQ(shown(230, 110), 0xFF0000u);  // the line before the button
+  EXPECT_EQ(shown(234, 104), 0x404040u);  // the button's ground
+  int chevron = 0;
+  for (int y = 101; y < 119; ++y)
+    for (int x = 231; x < 249; ++x) chevron += shown(x, y) == 0xFFFFFFu;
+  EXPECT_GT(chevron, 6);
+}
+
 TEST_F(ComboBoxes, ChoosingAClickedRowReportsAndTheSameRowDoesNot) {
   ComboBoxControl* c = combo(R"(("String Value" "Blues"))");
   // The press opens the list; measured once it is open.

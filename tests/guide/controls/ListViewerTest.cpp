@@ -161,6 +161,38 @@ TEST_F(ListViewers, TheScrollBarPagesAndANewHotSpotMovesIt) {
   EXPECT_EQ(forms::regionBox(v->property("ScrollBar Rect")).x, 138);
 }
 
+// A list whose resource gives no pictures and no width for its bar still shows one, drawn inside
+// its hot spot, as soon as it holds more rows than it shows; its arrows step a row.
+TEST_F(ListViewers, AListWithoutScrollBarPicturesDrawsABarWhenItHoldsMoreRowsThanItShows) {
+  for (const int rows : {3, 100}) {
+    SCOPED_TRACE(rows);
+    openForm(R"((control ("Class" "kivListViewer") ("Identifier" "L") ("Hot Spot" (rect 100 100 200 100))
+        ("Background Color" 16777215)))");
+    kivListViewer* v = kivListViewerPointer(control(form_, "L"));
+    Value list = makeList(4, 100);
+    for (int i = 0; i < rows; ++i) asList(list)->append(makeString("Row " + std::to_string(i)));
+    v->putProperty(makeString("List"), list);
+    v->draw();
+    const bool scrolls = rows > v->visibleRows();
+    ASSERT_EQ(scrolls, rows == 100);
+    // The column at the right: up arrow (284, 100), groove and knob from y 116, down arrow at 184.
+    EXPECT_EQ(drawn(291, 120), scrolls ? 0x4F5663u : 0xFFFFFFu);  // the knob, at the top
+    EXPECT_EQ(drawn(291, 170), scrolls ? 0x262C37u : 0xFFFFFFu);  // the groove below it
+    EXPECT_EQ(drawn(300, 150), kBack);                              // nothing outside the hot spot
+    if (!scrolls) continue;
+    click(292, 192);
+    EXPECT_EQ(v->topIndex(), 1);
+    EXPECT_EQ(v->currentIndex(), -1);
+    click(292, 106);
+    EXPECT_EQ(v->topIndex(), 0);
+    // At the end of the list the knob sits at the bottom of the groove.
+    v->scrollTo(100);
+    v->draw();
+    EXPECT_EQ(drawn(291, 120), 0x262C37u);
+    EXPECT_EQ(drawn(291, 180), 0x4F5663u);
+  }
+}
+
 TEST_F(ListViewers, ActionsFindSelectAllNoneAndSetListQuietly) {
   kivListViewer* v = viewer(5, R"(("Allow Multiple Selection" true) ("Allow Empty Selection" true))");
   EXPECT_EQ(kivIntValue(kivPerform(control(form_, "L"), "Find String", makeString("ROW 3"))), 3);

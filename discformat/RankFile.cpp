@@ -116,20 +116,19 @@ bool RankFile::parse() {
   prominenceAt_ = startsAt_ + 4 * (std::size_t{items_} + 1);
   namesAt_ = prominenceAt_ + 2 * static_cast<std::size_t>(records);
   weightsAt_ = namesAt_ + 4 * static_cast<std::size_t>(records);
-  // The starts ascend from 0 and the last ends inside the file.
-  std::uint32_t previous = 0;
-  for (std::uint32_t i = 0; i <= items_; ++i) {
-    const std::uint32_t start = u32(startsAt_ + 4 * std::size_t{i});
-    if ((i == 0 && start != 0) || start < previous) return false;
-    previous = start;
-  }
-  return weightsAt_ + previous <= size_;
+  // The first start is 0 and the last ends inside the file; the ones between are checked when
+  // their item is read, so that opening the file reads nothing in proportion to its size.
+  if (u32(startsAt_) != 0) return false;
+  weightsEnd_ = u32(startsAt_ + 4 * std::size_t{items_});
+  return weightsAt_ + weightsEnd_ <= size_;
 }
 
 std::span<const std::uint8_t> RankFile::weights(KIVINT n) const {
   if (n < 0 || static_cast<std::uint32_t>(n) >= items_) return {};
   const std::uint32_t from = u32(startsAt_ + 4 * static_cast<std::size_t>(n));
   const std::uint32_t to = u32(startsAt_ + 4 * (static_cast<std::size_t>(n) + 1));
+  // Starts out of order (a damaged file): the item has no weights, and counts as uniform.
+  if (from > to || to > weightsEnd_) return {};
   return {bytes_ + weightsAt_ + from, to - from};
 }
 

@@ -17,7 +17,8 @@
 // (kNoPlace otherwise). An item whose entries all weigh the same has no bytes of its own: its
 // start equals the next one's, and every entry weighs kUniformWeight.
 //
-// The file is outside data: every count and offset is checked against the file's size before use.
+// The file is outside data: every count and offset is checked against the file's size before use
+// (the per-item starts when the item is read, so that opening costs nothing per item).
 #pragma once
 
 #include <cstddef>
@@ -92,4 +93,5 @@ class RankFile {
   bool mapped_ = false;
   std::uint32_t items_ = 0, artists_ = 0, albums_ = 0;
   std::size_t startsAt_ = 0, prominenceAt_ = 0, namesAt_ = 0, weightsAt_ = 0;
+  std::uint32_t weightsEnd_ = 0;  // the last item's end, within the file
 };

@@ -1,7 +1,7 @@
 // The keyword search's ranking (KeywordSearch.h says how hits are ordered). Each term's archive
 // items are read once, with their weights beside them, into the term's hits and its best match
 // in each; the terms are intersected carrying those matches, and the hits are ordered by one
-// 64-bit key: the score, the prominence and the place in name order. Nothing is read or made for
+// key: the score, the prominence and the place in name order. Nothing is read or made for
 // the whole catalogue: only the lists the query names and the hits' own entries of the ranking
 // file.
 #include <algorithm>
@@ -51,11 +51,12 @@ struct Ranked {
 // Sorts by key, least significant digit first and stably, so that equal keys keep the ascending
 // ResultIds they came in with; a digit that is the same in every key costs one counting pass.
 void radixSort(std::vector<Ranked>* items) {
-  constexpr unsigned kDigit = 11;
+  constexpr unsigned kDigit = 12;
+  constexpr unsigned kKeyBits = 48;
   constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
   std::vector<Ranked> other(items->size());
   std::vector<std::size_t> counts(kBuckets);
-  for (unsigned shift = 0; shift < 64; shift += kDigit) {
+  for (unsigned shift = 0; shift < kKeyBits; shift += kDigit) {
     std::fill(counts.begin(), counts.end(), 0);
     for (const Ranked& r : *items) ++counts[(r.key >> shift) & (kBuckets - 1)];
     if (std::find(counts.begin(), counts.end(), items->size()) != counts.end()) continue;
@@ -117,26 +118,79 @@ void KeywordSearch::readTermHits(std::size_t t) {
       return;
     }
   }
-  // Several lists (a word being typed stands for every word it begins) or one out of order:
-  // every entry with its code, sorted, and of a hit listed more than once the best code kept.
-  std::vector<std::uint64_t> packed;
+  // Several lists (a word being typed stands for every word it begins): each read with its codes,
+  // then merged in pairs, round after round, so that each entry is copied log2(k) times; a hit
+  // listed more than once keeps its best code. A list out of order (a damaged or foreign disc)
+  // is put in order first.
+  std::vector<TermHits> round;
+  round.reserve(items.size());
   PostingList list;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const KIVINT item = items[i] & kRecordNumberMask;
-    readPostings(item, &list);
-    const std::span<const std::uint8_t> weights = weightsOf(item, list.size());
     const bool isWhole = i < whole.size() && whole[i];
-    for (std::size_t e = 0; e < list.size(); ++e) packed.push_back(pack(list[e], codeOf(weights, e, isWhole)));
+    std::span<const unsigned char> bytes;
+    KIVINT count = 0;
+    TermHits one;
+    if (mapped_ && mapped_->ascendingIntList(item, &bytes, &count)) {
+      appendPostings(bytes.data(), count, &one.ids);
+      const std::span<const std::uint8_t> weights = weightsOf(item, one.ids.size());
+      one.codes.resize(one.ids.size());
+      for (std::size_t e = 0; e < one.codes.size(); ++e) one.codes[e] = codeOf(weights, e, isWhole);
+    } else {
+      readPostings(item, &list);
+      const std::span<const std::uint8_t> weights = weightsOf(item, list.size());
+      std::vector<std::uint64_t> packed;
+      packed.reserve(list.size());
+      for (std::size_t e = 0; e < list.size(); ++e) packed.push_back(pack(list[e], codeOf(weights, e, isWhole)));
+      std::sort(packed.begin(), packed.end());
+      for (std::size_t e = 0; e < packed.size(); ++e) {
+        // The last of equal ids holds the largest code.
+        if (e + 1 < packed.size() && idOf(packed[e + 1]) == idOf(packed[e])) continue;
+        one.ids.push_back(idOf(packed[e]));
+        one.codes.push_back(static_cast<MatchCode>(packed[e] & 0xFFFF));
+      }
+    }
+    if (!one.ids.empty()) round.push_back(std::move(one));
   }
-  std::sort(packed.begin(), packed.end());
-  hits.ids.reserve(packed.size());
-  hits.codes.reserve(packed.size());
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    // The last of equal ids holds the largest code.
-    if (i + 1 < packed.size() && idOf(packed[i + 1]) == idOf(packed[i])) continue;
-    hits.ids.push_back(idOf(packed[i]));
-    hits.codes.push_back(static_cast<MatchCode>(packed[i] & 0xFFFF));
+  if (round.empty()) return;
+  while (round.size() > 1) {
+    std::vector<TermHits> next;
+    next.reserve((round.size() + 1) / 2);
+    for (std::size_t i = 0; i + 1 < round.size(); i += 2) {
+      const TermHits& a = round[i];
+      const TermHits& b = round[i + 1];
+      TermHits m;
+      m.ids.resize(a.ids.size() + b.ids.size());
+      m.codes.resize(m.ids.size());
+      std::size_t x = 0, y = 0, k = 0;
+      while (x < a.ids.size() && y < b.ids.size()) {
+        if (a.ids[x] < b.ids[y]) {
+          m.ids[k] = a.ids[x];
+          m.codes[k++] = a.codes[x++];
+        } else if (b.ids[y] < a.ids[x]) {
+          m.ids[k] = b.ids[y];
+          m.codes[k++] = b.codes[y++];
+        } else {
+          m.ids[k] = a.ids[x];
+          m.codes[k++] = std::max(a.codes[x++], b.codes[y++]);
+        }
+      }
+      for (; x < a.ids.size(); ++x, ++k) {
+        m.ids[k] = a.ids[x];
+        m.codes[k] = a.codes[x];
+      }
+      for (; y < b.ids.size(); ++y, ++k) {
+        m.ids[k] = b.ids[y];
+        m.codes[k] = b.codes[y];
+      }
+      m.ids.resize(k);
+      m.codes.resize(k);
+      next.push_back(std::move(m));
+    }
+    if (round.size() % 2) next.push_back(std::move(round.back()));
+    round.swap(next);
   }
+  hits = std::move(round.front());
 }
 
 void KeywordSearch::SearchRanked(std::string_view query, Value* albums, Value* artists) {
@@ -207,9 +261,12 @@ void KeywordSearch::rankTerms(Value* albums, Value* artists) {
       fallback[kind].push_back(id);
       continue;
     }
-    const std::uint64_t inverted = 0xFFFFu - std::min(score, 0xFFFFu);
+    // 48 bits, so that the sort below has fewer digits to pass over: a score of 255 is far
+    // beyond any query's, and record numbers (so places in name order) have 24 bits.
+    const std::uint64_t inverted = 0xFFu - std::min(score, 0xFFu);
     const std::uint64_t prominence = 0xFFFFu - ranking_->prominence(kind, record);
-    ranked[kind].push_back({inverted << 48 | prominence << 32 | ranking_->nameOrder(kind, record), id});
+    const std::uint64_t place = std::min<std::uint32_t>(ranking_->nameOrder(kind, record), 0xFFFFFFu);
+    ranked[kind].push_back({inverted << 40 | prominence << 24 | place, id});
   }
   Value* out[2] = {artists, albums};
   for (KIVINT kind = 0; kind < 2; ++kind) {

@@ -29,7 +29,7 @@ class NearWalk {
 
   void run(std::vector<std::string>* found) {
     found_ = found;
-    visit();
+    if (seek("")) visit();
   }
 
  private:
@@ -62,34 +62,46 @@ class NearWalk {
     return rc == BTree::kOk || rc == BTree::kFoundNext;
   }
 
-  // Visits every key that begins with beginning_, whose row is rows_[beginning_.size()].
-  void visit() {
+  // Visits every key that begins with beginning_, whose row is rows_[beginning_.size()], from the
+  // current key, which is the first of them. False when the keys ran out; else the current key
+  // is the first after them, so that the caller goes on from there without a seek. Only a
+  // beginning passed over costs a seek, to the next one.
+  bool visit() {
     const std::size_t d = beginning_.size();
-    if (!seek(beginning_)) return;
     std::string next;
     while (true) {
       const std::string_view key = tree_.currentKey();
-      if (key.size() < d || key.substr(0, d) != beginning_) return;
+      if (key.size() < d || key.substr(0, d) != beginning_) return true;
       if (key.size() == d) {
         // The beginning is a key itself.
         if (rows_[d][word_.size()] <= limit_ && plainWord(key)) found_->emplace_back(key);
-        const int rc = tree_.next(BTree::kKeyNumber, nullptr, 0);
-        if (rc != BTree::kOk) return;
+        if (tree_.next(BTree::kKeyNumber, nullptr, 0) != BTree::kOk) return false;
         continue;
       }
       const unsigned char c = static_cast<unsigned char>(key[d]);
       // Keys with "_" are the search's prefixed keys, not words.
       if (c != '_' && extend(c)) {
         beginning_.push_back(static_cast<char>(c));
-        visit();
+        const bool more = visit();
         beginning_.pop_back();
+        if (!more) return false;
+        continue;
       }
-      if (c == 0xFF) return;
-      // On to the next letter at this place.
+      // Passed over: on to the next letter at this place.
+      if (c == 0xFF) return skipPast();
       next.assign(beginning_);
       next.push_back(static_cast<char>(c + 1));
-      if (!seek(next)) return;
+      if (!seek(next)) return false;
     }
+  }
+
+  // After the last letter: the first key past every key that begins with beginning_.
+  bool skipPast() {
+    std::string past = beginning_;
+    while (!past.empty() && static_cast<unsigned char>(past.back()) == 0xFF) past.pop_back();
+    if (past.empty()) return false;
+    past.back() = static_cast<char>(static_cast<unsigned char>(past.back()) + 1);
+    return seek(past);
   }
 
   BTree& tree_;

@@ -94,6 +94,8 @@ void KeywordSearch::readTermHits(std::size_t t) {
   TermHits& hits = termHits_[t];
   hits.ids.clear();
   hits.codes.clear();
+  hits.weights = {};
+  hits.whole = true;
   const std::vector<KIVINT>& items = termItems_[t];
   const std::vector<std::uint8_t>& whole = termWhole_[t];
   auto weightsOf = [&](KIVINT item, std::size_t entries) {
@@ -110,11 +112,10 @@ void KeywordSearch::readTermHits(std::size_t t) {
     std::span<const unsigned char> bytes;
     KIVINT count = 0;
     if (mapped_ && mapped_->ascendingIntList(item, &bytes, &count)) {
+      // The codes are worked out only for the entries that are hits of the whole query.
       appendPostings(bytes.data(), count, &hits.ids);
-      const std::span<const std::uint8_t> weights = weightsOf(item, static_cast<std::size_t>(count));
-      const bool isWhole = whole.empty() || whole[0];
-      hits.codes.resize(static_cast<std::size_t>(count));
-      for (std::size_t e = 0; e < hits.codes.size(); ++e) hits.codes[e] = codeOf(weights, e, isWhole);
+      hits.weights = weightsOf(item, static_cast<std::size_t>(count));
+      hits.whole = whole.empty() || whole[0];
       return;
     }
   }
@@ -241,7 +242,10 @@ void KeywordSearch::rankTerms(Value* albums, Value* artists) {
     unsigned score = 0;
     MatchCode previous = 0;
     for (std::size_t t = 0; t < termCount; ++t) {
-      const MatchCode c = termHits_[t].codes[at[t][h]];
+      const TermHits& term = termHits_[t];
+      const std::uint32_t entry = at[t][h];
+      const MatchCode c = !term.codes.empty() ? term.codes[entry]
+                          : matchCode(term.weights.empty() ? rw::kUniformWeight : term.weights[entry], term.whole);
       score += fieldOfCode(c) * 4 + (wholeOfCode(c) ? 2 : 0);
       // A title that begins with the word.
       if (fieldOfCode(c) == rw::kFieldTitle && placeOfCode(c) == 0) score += 1;

@@ -96,7 +96,9 @@ class KeywordSearch {
   // A term's hits, ascending, with the best match the term has in each (KeywordRanking.cpp).
   struct TermHits {
     PostingList ids;
-    std::vector<std::uint16_t> codes;
+    std::vector<std::uint16_t> codes;  // empty when the codes are read from `weights` as needed
+    std::span<const std::uint8_t> weights;
+    bool whole = true;
   };
   // Reads term t's items once, with their weights, into termHits_[t].
   void readTermHits(std::size_t t);

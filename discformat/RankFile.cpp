@@ -97,12 +97,6 @@ std::unique_ptr<RankFile> RankFile::over(std::span<const unsigned char> bytes) {
   return file;
 }
 
-std::uint32_t RankFile::u32(std::size_t at) const {
-  const unsigned char* p = bytes_ + at;
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-         static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 bool RankFile::parse() {
   if (size_ < kHeader || std::memcmp(bytes_, kMagic, sizeof kMagic) != 0) return false;
   items_ = u32(8);
@@ -130,15 +124,4 @@ std::span<const std::uint8_t> RankFile::weights(KIVINT n) const {
   // Starts out of order (a damaged file): the item has no weights, and counts as uniform.
   if (from > to || to > weightsEnd_) return {};
   return {bytes_ + weightsAt_ + from, to - from};
-}
-
-std::uint16_t RankFile::prominence(KIVINT kind, KIVINT record) const {
-  if (record < 0 || static_cast<std::uint32_t>(record) >= count(kind)) return 0;
-  const std::size_t at = prominenceAt_ + 2 * (static_cast<std::size_t>(record) + (kind == 0 ? 0 : artists_));
-  return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-}
-
-std::uint32_t RankFile::nameOrder(KIVINT kind, KIVINT record) const {
-  if (record < 0 || static_cast<std::uint32_t>(record) >= count(kind)) return 0;
-  return u32(namesAt_ + 4 * (static_cast<std::size_t>(record) + (kind == 0 ? 0 : artists_)));
 }

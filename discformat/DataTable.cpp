@@ -20,6 +20,12 @@ Value newTable(KIVINT size) { return makeTable(std::max<KIVINT>(size, 1), 100, 7
 Value OpenDataTable(std::string_view path) {
   auto* table = new DataTable;
   Value result = Value::wrap(KIV_OBJECT_TYPE, table);
+  if (auto mapped = MappedArchive::open(std::string(path)); mapped && mapped->itemCount() >= 1) {
+    table->mapped_ = std::move(mapped);
+    table->schema_ = table->item(0);
+    table->open_ = 1;
+    return result;
+  }
   Value archive = openArchive(makeString(path), false);
   if (kivArchiveObject* a = asArchive(archive)) {
     table->archive_ = archive;
@@ -54,17 +60,22 @@ Value DataTable::callMethod(std::string_view method, const Value& argument) {
   return kivNil;
 }
 
+Value DataTable::item(KIVINT n) const {
+  return mapped_ ? mapped_->item(n) : asArchive(archive_)->getItem(n);
+}
+
 KIVINT DataTable::count() const {
-  return open_ ? asArchive(archive_)->itemCount() - 1 : 0;
+  if (!open_) return 0;
+  return (mapped_ ? mapped_->itemCount() : asArchive(archive_)->itemCount()) - 1;
 }
 
 Value DataTable::schema() {
-  return open_ ? asArchive(archive_)->getItem(0) : kivNil;
+  return open_ ? item(0) : kivNil;
 }
 
 Value DataTable::get(KIVINT n) {
   if (!open_) return kivNil;
-  Value record = asArchive(archive_)->getItem(n + 1);
+  Value record = item(n + 1);
   if (record.isNil()) return kivNil;  // the archive reported a bad number or damaged item
   kivList* list = asList(record);
   Value table = newTable(list ? list->count() : 1);
@@ -139,6 +150,10 @@ void DataTable::TableToData(const Value& schema, const Value& table, const Value
 
 bool DataTable::addItem(const Value& record) {
   if (!open_) return false;
+  if (mapped_) {
+    kivError("Cannot add item to read-only archive");
+    return false;
+  }
   if (asTable(record)) {
     Value list = makeList(asList(schema_) ? asList(schema_)->count() : 4, 100);
     TableToData(schema_, record, list);
@@ -153,5 +168,5 @@ bool DataTable::addItem(const Value& record) {
 }
 
 void DataTable::flush() {
-  if (open_) asArchive(archive_)->close();
+  if (open_ && !mapped_) asArchive(archive_)->close();
 }

@@ -6,11 +6,17 @@
 // A schema is a list; each element is a field name (a string) or a repeating group, a table with
 // "Name" (the group's name) and "Fields" (the schema of its sub-records, by the same rule).
 // Record n is archive item n + 1.
+//
+// A table opened read-only is read through a mapping of its file (MappedArchive), so opening it
+// reads only the file's header, whatever the number of records; a file that cannot be mapped is
+// read through the archive object as a table being written is.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "discformat/ExternalObject.h"
+#include "discformat/MappedArchive.h"
 
 class DataTable final : public ExternalObject {
  public:
@@ -39,7 +45,11 @@ class DataTable final : public ExternalObject {
   friend Value OpenDataTable(std::string_view path);
   friend Value CreateDataTable(std::string_view path, const Value& schema, KIVINT capacity);
 
+  // Item n of whichever holds the table.
+  Value item(KIVINT n) const;
+
   Value archive_;
+  std::unique_ptr<MappedArchive> mapped_;
   Value schema_;
   KIVINT open_ = 0;
 };

@@ -55,8 +55,14 @@ void Database::openAll() {
   keyword_ = makeTable(4, 100, 75);
   kivTableObject* description = asTable(settings_.description);
   if (!description) return;
-  openEach(description->get("tables"), asTable(tables_), *this, [](std::string_view name, const std::string& path) {
-    return isResultsTable(name) ? openArchive(makeString(path), false) : OpenDataTable(path);
+  openEach(description->get("tables"), asTable(tables_), *this, [&](std::string_view name, const std::string& path) {
+    if (!isResultsTable(name)) return OpenDataTable(path);
+    // Read in place where the file maps: the archive object would read its whole directory.
+    if (auto mapped = MappedArchive::open(path)) {
+      mappedResults_[std::string(name)] = std::move(mapped);
+      return makeString(path);
+    }
+    return openArchive(makeString(path), false);
   });
   openEach(description->get("indexes"), asTable(indexes_), *this, [](std::string_view, const std::string& path) {
     return makeIndex(path, false, false, false);
@@ -64,8 +70,9 @@ void Database::openAll() {
   if (kivTableObject* keyword = asTable(description->get("keyword index"))) {
     std::string directory = DirectoryFor(keyword->get("install"));
     std::string archive = JoinDataPath(directory, stringView(keyword->get("ARCHIVE")));
-    asTable(keyword_)->put("ARCHIVE", openArchive(makeString(archive), false));
     mappedKeywords_ = MappedArchive::open(archive);
+    // The archive object reads its whole directory at open: only for a file that does not map.
+    if (!mappedKeywords_) asTable(keyword_)->put("ARCHIVE", openArchive(makeString(archive), false));
     // An older disc has no ranking file: its hits come in record order.
     ranking_ = RankFile::open(rankFilePath(archive));
     asTable(keyword_)->put("INDEX", makeIndex(JoinDataPath(directory, stringView(keyword->get("INDEX"))), false, false, false));
@@ -90,6 +97,9 @@ std::string Database::JoinDataPath(const std::string& directory, std::string_vie
 }
 
 Value Database::GetRecord(const Value& tableName, KIVINT n) {
+  if (isString(tableName)) {
+    if (auto found = mappedResults_.find(stringView(tableName)); found != mappedResults_.end()) return found->second->item(n);
+  }
   Value table = asTable(tables_)->get(tableName);
   if (DataTable* data = asDataTable(table)) return data->get(n);
   if (kivArchiveObject* archive = asArchive(table)) return archive->getItem(n);

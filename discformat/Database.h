@@ -8,6 +8,7 @@
 // P_ID", "ALBUM A_ID" and the rest. Record numbers count from 0.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,7 +64,7 @@ class Database final : public ExternalObject {
   // The keyword search itself, for what the lists above do not say (suggestions, counts); null
   // before the catalogue is opened.
   KeywordSearch* keywordSearch() { return search_.get(); }
-  // "Did you mean" over this disc's vocabulary, read at the first question.
+  // "Did you mean" over this disc's vocabulary, walked in the keyword index at each question.
   WordSuggestions& suggestions();
   Value ParseQuery(const Value& query);
   Value ResolveTerms(const Value& terms);
@@ -108,6 +109,8 @@ class Database final : public ExternalObject {
   // The keyword archive again, mapped for reading posting lists in place, and the search over
   // the keyword files, kept from one search to the next.
   std::unique_ptr<MappedArchive> mappedKeywords_;
+  // The results tables ("ALBUM RESULTS", "NAME RESULTS") read in place, by name.
+  std::map<std::string, std::unique_ptr<MappedArchive>, std::less<>> mappedResults_;
   std::unique_ptr<RankFile> ranking_;
   std::unique_ptr<KeywordSearch> search_;
   std::unique_ptr<WordSuggestions> suggestions_;

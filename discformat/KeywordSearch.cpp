@@ -151,29 +151,6 @@ bool KeywordSearch::anyKeyBegins(std::string_view prefix) {
   return found;
 }
 
-void KeywordSearch::forEachWord(const std::function<void(std::string_view, KIVINT)>& visit) {
-  if (!index_) return;
-  std::vector<KIVINT> items;
-  index_->tree().forEachWithPrefix(BTree::kKeyNumber, "", [&](auto key, auto data) {
-    const std::string_view word(key);
-    if (word.empty() || word.find('_') != std::string_view::npos || word == keywordprefix::kAll ||
-        word == keywordprefix::kGlobalPick || word == keywordprefix::kLocalPick) {
-      return true;
-    }
-    items.clear();
-    if (!itemsFromBytes(data, &items, true)) return true;
-    KIVINT total = 0;
-    for (KIVINT item : items) {
-      std::span<const unsigned char> bytes;
-      KIVINT count = 0;
-      if (mapped_ && mapped_->intList(item & kRecordNumberMask, &bytes, &count)) total += count;
-      else total += 1;  // not read here: a word that is there at all counts
-    }
-    visit(word, total);
-    return true;
-  });
-}
-
 PostingList KeywordSearch::postingsOf(const std::vector<KIVINT>& items) {
   std::vector<PostingList> lists;
   std::vector<MappedPostings> mapped;
@@ -266,16 +243,6 @@ void KeywordSearch::Search(std::string_view query, Value* albums, Value* artists
   PostingList result;
   if (found) result = resolve({termItems_.data(), terms_.size()});
   SplitResults(result, albums, artists);
-}
-
-void KeywordSearch::SearchRanked(std::string_view query, Value* albums, Value* artists) {
-  if (!ranking_) {
-    Search(query, albums, artists);
-    return;
-  }
-  PostingList result;
-  if (gatherTerms(query)) result = resolve({termItems_.data(), terms_.size()});
-  rank(result, albums, artists);
 }
 
 bool KeywordSearch::splitOneItem(KIVINT item, Value* albums, Value* artists) {

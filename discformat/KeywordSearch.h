@@ -75,9 +75,8 @@ class KeywordSearch {
   KIVINT keyCount(std::string_view key);
   // Whether any key begins with `prefix`.
   bool anyKeyBegins(std::string_view prefix);
-  // Every plain word of the index (no "_" prefix, not one of the fixed keys), in key order, with
-  // how many records it lists.
-  void forEachWord(const std::function<void(std::string_view, KIVINT)>& visit);
+  // The keyword index itself, for readers that walk its keys (suggestions); may be null.
+  KeywordIndex* index() const { return index_; }
 
   // Splits ascending ResultIds into artists (kind 0, before the first entry of another kind) and
   // albums (that entry and all after it). Both outputs are integer lists, empty when there is
@@ -94,8 +93,17 @@ class KeywordSearch {
   // The query's terms and their items into terms_, termItems_ and termWhole_; false when a term
   // has no hit.
   bool gatherTerms(std::string_view query);
-  // The ascending ResultIds, split into the two lists best first.
-  void rank(const PostingList& results, Value* albums, Value* artists);
+  // A term's hits, ascending, with the best match the term has in each (KeywordRanking.cpp).
+  struct TermHits {
+    PostingList ids;
+    std::vector<std::uint16_t> codes;  // empty when the codes are read from `weights` as needed
+    std::span<const std::uint8_t> weights;
+    bool whole = true;
+  };
+  // Reads term t's items once, with their weights, into termHits_[t].
+  void readTermHits(std::size_t t);
+  // The hits of every term, intersected and split into the two lists best first.
+  void rankTerms(Value* albums, Value* artists);
   // Item n's posting list, from the mapping or the archive.
   void readPostings(KIVINT n, PostingList* out);
   // The posting list of a term: the union of its items' lists.
@@ -116,8 +124,5 @@ class KeywordSearch {
   std::vector<QueryTerm> terms_;
   std::vector<std::vector<KIVINT>> termItems_;
   std::vector<std::vector<std::uint8_t>> termWhole_;
-  // Records by name order, per kind, made at the first ranked search; empty when the ranking
-  // file's orders are not a permutation.
-  std::vector<std::uint32_t> byName_[2];
-  bool byNameMade_ = false;
+  std::vector<TermHits> termHits_;
 };

@@ -7,7 +7,11 @@
 
 #include <climits>
 
+#include <string>
+
 #include "framework/object/Archive.h"
+#include "framework/object/Encoding.h"
+#include "framework/object/Error.h"
 
 namespace {
 
@@ -91,4 +95,30 @@ bool MappedArchive::ascendingIntList(KIVINT n, std::span<const unsigned char>* i
     known = ascending ? 1 : 2;
   }
   return known == 1;
+}
+
+Value MappedArchive::item(KIVINT n) const {
+  if (n < 0 || n >= count_) {
+    kivError("Index out of range: " + std::to_string(n));
+    return kivNil;
+  }
+  const KIVINT at = offsetOf(n);
+  // Items lie between the header and the directory; the decoder stops at the item's end.
+  if (at < kArchiveHeaderSize || at >= directoryAt_) {
+    kivError("Archive item " + std::to_string(n) + " lies outside the items, at offset " + std::to_string(at));
+    return kivNil;
+  }
+  return decodeFromBytes(bytes_ + at, static_cast<std::size_t>(directoryAt_ - at));
+}
+
+std::span<const unsigned char> MappedArchive::itemBytes(KIVINT n) const {
+  if (n < 0 || n >= count_) return {};
+  const KIVINT at = offsetOf(n);
+  if (at < kArchiveHeaderSize || at >= directoryAt_) return {};
+  KIVINT end = directoryAt_;
+  if (n + 1 < count_) {
+    const KIVINT next = offsetOf(n + 1);
+    if (next > at && next < directoryAt_) end = next;
+  }
+  return {bytes_ + at, static_cast<std::size_t>(end - at)};
 }

@@ -1,7 +1,9 @@
-// An archive file read in place through a read-only memory mapping, for the keyword archive's
-// posting lists: a search reads a few items of a large file, and going through the archive
-// object would cost a seek, two reads and a decoded list for each. Only integer-list items are
-// read this way; the archive object (Archive.h) stays the reader of everything else.
+// An archive file read in place through a read-only memory mapping: for the keyword archive's
+// posting lists (a search reads a few items of a large file, and going through the archive
+// object would cost a seek, two reads and a decoded list for each), and for the data tables a
+// disc opens read-only, whose directories the archive object would read whole at open (tens of
+// megabytes for millions of records) where a screen reads a few records. The archive object
+// (Archive.h) stays the writer and the reader of files that cannot be mapped.
 //
 // The file is outside data: the header, the directory and every item are checked against the
 // file's bounds before they are used, and an item that is not an integer list lying wholly
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "framework/object/Types.h"
+#include "framework/object/Value.h"
 
 class MappedArchive {
  public:
@@ -35,6 +38,12 @@ class MappedArchive {
   // The same, true only when the list is also strictly ascending. Each item is checked once and
   // the answer kept, so a list that is read again costs nothing more.
   bool ascendingIntList(KIVINT n, std::span<const unsigned char>* ints, KIVINT* count) const;
+  // Item n decoded, as the archive object gives it; nil after a report when n is out of range or
+  // the item is damaged.
+  Value item(KIVINT n) const;
+  // The bytes of item n as they lie: from its offset to the next item's (to the directory for the
+  // last); empty when n is out of range or its offset lies outside the items.
+  std::span<const unsigned char> itemBytes(KIVINT n) const;
 
  private:
   MappedArchive() = default;

@@ -97,12 +97,6 @@ std::unique_ptr<RankFile> RankFile::over(std::span<const unsigned char> bytes) {
   return file;
 }
 
-std::uint32_t RankFile::u32(std::size_t at) const {
-  const unsigned char* p = bytes_ + at;
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-         static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 bool RankFile::parse() {
   if (size_ < kHeader || std::memcmp(bytes_, kMagic, sizeof kMagic) != 0) return false;
   items_ = u32(8);
@@ -116,30 +110,18 @@ bool RankFile::parse() {
   prominenceAt_ = startsAt_ + 4 * (std::size_t{items_} + 1);
   namesAt_ = prominenceAt_ + 2 * static_cast<std::size_t>(records);
   weightsAt_ = namesAt_ + 4 * static_cast<std::size_t>(records);
-  // The starts ascend from 0 and the last ends inside the file.
-  std::uint32_t previous = 0;
-  for (std::uint32_t i = 0; i <= items_; ++i) {
-    const std::uint32_t start = u32(startsAt_ + 4 * std::size_t{i});
-    if ((i == 0 && start != 0) || start < previous) return false;
-    previous = start;
-  }
-  return weightsAt_ + previous <= size_;
+  // The first start is 0 and the last ends inside the file; the ones between are checked when
+  // their item is read, so that opening the file reads nothing in proportion to its size.
+  if (u32(startsAt_) != 0) return false;
+  weightsEnd_ = u32(startsAt_ + 4 * std::size_t{items_});
+  return weightsAt_ + weightsEnd_ <= size_;
 }
 
 std::span<const std::uint8_t> RankFile::weights(KIVINT n) const {
   if (n < 0 || static_cast<std::uint32_t>(n) >= items_) return {};
   const std::uint32_t from = u32(startsAt_ + 4 * static_cast<std::size_t>(n));
   const std::uint32_t to = u32(startsAt_ + 4 * (static_cast<std::size_t>(n) + 1));
+  // Starts out of order (a damaged file): the item has no weights, and counts as uniform.
+  if (from > to || to > weightsEnd_) return {};
   return {bytes_ + weightsAt_ + from, to - from};
-}
-
-std::uint16_t RankFile::prominence(KIVINT kind, KIVINT record) const {
-  if (record < 0 || static_cast<std::uint32_t>(record) >= count(kind)) return 0;
-  const std::size_t at = prominenceAt_ + 2 * (static_cast<std::size_t>(record) + (kind == 0 ? 0 : artists_));
-  return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-}
-
-std::uint32_t RankFile::nameOrder(KIVINT kind, KIVINT record) const {
-  if (record < 0 || static_cast<std::uint32_t>(record) >= count(kind)) return 0;
-  return u32(namesAt_ + 4 * (static_cast<std::size_t>(record) + (kind == 0 ? 0 : artists_)));
 }

@@ -17,7 +17,8 @@
 // (kNoPlace otherwise). An item whose entries all weigh the same has no bytes of its own: its
 // start equals the next one's, and every entry weighs kUniformWeight.
 //
-// The file is outside data: every count and offset is checked against the file's size before use.
+// The file is outside data: every count and offset is checked against the file's size before use
+// (the per-item starts when the item is read, so that opening costs nothing per item).
 #pragma once
 
 #include <cstddef>
@@ -78,18 +79,30 @@ class RankFile {
   std::uint32_t count(KIVINT kind) const { return kind == 0 ? artists_ : albums_; }
   // The weights of item n's entries; empty for a uniform item or one out of range.
   std::span<const std::uint8_t> weights(KIVINT n) const;
-  // Both 0 for a record out of range.
-  std::uint16_t prominence(KIVINT kind, KIVINT record) const;
-  std::uint32_t nameOrder(KIVINT kind, KIVINT record) const;
+  // Both 0 for a record out of range. Inline: the ranking asks for them for every hit.
+  std::uint16_t prominence(KIVINT kind, KIVINT record) const {
+    if (record < 0 || static_cast<std::uint32_t>(record) >= count(kind)) return 0;
+    const unsigned char* p = bytes_ + prominenceAt_ + 2 * (static_cast<std::size_t>(record) + (kind == 0 ? 0 : artists_));
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+  }
+  std::uint32_t nameOrder(KIVINT kind, KIVINT record) const {
+    if (record < 0 || static_cast<std::uint32_t>(record) >= count(kind)) return 0;
+    return u32(namesAt_ + 4 * (static_cast<std::size_t>(record) + (kind == 0 ? 0 : artists_)));
+  }
 
  private:
   RankFile() = default;
   bool parse();
-  std::uint32_t u32(std::size_t at) const;
+  std::uint32_t u32(std::size_t at) const {
+    const unsigned char* p = bytes_ + at;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  }
 
   const unsigned char* bytes_ = nullptr;
   std::size_t size_ = 0;
   bool mapped_ = false;
   std::uint32_t items_ = 0, artists_ = 0, albums_ = 0;
   std::size_t startsAt_ = 0, prominenceAt_ = 0, namesAt_ = 0, weightsAt_ = 0;
+  std::uint32_t weightsEnd_ = 0;  // the last item's end, within the file
 };

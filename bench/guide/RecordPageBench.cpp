@@ -1,18 +1,25 @@
 // Opening a record page and stepping to the next one: the record fetched, its page composed,
 // laid out and drawn, on the demo disc and on a synthetic catalogue of 100,000 artists and
 // 500,000 albums (ORVELL_BENCH_ARTISTS, ORVELL_BENCH_ALBUMS). Each iteration opens a different
-// record, spread over the whole table, so the figures are not those of one cached page.
+// record, spread over the whole table, so the figures are not those of one cached page. Beside
+// them, the floor: the same records' stored bytes copied out of the mapped table with memcpy.
+// ORVELL_BENCH_DISC names a disc already built (the full-size one) to read instead of a new
+// catalogue; the demo disc's screens are put over its data.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "discformat/Database.h"
+#include "discformat/MappedArchive.h"
 #include "framework/forms/FormNavigation.h"
 #include "framework/forms/FormObject.h"
 #include "framework/object/String.h"
@@ -56,18 +63,23 @@ class LargeDisc {
   LargeDisc() {
     root_ = (fs::temp_directory_path() / ("orvell-page-bench-" + std::to_string(::getpid()))).string();
     disc_ = root_ + "/disc";
-    const int artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
-    const int albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
-    std::fprintf(stderr, "bench_record_pages: writing a catalogue of %d artists and %d albums\n", artists, albums);
-    if (const platform::Status written = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !written) {
-      std::fprintf(stderr, "bench_record_pages: %s\n", written.error().c_str());
-      std::exit(1);
-    }
-    DiscBuild build({root_ + "/src", disc_, false});
-    addCataloguePasses(build);
-    if (!build.run()) {
-      build.status().print(stderr);
-      std::exit(1);
+    if (const char* given = std::getenv("ORVELL_BENCH_DISC"); given && *given) {
+      fs::create_directories(disc_);
+      for (const char* part : {"data", "media"}) fs::create_directory_symlink(fs::absolute(fs::path(given) / part), fs::path(disc_) / part);
+    } else {
+      const int artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
+      const int albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
+      std::fprintf(stderr, "bench_record_pages: writing a catalogue of %d artists and %d albums\n", artists, albums);
+      if (const platform::Status written = CatalogueGenerator({artists, albums, 1}).write(root_ + "/src"); !written) {
+        std::fprintf(stderr, "bench_record_pages: %s\n", written.error().c_str());
+        std::exit(1);
+      }
+      DiscBuild build({root_ + "/src", disc_, false});
+      addCataloguePasses(build);
+      if (!build.run()) {
+        build.status().print(stderr);
+        std::exit(1);
+      }
     }
     // The screens, pictures and sounds of the demo disc; the catalogue's own data stays.
     for (const auto& entry : fs::directory_iterator(demoDisc())) {
@@ -152,17 +164,43 @@ void stepPages(benchmark::State& state, const std::string& disc, const char* for
   }
 }
 
+// The floor of opening a page: the record's stored bytes copied out of the mapped table.
+void copyRecords(benchmark::State& state, const std::string& disc, const char* file) {
+  std::unique_ptr<MappedArchive> table = MappedArchive::open(disc + "/media/data/" + file);
+  if (!table || table->itemCount() < 2) {
+    state.SkipWithError(("cannot map " + std::string(file)).c_str());
+    return;
+  }
+  const KIVINT count = table->itemCount() - 1;
+  std::vector<unsigned char> copy;
+  KIVINT number = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    number = (number + 7919) % count;
+    const std::span<const unsigned char> item = table->itemBytes(number + 1);
+    copy.resize(item.size());
+    std::memcpy(copy.data(), item.data(), item.size());
+    bytes += item.size();
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
 void BM_OpenArtistDemoDisc(benchmark::State& state) { openPages(state, demoDisc(), "BandForm", "NAME"); }
 void BM_OpenAlbumDemoDisc(benchmark::State& state) { openPages(state, demoDisc(), "AlbumForm", "ALBUM"); }
 void BM_OpenArtistLarge(benchmark::State& state) { openPages(state, LargeDisc::directory(), "BandForm", "NAME"); }
 void BM_OpenAlbumLarge(benchmark::State& state) { openPages(state, LargeDisc::directory(), "AlbumForm", "ALBUM"); }
 void BM_NextArtistLarge(benchmark::State& state) { stepPages(state, LargeDisc::directory(), "BandForm", "NAME"); }
 void BM_NextAlbumLarge(benchmark::State& state) { stepPages(state, LargeDisc::directory(), "AlbumForm", "ALBUM"); }
+void BM_RecordBytesArtistLarge(benchmark::State& state) { copyRecords(state, LargeDisc::directory(), "name.dat"); }
+void BM_RecordBytesAlbumLarge(benchmark::State& state) { copyRecords(state, LargeDisc::directory(), "album.dat"); }
 BENCHMARK(BM_OpenArtistDemoDisc)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenAlbumDemoDisc)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenArtistLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenAlbumLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextArtistLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextAlbumLarge)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecordBytesArtistLarge)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecordBytesAlbumLarge)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -109,24 +109,29 @@ SearchDataset::~SearchDataset() {
 }
 
 void SearchDataset::build() {
-  artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
-  albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
   fs::create_directories(directory_);
-  std::fprintf(stderr, "bench_search: writing a catalogue of %d artists and %d albums\n", artists, albums);
-  const platform::Status written = CatalogueGenerator({artists, albums, 1}).write(directory_ + "/src");
-  if (!written) {
-    std::fprintf(stderr, "bench_search: %s\n", written.error().c_str());
-    std::exit(1);
+  if (const char* given = std::getenv("ORVELL_BENCH_DISC"); given && *given) {
+    disc_ = given;
+    std::fprintf(stderr, "bench_search: reading the disc at %s\n", disc_.c_str());
+  } else {
+    artists = sizeFromEnvironment("ORVELL_BENCH_ARTISTS", 100000);
+    albums = sizeFromEnvironment("ORVELL_BENCH_ALBUMS", 500000);
+    std::fprintf(stderr, "bench_search: writing a catalogue of %d artists and %d albums\n", artists, albums);
+    const platform::Status written = CatalogueGenerator({artists, albums, 1}).write(directory_ + "/src");
+    if (!written) {
+      std::fprintf(stderr, "bench_search: %s\n", written.error().c_str());
+      std::exit(1);
+    }
+    std::fprintf(stderr, "bench_search: compiling it with discbuild\n");
+    bool built = false;
+    discbuild = measure([&] {
+      DiscBuild build({directory_ + "/src", disc(), false});
+      addCataloguePasses(build);
+      built = build.run();
+      if (!built) build.status().print(stderr);
+    });
+    if (!built) std::exit(1);
   }
-  std::fprintf(stderr, "bench_search: compiling it with discbuild\n");
-  bool built = false;
-  discbuild = measure([&] {
-    DiscBuild build({directory_ + "/src", disc(), false});
-    addCataloguePasses(build);
-    built = build.run();
-    if (!built) build.status().print(stderr);
-  });
-  if (!built) std::exit(1);
   discbuild.megabytes = megabytesOf(disc());
   keywordMegabytes = megabytesOf(disc() + "/media/data/keyword.dat") + megabytesOf(disc() + "/media/data/keyword.idx");
   rankMegabytes = megabytesOf(disc() + "/media/data/keyword.rnk");
@@ -139,6 +144,10 @@ void SearchDataset::build() {
   }
   settings.sourceDisk = disc();
   database_ = Database::Open(settings);
+  if (!disc_.empty()) {
+    artists = static_cast<int>(asDatabase(database_)->CountOf("NAME"));
+    albums = static_cast<int>(asDatabase(database_)->CountOf("ALBUM"));
+  }
 
   std::fprintf(stderr, "bench_search: building the references\n");
   std::vector<KeyPostings> postings = readPostings();

@@ -1,7 +1,9 @@
 // The benchmark's data: a synthetic catalogue compiled into a disc, the posting lists of its
 // keyword index with their ranking weights, the reference indexes built from the same postings
 // (Xapian only for the typing benchmark, which asks for it), and the queries.
-// Built once per run, in a scratch directory that is removed at the end.
+// Built once per run, in a scratch directory that is removed at the end. With ORVELL_BENCH_DISC
+// naming a disc already built (the full-size one), that disc is read as it is and only the
+// references are built.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,7 @@ class SearchDataset {
   static SearchDataset& withXapian();
 
   const std::string& directory() const { return directory_; }
-  std::string disc() const { return directory_ + "/disc"; }
+  std::string disc() const { return disc_.empty() ? directory_ + "/disc" : disc_; }
   const Value& database() const { return database_; }
   const std::vector<BenchQuery>& queries(QueryKind kind) const { return queries_[static_cast<int>(kind)]; }
 
@@ -61,6 +63,7 @@ class SearchDataset {
   void makeQueries(const std::vector<KeyPostings>& postings);
 
   std::string directory_;
+  std::string disc_;  // a disc given by ORVELL_BENCH_DISC, else empty
   Value database_;
   std::vector<BenchQuery> queries_[4];
   bool xapianBuilt_ = false;

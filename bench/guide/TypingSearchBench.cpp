@@ -228,30 +228,27 @@ void BM_Xapian_Keystroke(benchmark::State& state) {
   state.counters["build_s"] = data.xapian.seconds;
 }
 
-// "Did you mean" for a misspelt word, over the whole vocabulary (read once beforehand, as the
-// first question of a run reads it).
+// "Did you mean" for a misspelt word, walked in the keyword index's keys with nothing read
+// beforehand; "seeks" is how many keys a question looked at, on average.
 void BM_Guide_Suggestion(benchmark::State& state) {
   Engines& e = engines();
   WordSuggestions& suggestions = asDatabase(SearchDataset::get().database())->suggestions();
-  auto loadStarted = std::chrono::steady_clock::now();
-  const std::size_t words = suggestions.size();
-  const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStarted).count();
   std::vector<double> micros;
-  std::size_t i = 0, found = 0;
+  std::size_t i = 0, found = 0, seeks = 0;
   for (auto _ : state) {
     const std::string& w = e.misspelt[i++ % e.misspelt.size()];
     auto started = std::chrono::steady_clock::now();
     auto offered = suggestions.closest(w);
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
     found += offered.empty() ? 0 : 1;
+    seeks += suggestions.lastSeeks();
     benchmark::DoNotOptimize(offered);
   }
   std::sort(micros.begin(), micros.end());
   state.counters["p50_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
   state.counters["found_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(micros.size());
-  state.counters["vocabulary"] = static_cast<double>(words);
-  state.counters["load_ms"] = loadMs;
+  state.counters["seeks"] = static_cast<double>(seeks) / static_cast<double>(micros.size());
 }
 
 BENCHMARK(BM_Guide_Keystroke)->Iterations(3000)->Unit(benchmark::kMicrosecond);

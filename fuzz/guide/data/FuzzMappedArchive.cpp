@@ -1,6 +1,7 @@
 // The keyword archive read in place: whatever the bytes, every item the mapped reader hands out
 // lies inside them, and an item it reads as an integer list reads the same through the archive
-// object when that opens the bytes too.
+// object when that opens the bytes too. Any item decoded in place (as a read-only data table reads
+// its records) and any item's bytes stay inside them as well.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -23,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kivArchiveObject* archive = asArchive(opened);
   const KIVINT items = std::min<KIVINT>(mapped->itemCount(), 256);
   for (KIVINT n = -1; n <= items; ++n) {
+    const std::span<const unsigned char> bytes = mapped->itemBytes(n);
+    if (!bytes.empty() && (bytes.data() < data || bytes.data() + bytes.size() > data + size)) std::abort();
+    (void)mapped->item(n);
     std::span<const unsigned char> ints;
     KIVINT count = 0;
     if (!mapped->intList(n, &ints, &count)) continue;

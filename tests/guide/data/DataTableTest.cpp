@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "framework/object/Archive.h"
 #include "framework/object/Builtins.h"
 #include "framework/object/List.h"
@@ -153,6 +156,46 @@ TEST_F(DataTableTest, AddItemTakesStoredListsAndTablesByFieldName) {
   EXPECT_EQ(stringView(asTable(tracks->get(0))->get("TRACK")), "Low Tide");
   EXPECT_EQ(stringView(asTable(callMethod(reopened, makeString("get"), makeInt(1)))->get("TITLE")), "Stored");
   EXPECT_TRUE(errors_.empty()) << errors_.last();
+}
+
+// A table opened read-only is read in place: opening it reads no directory, a record out of range
+// or one whose place in the directory is damaged is refused alone with a report, and adding to
+// it is refused.
+TEST_F(DataTableTest, AReadOnlyTableIsReadInPlaceAndRefusesDamageRecordByRecord) {
+  std::string path = file({list({makeString("First"), kivNil, list({})}), list({makeString("Second"), kivNil, list({})})},
+                          "inplace.dat");
+  // The second record's offset in the directory (after the header, the list's tag, count and
+  // kind, and the schema's and first record's offsets) pointed past the items.
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 8u);
+  const auto le32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+  };
+  const std::size_t secondOffset = le32(4) + 6 + 2 * 4;
+  ASSERT_LE(secondOffset + 4, bytes.size());
+  for (int i = 0; i < 4; ++i) bytes[secondOffset + i] = static_cast<char>(0x7F);
+  writeFile(scratch_ / "damaged.dat", bytes);
+
+  for (const char* name : {"inplace.dat", "damaged.dat"}) {
+    SCOPED_TRACE(name);
+    Value v = OpenDataTable(scratch_ / name);
+    EXPECT_EQ(kivIntValue(callMethod(v, makeString("count"), kivNil)), 2);
+    EXPECT_EQ(stringView(asTable(callMethod(v, makeString("get"), makeInt(0)))->get("TITLE")), "First");
+    EXPECT_TRUE(callMethod(v, makeString("get"), makeInt(2)).isNil());
+    EXPECT_EQ(errors_.take(), "Index out of range: 3");
+    EXPECT_TRUE(callMethod(v, makeString("get"), makeInt(-2)).isNil());
+    EXPECT_EQ(errors_.take(), "Index out of range: -1");
+    EXPECT_FALSE(isTrue(callMethod(v, makeString("additem"), list({makeString("More"), kivNil, list({})}))));
+    EXPECT_EQ(errors_.take(), "Cannot add item to read-only archive");
+    EXPECT_TRUE(errors_.empty()) << errors_.last();
+  }
+  EXPECT_EQ(stringView(asTable(callMethod(OpenDataTable(path), makeString("get"), makeInt(1)))->get("TITLE")), "Second");
+  EXPECT_TRUE(callMethod(OpenDataTable(scratch_ / "damaged.dat"), makeString("get"), makeInt(1)).isNil());
+  EXPECT_NE(errors_.take().find("Archive item 2 lies outside the items"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "discformat/KeywordText.h"
 #include "discformat/RankFile.h"
 #include "discformat/WordSuggestions.h"
+#include "framework/object/BTree.h"
+#include "framework/object/KeywordIndex.h"
 #include "framework/object/List.h"
 #include "framework/object/String.h"
 #include "framework/object/Table.h"
@@ -216,6 +218,48 @@ TEST_F(RankingTest, MisspeltWordsGetTheMeantWordOffered) {
   for (const auto& s : suggestions.closest("lantern")) EXPECT_NE(s.word, "lantern");
 }
 
+// The suggestions walk the index's keys and pass over beginnings already too far off: they must
+// find exactly what comparing the word with every word of the vocabulary finds, in the same order.
+TEST_F(RankingTest, TheWalkOfTheIndexFindsWhatAScanOfEveryWordFinds) {
+  KeywordSearch* search = db_->keywordSearch();
+  ASSERT_NE(search, nullptr);
+  std::vector<std::string> vocabulary;
+  search->index()->tree().forEachWithPrefix(BTree::kKeyNumber, "", [&](auto key, auto) {
+    const std::string_view word(key);
+    if (!word.empty() && word.find('_') == std::string_view::npos && word != "all") vocabulary.emplace_back(word);
+    return true;
+  });
+  ASSERT_GT(vocabulary.size(), 1000u);
+  // Misspellings at the start, the middle and the end, swaps, short words, and words of the disc.
+  const char* typed[] = {"lantren", "alntern", "lanter", "lanternss", "orchrds", "tyde", "ti", "xtide",
+                         "marchnad", "vaseur", "zzqx", "the", "celeste", "qqqqqqqqqq", "a1b2"};
+  WordSuggestions& suggestions = db_->suggestions();
+  for (const char* t : typed) {
+    SCOPED_TRACE(t);
+    const std::string word = foldKeywordText(t);
+    const int limit = word.size() <= 4 ? 1 : 2;
+    std::vector<WordSuggestions::Suggestion> expected;
+    for (const std::string& w : vocabulary) {
+      if (w == word) continue;
+      const int d = WordSuggestions::distance(word, w, limit);
+      const KIVINT count = search->keyCount(w);
+      if (d <= limit && count > 0) expected.push_back({w, d, static_cast<std::uint32_t>(count)});
+    }
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+      if (a.distance != b.distance) return a.distance < b.distance;
+      if (a.frequency != b.frequency) return a.frequency > b.frequency;
+      return a.word < b.word;
+    });
+    const auto found = suggestions.closest(t, 1000);
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].word, expected[i].word);
+      EXPECT_EQ(found[i].distance, expected[i].distance);
+      EXPECT_EQ(found[i].frequency, expected[i].frequency);
+    }
+  }
+}
+
 TEST_F(RankingTest, TheDialogOffersCorrectionsForKeywordsAndNameFields) {
   auto criteria = [](const char* keyword) {
     Value t = makeTable();
@@ -326,6 +370,14 @@ TEST(RankFileFormat, WritesWhatItReadsAndRefusesDamage) {
   std::string grown = bytes;
   grown[8] = static_cast<char>(0xFF);
   EXPECT_FALSE(RankFile::over({reinterpret_cast<const unsigned char*>(grown.data()), grown.size()}));
+  // A start between the first and the last out of order opens, and its items have no weights.
+  std::string disordered = bytes;
+  disordered[20 + 4] = 3;  // item 1 starts after item 0's end and item 1's own end
+  auto damaged = RankFile::over({reinterpret_cast<const unsigned char*>(disordered.data()), disordered.size()});
+  ASSERT_TRUE(damaged);
+  EXPECT_TRUE(damaged->weights(0).empty());
+  EXPECT_TRUE(damaged->weights(1).empty());
+  EXPECT_TRUE(damaged->weights(2).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include "framework/object/Buffer.h"
 #include "framework/object/Error.h"
@@ -168,6 +169,12 @@ KIVINT kivFileStreamObject::readText(unsigned char* destination, KIVINT n) {
 KIVINT kivFileStreamObject::write(const void* source, KIVINT n) {
   if (fd_ < 0 || n <= 0 || !isWritable()) return 0;
   if (flags_ & KIV_STREAM_TEXT) return writeText(static_cast<const unsigned char*>(source), n);
+  // Positions are 32-bit: a file cannot grow past 2 GB, and writing on would wrap them and leave
+  // a file whose offsets point at the wrong bytes. Nothing is written, so the writer fails.
+  if (n > std::numeric_limits<KIVINT>::max() - position_) {
+    kivError("Cannot write a file past 2 GB (2147483647 bytes)");
+    return 0;
+  }
   const auto* in = static_cast<const unsigned char*>(source);
   if (bufferHoldsRead_) {
     bufferHoldsRead_ = false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,23 @@ TEST_F(TempDir, BufferedReadsWritesAndSeeks) {
   EXPECT_EQ(f->deviceReads(), 3);
   EXPECT_TRUE(f->atEnd());
   EXPECT_EQ(f->readByte(), -1);
+}
+
+// Positions are 32-bit: a write that would cross 2 GB writes nothing and says so, instead of
+// wrapping the position (the file is sparse: only its last bytes take room).
+TEST_F(TempDir, AFileCannotGrowPastTwoGigabytes) {
+  ErrorRecorder errors;
+  std::string p = path("large.bin");
+  Value w = kivFileStream(p, KIV_STREAM_CREATE, false);
+  auto* s = w.as<kivStreamObject>();
+  const KIVINT last = std::numeric_limits<KIVINT>::max();
+  ASSERT_TRUE(s->seek(last - 4));
+  EXPECT_EQ(s->write("abcd", 4), 4);
+  EXPECT_TRUE(errors.empty()) << errors.last();
+  EXPECT_EQ(s->write("efgh", 4), 0);
+  EXPECT_EQ(errors.take(), "Cannot write a file past 2 GB (2147483647 bytes)");
+  EXPECT_EQ(s->position(), last - 4 + 4);
+  EXPECT_EQ(s->size(), last);
 }
 
 TEST_F(TempDir, OpenFailures) {

@@ -126,7 +126,13 @@ std::string DiscBuild::output(std::string_view relative) {
 }
 
 std::string DiscBuild::scratch(std::string_view name) const {
-  return (fs::path(staging_) / kScratchDirectory / name).string();
+  fs::path path = fs::path(staging_) / kScratchDirectory / name;
+  std::error_code ec;
+  // Made here, under the interruption's lock, as output() makes its directories: a pass that
+  // made them itself could make them again behind the sweep and leave them after the build.
+  std::lock_guard lock(stagingMutex());
+  if (!staging_.empty()) fs::create_directories(path, ec);
+  return path.string();
 }
 
 std::size_t DiscBuild::sortRunPostings() const {

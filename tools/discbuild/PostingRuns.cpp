@@ -49,7 +49,9 @@ bool PostingRuns::fail(const std::string& path, const char* what) {
 bool PostingRuns::writeRun(const std::vector<std::size_t>& starts, const std::vector<KIVINT>& results,
                            const std::vector<std::uint8_t>& weights) {
   std::error_code ec;
-  fs::create_directories(directory_, ec);
+  // Only the last level: if an interruption swept the staging directory away, writing fails
+  // instead of making it again.
+  fs::create_directory(directory_, ec);
   const std::string path = (fs::path(directory_) / ("run-" + std::to_string(runs_.size()))).string();
   runs_.push_back(path);
   File out = openBuffered(path, "wb");

@@ -178,6 +178,7 @@ bool PostingRuns::read(std::size_t from, std::size_t to, std::vector<KIVINT>* re
   }
   results->resize(count);
   weights->resize(count);
+  if (count == 0) return true;  // an empty vector's data() may be null, which memcpy may not take
   std::memcpy(results->data(), buffer_.data(), count * sizeof(KIVINT));
   std::memcpy(weights->data(), buffer_.data() + count * sizeof(KIVINT), count);
   return true;

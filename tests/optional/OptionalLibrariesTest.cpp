@@ -19,6 +19,7 @@
 #include "framework/object/String.h"
 #include "platform/core/files/SharedLibrary.h"
 #include "platform/core/print/Printers.h"
+#include "tests/support/QuietGraphicsHost.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -116,19 +117,6 @@ TEST_F(MissingLibraries, WithoutCupsThereAreNoPrintersAndAJobSentSaysWhy) {
   EXPECT_EQ(sent.error(), platform::Printers::unavailableReason());
 }
 
-class QuietHost : public GraphicsHost {
- public:
-  void present(const gfx::IntRect&) override {}
-  std::uint32_t now() override { return 0; }
-  void waitUntil(std::uint32_t) override {}
-  void startTimer(std::uint32_t) override {}
-  void waitForTick() override {}
-  void stopTimer() override {}
-  std::uint32_t random() override { return 4; }
-  bool flagSetting(std::string_view) override { return false; }
-  bool hasFocus() override { return true; }
-};
-
 class RecordingPrintHost : public printing::PrintHost {
  public:
   explicit RecordingPrintHost(DrawingContext* dc) : dc_(dc) {}
@@ -143,7 +131,7 @@ class RecordingPrintHost : public printing::PrintHost {
 // A print job of the program without cairo: the job does not start, the user is told the
 // numbered notice and why, the screen keeps drawing, and nothing is left in the folder.
 TEST_F(MissingLibraries, APrintJobWithoutCairoSaysWhyAndLeavesNothing) {
-  QuietHost graphicsHost;
+  QuietGraphicsHost graphicsHost{true, 4};
   DrawingContext dc{graphicsHost};
   RecordingPrintHost host{&dc};
   const fs::path pdf = dir_ / "out.pdf";
